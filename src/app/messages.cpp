@@ -1,0 +1,44 @@
+#include "app/messages.h"
+#include "app/shell.h"
+#include "app/ui.h"
+
+ButtonSet buttonsForKind(int kind) {
+    if (kind == 309 || kind == 310) return ButtonSet::YesNo;
+    if (kind >= 311 && kind <= 313) return ButtonSet::YesNoCancel;
+    return ButtonSet::Ok;
+}
+
+int showMessage(const std::string& title, const std::string& text, int kind) {
+    // A preview must not stay on the canvas behind a dialog.
+    if (shell.previewShown == 1) {
+        uiBusyBoxClose();
+        uiShowCanvas(CanvasPicture::Page);
+        shell.previewShown = 0;
+    }
+    shell.messageResult = uiMessage(title, text, kind);
+    return shell.messageResult;
+}
+
+ReportText fatalReportText(FatalReport report, const std::string& name) {
+    const std::string q = "\"";
+    switch (report) {
+    case FatalReport::FileWrite: return {lang(76), lang(77) + q + name + q + lang(78)};
+    case FatalReport::FileRead: return {lang(79), lang(80) + q + name + q + lang(81)};
+    case FatalReport::ImageLoad: return {lang(82), lang(83) + q + name + q + lang(84)};
+    case FatalReport::Window: return {lang(85), lang(86)};
+    case FatalReport::ImageCreate: return {lang(87), lang(88) + q + name + q + lang(89)};
+    case FatalReport::Database: return {lang(90), lang(91) + name};
+    }
+    return {};
+}
+
+void fatalReport(FatalReport report, const std::string& name) {
+    ReportText t = fatalReportText(report, name);
+    showMessage(t.title, t.text, msgError);
+    uiTerminate();
+}
+
+void busyBox(const std::string& mode) {
+    if (mode == "uhr") uiBusyBoxOpen();
+    else if (mode == "normal") uiBusyBoxClose();
+}

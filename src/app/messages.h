@@ -1,0 +1,31 @@
+// The one message routine, the six fatal reports and the busy box.
+#pragma once
+#include <string>
+
+// Message kinds: 306-308 OK; 309, 310 Yes/No; 311-313 Yes/No/Cancel; others OK.
+inline constexpr int msgNotice = 306;
+inline constexpr int msgError = 307;
+inline constexpr int msgQuestion = 310;
+
+enum class ButtonSet { Ok, YesNo, YesNoCancel };
+ButtonSet buttonsForKind(int kind);
+
+// Shows a modal message and returns (and stores in shell.messageResult) the answer.
+int showMessage(const std::string& title, const std::string& text, int kind);
+
+enum class FatalReport { FileWrite, FileRead, ImageLoad, Window, ImageCreate, Database };
+struct ReportText { std::string title; std::string text; };
+// The title and text a fatal report shows; `name` is the file path or the database error.
+ReportText fatalReportText(FatalReport report, const std::string& name);
+
+// Shows the report as a kind-307 message, then ends the process with status 0, saving nothing.
+[[noreturn]] void fatalReport(FatalReport report, const std::string& name = "");
+[[noreturn]] inline void fatalFileWrite(const std::string& path) { fatalReport(FatalReport::FileWrite, path); }
+[[noreturn]] inline void fatalFileRead(const std::string& path) { fatalReport(FatalReport::FileRead, path); }
+[[noreturn]] inline void fatalImageLoad(const std::string& path) { fatalReport(FatalReport::ImageLoad, path); }
+[[noreturn]] inline void fatalWindow() { fatalReport(FatalReport::Window); }
+[[noreturn]] inline void fatalImageCreate(const std::string& name) { fatalReport(FatalReport::ImageCreate, name); }
+[[noreturn]] inline void fatalDatabase(const std::string& error) { fatalReport(FatalReport::Database, error); }
+
+// Busy box modes "uhr" (show), "normal" (close), "nichts" and anything else: nothing.
+void busyBox(const std::string& mode);

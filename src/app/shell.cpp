@@ -1,0 +1,25 @@
+#include "app/shell.h"
+
+ShellState shell;
+
+void setProgramFolder(const std::string& folder) {
+    std::string p = folder;
+    if (p.empty() || p.back() != '/') p += '/';
+    shell.programFolder = p;
+    shell.dataFolder = p + "Data/";
+    shell.symbolFolder = p + "Objects/";
+    shell.snapshotFolder = p + "Rescent/";
+    shell.projectsFolder = p + "Projects/";
+    shell.finishedFolder = p + "Finished_Projects/";
+    shell.imagesFolder = shell.dataFolder + "Bilder/";
+    shell.preferencesFile = shell.dataFolder + "Preferences";
+    shell.languageFile = shell.dataFolder + "lang.txt";
+    shell.helpFile = p + "Help/vorquill2_0.chm";
+    shell.pageClipboardFile = shell.dataFolder + "seite_kopie.dat";
+}
+
+const std::string& lang(int n) {
+    static const std::string none;
+    if (n < 1 || n >= languageSlots) return none;
+    return shell.languageTable[size_t(n)];
+}

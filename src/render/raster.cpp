@@ -1,0 +1,189 @@
+#include "render/raster.h"
+#include "settings/atomic_file.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+
+Raster makeRaster(int width, int height, uint32_t colour) {
+    Raster r;
+    if (width <= 0 || height <= 0) return r;
+    r.width = width;
+    r.height = height;
+    r.pixels.resize(size_t(width) * size_t(height) * 3);
+    uint8_t c0 = uint8_t(colour), c1 = uint8_t(colour >> 8), c2 = uint8_t(colour >> 16);
+    if (c0 == c1 && c1 == c2) {
+        std::memset(r.pixels.data(), c0, r.pixels.size());
+    } else {
+        for (size_t i = 0; i < r.pixels.size(); i += 3) {
+            r.pixels[i] = c0; r.pixels[i + 1] = c1; r.pixels[i + 2] = c2;
+        }
+    }
+    return r;
+}
+
+void fillBox(Raster& r, int x, int y, int w, int h, uint32_t colour) {
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    long long xe = std::min<long long>((long long)x + w, r.width);
+    long long ye = std::min<long long>((long long)y + h, r.height);
+    for (long long yy = y0; yy < ye; ++yy)
+        for (long long xx = x0; xx < xe; ++xx) setPixel(r, int(xx), int(yy), colour);
+}
+
+void drawSolidLine(Raster& r, int x1, int y1, int x2, int y2, uint32_t colour) {
+    if (y1 == y2) {
+        if (y1 < 0 || y1 >= r.height) return;
+        long long a = std::max(std::min(x1, x2), 0), b = std::min<long long>(std::max(x1, x2), r.width - 1);
+        for (long long x = a; x <= b; ++x) setPixel(r, int(x), y1, colour);
+        return;
+    }
+    if (x1 == x2) {
+        if (x1 < 0 || x1 >= r.width) return;
+        long long a = std::max(std::min(y1, y2), 0), b = std::min<long long>(std::max(y1, y2), r.height - 1);
+        for (long long y = a; y <= b; ++y) setPixel(r, x1, int(y), colour);
+        return;
+    }
+    // Bresenham for the general case; both end points are set.
+    long long dx = std::llabs((long long)x2 - x1), dy = -std::llabs((long long)y2 - y1);
+    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    long long err = dx + dy;
+    long long x = x1, y = y1;
+    for (;;) {
+        if (x >= 0 && y >= 0 && x < r.width && y < r.height) setPixel(r, int(x), int(y), colour);
+        if (x == x2 && y == y2) break;
+        long long e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x += sx; }
+        if (e2 <= dx) { err += dx; y += sy; }
+    }
+}
+
+void blitRaster(Raster& dst, const Raster& src, int x, int y) {
+    int sx0 = std::max(0, -x), sy0 = std::max(0, -y);
+    long long sx1 = std::min<long long>(src.width, (long long)dst.width - x);
+    long long sy1 = std::min<long long>(src.height, (long long)dst.height - y);
+    if (sx1 <= sx0 || sy1 <= sy0) return;
+    size_t rowBytes = size_t(sx1 - sx0) * 3;
+    for (long long sy = sy0; sy < sy1; ++sy)
+        std::memcpy(dst.at(x + sx0, int(y + sy)), src.at(sx0, int(sy)), rowBytes);
+}
+
+void copyRaster(Raster& dst, const Raster& src) {
+    dst.width = src.width;
+    dst.height = src.height;
+    dst.pixels.resize(src.pixels.size());
+    if (!src.pixels.empty()) std::memcpy(dst.pixels.data(), src.pixels.data(), src.pixels.size());
+}
+
+static uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+static uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+bool loadBmp(const std::string& path, Raster& out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::vector<uint8_t> data;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    std::fclose(f);
+    if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return false;
+    uint32_t offset = le32(&data[10]);
+    uint32_t headerSize = le32(&data[14]);
+    if (headerSize < 40) return false;
+    int32_t w = int32_t(le32(&data[18]));
+    int32_t h = int32_t(le32(&data[22]));
+    uint16_t bpp = le16(&data[28]);
+    uint32_t compression = le32(&data[30]);
+    if (w <= 0 || h == 0 || w > 30000 || h > 30000 || h < -30000) return false;
+    if (compression != 0 || (bpp != 24 && bpp != 32)) {
+        // Anything unusual goes to the platform's decoder.
+        GError* err = nullptr;
+        GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), &err);
+        if (!pb) { if (err) g_error_free(err); return false; }
+        Raster r = makeRaster(gdk_pixbuf_get_width(pb), gdk_pixbuf_get_height(pb));
+        int ch = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
+        const guchar* px = gdk_pixbuf_get_pixels(pb);
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) {
+                const guchar* s = px + size_t(y) * stride + size_t(x) * ch;
+                uint8_t* d = r.at(x, y);
+                d[0] = s[0]; d[1] = s[1]; d[2] = s[2];
+            }
+        g_object_unref(pb);
+        out = std::move(r);
+        return true;
+    }
+    bool topDown = h < 0;
+    int height = topDown ? -h : h;
+    size_t bytesPP = bpp / 8;
+    size_t stride = (size_t(w) * bytesPP + 3) & ~size_t(3);
+    if (offset > data.size() || stride * size_t(height) > data.size() - offset) return false;
+    Raster r = makeRaster(w, height);
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* s = data.data() + offset + stride * size_t(row);
+        int y = topDown ? row : height - 1 - row;
+        uint8_t* d = r.at(0, y);
+        for (int x = 0; x < w; ++x, s += bytesPP, d += 3) { d[0] = s[2]; d[1] = s[1]; d[2] = s[0]; }
+    }
+    out = std::move(r);
+    return true;
+}
+
+bool loadImageFile(const std::string& path, Raster& out) {
+    size_t dot = path.rfind('.');
+    if (dot != std::string::npos && g_ascii_strcasecmp(path.c_str() + dot, ".bmp") == 0) return loadBmp(path, out);
+    GError* err = nullptr;
+    GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), &err);
+    if (!pb) { if (err) g_error_free(err); return false; }
+    Raster r = makeRaster(gdk_pixbuf_get_width(pb), gdk_pixbuf_get_height(pb));
+    int ch = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
+    bool alpha = gdk_pixbuf_get_has_alpha(pb);
+    const guchar* px = gdk_pixbuf_get_pixels(pb);
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const guchar* s = px + size_t(y) * stride + size_t(x) * ch;
+            uint8_t* d = r.at(x, y);
+            if (alpha) {  // flatten onto white
+                int a = s[3];
+                for (int k = 0; k < 3; ++k) d[k] = uint8_t((s[k] * a + 255 * (255 - a)) / 255);
+            } else {
+                d[0] = s[0]; d[1] = s[1]; d[2] = s[2];
+            }
+        }
+    g_object_unref(pb);
+    out = std::move(r);
+    return true;
+}
+
+static void put32(std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s.push_back(char((v >> (8 * i)) & 0xFF)); }
+static void put16(std::string& s, uint16_t v) { s.push_back(char(v & 0xFF)); s.push_back(char(v >> 8)); }
+
+bool saveBmp(const std::string& path, const Raster& r) {
+    if (r.empty()) return false;
+    size_t stride = (size_t(r.width) * 3 + 3) & ~size_t(3);
+    size_t imageSize = stride * size_t(r.height);
+    std::string out;
+    out.reserve(54 + imageSize);
+    out += "BM";
+    put32(out, uint32_t(54 + imageSize));
+    put32(out, 0);
+    put32(out, 54);
+    put32(out, 40);
+    put32(out, uint32_t(r.width));
+    put32(out, uint32_t(r.height));
+    put16(out, 1);
+    put16(out, 24);
+    put32(out, 0);
+    put32(out, uint32_t(imageSize));
+    put32(out, 3780);  // 96 dpi
+    put32(out, 3780);
+    put32(out, 0);
+    put32(out, 0);
+    for (int y = r.height - 1; y >= 0; --y) {
+        const uint8_t* s = r.at(0, y);
+        for (int x = 0; x < r.width; ++x, s += 3) { out.push_back(char(s[2])); out.push_back(char(s[1])); out.push_back(char(s[0])); }
+        for (size_t pad = size_t(r.width) * 3; pad < stride; ++pad) out.push_back(0);
+    }
+    return writeFileAtomically(path, out);
+}

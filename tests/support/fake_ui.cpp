@@ -1,0 +1,69 @@
+#include "fake_ui.h"
+#include "render/raster.h"
+
+FakeUi fakeUi;
+
+void resetFakeUi() { fakeUi = FakeUi{}; }
+
+int uiMessage(const std::string& title, const std::string& text, int kind) {
+    fakeUi.messages.push_back({title, text, kind});
+    if (!fakeUi.answers.empty()) {
+        int a = fakeUi.answers.front();
+        fakeUi.answers.pop_front();
+        return a;
+    }
+    if (kind == 309 || kind == 310 || (kind >= 311 && kind <= 313)) return 6;
+    return 1;
+}
+
+void uiTerminate() { throw ProgramEnded{}; }
+
+bool uiScreenSize(int& w, int& h) {
+    w = fakeUi.screenWidth;
+    h = fakeUi.screenHeight;
+    return true;
+}
+
+void uiBusyBoxOpen() {
+    fakeUi.busyOpen = true;
+    ++fakeUi.busyOpenCount;
+}
+void uiBusyBoxClose() { fakeUi.busyOpen = false; }
+bool uiBusyBoxIsOpen() { return fakeUi.busyOpen; }
+void uiSetStatus(int field, const std::string& text) {
+    if (field == 0 || field == 1) fakeUi.status[field] = text;
+}
+void uiShowCanvas(CanvasPicture p) { fakeUi.canvas = p; }
+
+bool uiChooseFont(std::string& name, int& size) {
+    ++fakeUi.fontChooserCalls;
+    if (fakeUi.fontAnswers.empty()) return false;
+    name = fakeUi.fontAnswers.front().first;
+    size = fakeUi.fontAnswers.front().second;
+    fakeUi.fontAnswers.pop_front();
+    return true;
+}
+
+bool uiOpenSplash(const Raster&) { fakeUi.calls.push_back("splash"); return !fakeUi.failSplash; }
+bool uiOpenMainWindow(int x, int y) {
+    fakeUi.calls.push_back("main");
+    fakeUi.windowX = x;
+    fakeUi.windowY = y;
+    return !fakeUi.failMainWindow;
+}
+bool uiBuildMenuBar() { fakeUi.calls.push_back("menubar"); return !fakeUi.failMenuBar; }
+bool uiBuildPopupMenus() { fakeUi.calls.push_back("popups"); return !fakeUi.failPopups; }
+bool uiBuildToolbar() { fakeUi.calls.push_back("toolbar"); return !fakeUi.failToolbar; }
+bool uiBuildMainWidgets() { fakeUi.calls.push_back("widgets"); return !fakeUi.failWidgets; }
+void uiRegisterShortcuts() { fakeUi.calls.push_back("shortcuts"); }
+bool uiBuildStatusBar() { fakeUi.calls.push_back("statusbar"); return !fakeUi.failStatusBar; }
+void uiFinishSplash(int ms) { fakeUi.calls.push_back("show"); fakeUi.splashWaitMs = ms; }
+bool uiMainWindowActive() { return fakeUi.mainActive; }
+bool uiPointerOnMainWindow(int& x, int& y) {
+    x = fakeUi.pointerX;
+    y = fakeUi.pointerY;
+    return fakeUi.pointerOnMain;
+}
+void uiMainWindowPosition(int& x, int& y) { x = fakeUi.windowX; y = fakeUi.windowY; }
+void uiSetMainTitle(const std::string& t) { fakeUi.title = t; }
+void uiRunEventLoop() { fakeUi.eventLoopRan = true; }

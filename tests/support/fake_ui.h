@@ -1,0 +1,43 @@
+// Scripted stand-in for the toolkit layer: records what the core asks the
+// screen to do and answers questions from a queue the test fills.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+#include <utility>
+
+#include "app/ui.h"
+
+// Thrown by uiTerminate so a test can watch the program end.
+struct ProgramEnded {};
+
+struct ShownMessage {
+    std::string title;
+    std::string text;
+    int kind;
+};
+
+struct FakeUi {
+    std::vector<ShownMessage> messages;
+    std::deque<int> answers;               // next results of uiMessage; 1/6 when empty
+    std::deque<std::pair<std::string, int>> fontAnswers;  // empty: chooser cancelled
+    int fontChooserCalls = 0;
+    int screenWidth = 1280, screenHeight = 1024;
+    bool busyOpen = false;
+    int busyOpenCount = 0;
+    std::string status[2];
+    CanvasPicture canvas = CanvasPicture::Empty;
+    std::vector<std::string> calls;        // start-up builders, in order
+    bool failSplash = false, failMainWindow = false, failMenuBar = false, failPopups = false,
+         failToolbar = false, failWidgets = false, failStatusBar = false;
+    int splashWaitMs = -1;
+    bool mainActive = true;
+    bool pointerOnMain = false;
+    int pointerX = 0, pointerY = 0;
+    int windowX = 0, windowY = 0;
+    std::string title;
+    bool eventLoopRan = false;
+};
+
+extern FakeUi fakeUi;
+void resetFakeUi();

@@ -1,0 +1,52 @@
+#include "test_env.h"
+#include "app/shell.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+std::string makeTempFolder() {
+    GError* err = nullptr;
+    gchar* dir = g_dir_make_tmp("vqtest-XXXXXX", &err);
+    if (!dir) throw std::runtime_error("cannot create temporary folder");
+    std::string s = dir;
+    g_free(dir);
+    return s + "/";
+}
+
+void removeTree(const std::string& path) {
+    if (path.size() < 8) return;
+    std::string cmd = "rm -rf '" + path + "'";
+    if (std::system(cmd.c_str()) != 0) { /* best effort */ }
+}
+
+std::string copyProgramFolder() {
+    std::string dir = makeTempFolder();
+    std::string cmd = std::string("cp -a '") + VQ_PROGRAM_DIR + "/.' '" + dir + "'";
+    if (std::system(cmd.c_str()) != 0) throw std::runtime_error("cannot copy program folder");
+    std::remove((dir + "Data/Preferences").c_str());
+    return dir;
+}
+
+void writeTextFile(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot write " + path);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::string readTextFile(const std::string& path) {
+    gchar* contents = nullptr;
+    gsize len = 0;
+    if (!g_file_get_contents(path.c_str(), &contents, &len, nullptr)) return std::string("<missing>");
+    std::string s(contents, len);
+    g_free(contents);
+    return s;
+}
+
+void resetShell(const std::string& programFolder) {
+    shell = ShellState{};
+    setProgramFolder(programFolder);
+}
