@@ -4,8 +4,10 @@
 // the tests link a scripted double.
 #pragma once
 #include <string>
+#include <vector>
 
 struct Raster;
+struct RecentItem;
 
 // Modal message; buttons follow the kind. Returns 1 (OK), 6 (Yes), 7 (No), 2 (Cancel) or 0.
 int uiMessage(const std::string& title, const std::string& text, int kind);
@@ -35,7 +37,7 @@ bool uiChooseFont(std::string& name, int& size);
 // Each returns false when the toolkit could not create it.
 bool uiOpenSplash(const Raster& splash);
 bool uiOpenMainWindow(int x, int y);
-bool uiBuildMenuBar();
+bool uiBuildMenuBar(const std::vector<RecentItem>& recent);
 bool uiBuildPopupMenus();
 bool uiBuildToolbar();
 bool uiBuildMainWidgets();

@@ -51,7 +51,14 @@ bool uiOpenMainWindow(int x, int y) {
     fakeUi.windowY = y;
     return !fakeUi.failMainWindow;
 }
-bool uiBuildMenuBar() { fakeUi.calls.push_back("menubar"); return !fakeUi.failMenuBar; }
+bool uiBuildMenuBar(const std::vector<RecentItem>& recent) {
+    fakeUi.calls.push_back("menubar");
+    fakeUi.recentAtStart = recent;
+    return !fakeUi.failMenuBar;
+}
+void uiSetMenuItemEnabled(int id, bool enabled) { fakeUi.menuEnabled[id] = enabled; }
+void uiSetToolButtonEnabled(int id, bool enabled) { fakeUi.toolEnabled[id] = enabled; }
+void uiSetMenuItemCaption(int id, const std::string& caption) { fakeUi.menuCaption[id] = caption; }
 bool uiBuildPopupMenus() { fakeUi.calls.push_back("popups"); return !fakeUi.failPopups; }
 bool uiBuildToolbar() { fakeUi.calls.push_back("toolbar"); return !fakeUi.failToolbar; }
 bool uiBuildMainWidgets() { fakeUi.calls.push_back("widgets"); return !fakeUi.failWidgets; }

@@ -6,6 +6,9 @@
 #include <vector>
 #include <utility>
 
+#include <map>
+
+#include "app/commands.h"
 #include "app/ui.h"
 
 // Thrown by uiTerminate so a test can watch the program end.
@@ -37,6 +40,9 @@ struct FakeUi {
     int windowX = 0, windowY = 0;
     std::string title;
     bool eventLoopRan = false;
+    std::vector<RecentItem> recentAtStart;
+    std::map<int, bool> menuEnabled, toolEnabled;
+    std::map<int, std::string> menuCaption;
 };
 
 extern FakeUi fakeUi;

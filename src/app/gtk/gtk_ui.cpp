@@ -1,0 +1,547 @@
+// The toolkit layer: GTK+ 2 windows, widgets and the event loop behind the
+// plain functions of app/ui.h. Nothing else in the program includes GTK.
+#include "app/commands.h"
+#include "app/messages.h"
+#include "app/shell.h"
+#include "app/startup.h"
+#include "app/ui.h"
+#include "canvas/canvas.h"
+#include "library/catalogue.h"
+#include "render/raster.h"
+#include "render/renderer.h"
+
+#include <gtk/gtk.h>
+#include <gdk/gdkkeysyms.h>
+#include <sys/wait.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+struct GtkState {
+    GtkWidget* splash = nullptr;
+    GtkWidget* main = nullptr;
+    GtkWidget* vbox = nullptr;
+    GtkWidget* menuBar = nullptr;
+    GtkWidget* toolbar = nullptr;
+    GtkWidget* area = nullptr;    // the widget area below menu bar and toolbar
+    GtkWidget* canvas = nullptr;
+    GtkWidget* projectList = nullptr;
+    GtkWidget* favouritesList = nullptr;
+    GtkWidget* status[2] = {nullptr, nullptr};
+    GtkWidget* busy = nullptr;
+    GtkAccelGroup* accel = nullptr;
+    std::vector<GtkWidget*> popups;
+    std::map<int, GtkWidget*> menuItems;
+    std::map<int, GtkWidget*> menuCaptionLabels;
+    std::map<int, GtkWidget*> toolButtons;
+    CanvasPicture shown = CanvasPicture::Empty;
+    bool toolkitUp = false;
+};
+GtkState g;
+
+GdkPixbuf* pixbufFromRaster(const Raster& r) {
+    if (r.empty()) return nullptr;
+    GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, r.width, r.height);
+    if (!pb) return nullptr;
+    int stride = gdk_pixbuf_get_rowstride(pb);
+    guchar* px = gdk_pixbuf_get_pixels(pb);
+    for (int y = 0; y < r.height; ++y) memcpy(px + size_t(y) * stride, r.at(0, y), size_t(r.width) * 3);
+    return pb;
+}
+
+// Dialog close boxes do nothing: dialogs end only through their buttons and keys.
+gboolean ignoreDelete(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
+
+gboolean mainDelete(GtkWidget*, GdkEvent*, gpointer) {
+    shell.quitRequested = 1;
+    return TRUE;
+}
+
+void onCommand(GtkWidget*, gpointer id) { dispatchCommand(GPOINTER_TO_INT(id)); }
+
+gboolean onAccel(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer id) {
+    dispatchCommand(GPOINTER_TO_INT(id));
+    return TRUE;
+}
+
+const Raster* shownRaster() {
+    switch (g.shown) {
+    case CanvasPicture::Empty: return &fixedImages.emptyCanvas;
+    case CanvasPicture::Page: return &pageImage;
+    case CanvasPicture::Display: return &displayImage;
+    }
+    return nullptr;
+}
+
+gboolean canvasExpose(GtkWidget* w, GdkEventExpose* ev, gpointer) {
+    const Raster* r = shownRaster();
+    if (!r || r->empty()) return TRUE;
+    GtkAllocation a;
+    gtk_widget_get_allocation(w, &a);
+    // The picture sits centred in the widget, as an image widget would show it.
+    int ox = (a.width - r->width) / 2, oy = (a.height - r->height) / 2;
+    GdkRectangle pic = {ox, oy, r->width, r->height}, clip;
+    if (!gdk_rectangle_intersect(&ev->area, &pic, &clip)) return TRUE;
+    gdk_draw_rgb_image(w->window, w->style->fg_gc[GTK_STATE_NORMAL], clip.x, clip.y, clip.width, clip.height,
+                       GDK_RGB_DITHER_NONE, const_cast<guchar*>(r->at(clip.x - ox, clip.y - oy)), r->width * 3);
+    return TRUE;
+}
+
+// Clicks are reported on button release, from the position the last canvas pass sampled.
+gboolean canvasRelease(GtkWidget*, GdkEventButton* ev, gpointer) {
+    if (ev->type != GDK_BUTTON_RELEASE) return FALSE;
+    if (ev->button == 1) canvasLeftClick();
+    else if (ev->button == 3) canvasRightClick();
+    return TRUE;
+}
+
+GtkWidget* makeList() {
+    GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
+    GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
+    GtkCellRenderer* cell = gtk_cell_renderer_text_new();
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", cell, "text", 0, NULL);
+    return view;
+}
+
+void appendRow(GtkWidget* view, const std::string& text) {
+    GtkListStore* store = GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(view)));
+    GtkTreeIter it;
+    gtk_list_store_append(store, &it);
+    gtk_list_store_set(store, &it, 0, text.c_str(), -1);
+}
+
+GtkWidget* scrolled(GtkWidget* child) {
+    GtkWidget* sw = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(sw), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(sw), GTK_SHADOW_IN);
+    gtk_container_add(GTK_CONTAINER(sw), child);
+    return sw;
+}
+
+// A menu item showing its caption on the left and the literal shortcut suffix on the right.
+GtkWidget* makeMenuItem(int id, const std::string& caption, const char* suffix) {
+    GtkWidget* item = gtk_menu_item_new();
+    GtkWidget* box = gtk_hbox_new(FALSE, 12);
+    GtkWidget* left = gtk_label_new(caption.c_str());
+    gtk_misc_set_alignment(GTK_MISC(left), 0.0f, 0.5f);
+    gtk_box_pack_start(GTK_BOX(box), left, TRUE, TRUE, 0);
+    std::string s = suffix ? suffix : "";
+    if (!s.empty() && s[0] == '\t') s.erase(0, 1);
+    if (!s.empty()) {
+        GtkWidget* right = gtk_label_new(s.c_str());
+        gtk_misc_set_alignment(GTK_MISC(right), 1.0f, 0.5f);
+        gtk_widget_set_sensitive(right, FALSE);
+        gtk_box_pack_end(GTK_BOX(box), right, FALSE, FALSE, 0);
+    }
+    gtk_container_add(GTK_CONTAINER(item), box);
+    g_signal_connect(item, "activate", G_CALLBACK(onCommand), GINT_TO_POINTER(id));
+    g.menuItems[id] = item;
+    g.menuCaptionLabels[id] = left;
+    return item;
+}
+
+GtkWidget* buildMenu(const std::vector<MenuItemSpec>& items, const std::vector<RecentItem>* recent) {
+    GtkWidget* menu = gtk_menu_new();
+    for (const MenuItemSpec& it : items) {
+        if (it.id == 0) {
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+        } else if (it.recentSubmenu) {
+            GtkWidget* sub = gtk_menu_item_new_with_label(lang(it.caption).c_str());
+            GtkWidget* subMenu = gtk_menu_new();
+            for (int k = 1; k <= 5; ++k) {
+                const RecentItem* r = recent && size_t(k) <= recent->size() ? &(*recent)[size_t(k - 1)] : nullptr;
+                GtkWidget* mi = makeMenuItem(194 + k, r ? r->caption : std::string(), "");
+                gtk_widget_set_sensitive(mi, r && r->enabled);
+                gtk_menu_shell_append(GTK_MENU_SHELL(subMenu), mi);
+            }
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(sub), subMenu);
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu), sub);
+        } else {
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu), makeMenuItem(it.id, lang(it.caption), it.suffix));
+        }
+    }
+    return menu;
+}
+
+void showCanvasNow() {
+    if (g.canvas) gtk_widget_queue_draw(g.canvas);
+}
+
+// Reaps the help viewer and the symbol editor when they end; nobody waits for them.
+void onChildExit(int) {
+    int saved = errno;
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {}
+    errno = saved;
+}
+
+// One turn of the loop: the event goes to its widget, then the canvas pass runs,
+// whatever the event was; a quit request ends the run after the turn.
+void eventTurn(GdkEvent* ev, gpointer) {
+    gtk_main_do_event(ev);
+    int x = 0, y = 0;
+    bool active = uiMainWindowActive();
+    if (active) uiPointerOnMainWindow(x, y);
+    canvasPass(active, x, y);
+    if (shell.quitRequested == 1) runShutdown();
+}
+
+}  // namespace
+
+
+// ---- seam ----
+
+int uiMessage(const std::string& title, const std::string& text, int kind) {
+    if (!g.toolkitUp) return 0;
+    GtkWidget* d = gtk_dialog_new();
+    gtk_window_set_title(GTK_WINDOW(d), title.c_str());
+    gtk_window_set_modal(GTK_WINDOW(d), TRUE);
+    gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
+    gtk_window_set_deletable(GTK_WINDOW(d), FALSE);
+    gtk_window_set_resizable(GTK_WINDOW(d), FALSE);
+    gtk_window_set_keep_above(GTK_WINDOW(d), TRUE);
+    if (g.main && gtk_widget_get_visible(g.main)) gtk_window_set_transient_for(GTK_WINDOW(d), GTK_WINDOW(g.main));
+    g_signal_connect(d, "delete-event", G_CALLBACK(ignoreDelete), nullptr);
+    GtkWidget* label = gtk_label_new(text.c_str());
+    gtk_misc_set_padding(GTK_MISC(label), 10, 10);
+    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(d)->vbox), label, TRUE, TRUE, 0);
+    GtkWidget* first = nullptr;
+    switch (buttonsForKind(kind)) {
+    case ButtonSet::Ok:
+        first = gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_OK, 1);
+        break;
+    case ButtonSet::YesNo:
+        first = gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_YES, 6);
+        gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_NO, 7);
+        break;
+    case ButtonSet::YesNoCancel:
+        first = gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_YES, 6);
+        gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_NO, 7);
+        gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_CANCEL, 2);
+        break;
+    }
+    gtk_widget_show_all(d);
+    gtk_widget_grab_focus(first);
+    int r;
+    do {
+        r = gtk_dialog_run(GTK_DIALOG(d));
+    } while (r == GTK_RESPONSE_DELETE_EVENT);
+    gtk_widget_destroy(d);
+    if (r != 1 && r != 2 && r != 6 && r != 7) r = 0;
+    if (g.main && gtk_widget_get_visible(g.main)) gtk_window_present(GTK_WINDOW(g.main));
+    return r;
+}
+
+void uiTerminate() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+bool uiScreenSize(int& w, int& h) {
+    GdkScreen* s = gdk_screen_get_default();
+    if (!s) return false;
+    GdkRectangle r;
+    gdk_screen_get_monitor_geometry(s, 0, &r);
+    w = r.width;
+    h = r.height;
+    return true;
+}
+
+void uiBusyBoxOpen() {
+    if (g.busy) return;
+    g.busy = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (!g.busy) {
+        showMessage(lang(95), lang(96), msgNotice);
+        return;
+    }
+    gtk_window_set_decorated(GTK_WINDOW(g.busy), FALSE);
+    gtk_window_set_keep_above(GTK_WINDOW(g.busy), TRUE);
+    gtk_window_set_accept_focus(GTK_WINDOW(g.busy), FALSE);
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(g.busy), TRUE);
+    gtk_window_set_default_size(GTK_WINDOW(g.busy), 150, 100);
+    gtk_window_move(GTK_WINDOW(g.busy), 437, 300);
+    g_signal_connect(g.busy, "delete-event", G_CALLBACK(ignoreDelete), nullptr);
+    GtkWidget* fixed = gtk_fixed_new();
+    GtkWidget* frame = gtk_frame_new(nullptr);
+    gtk_widget_set_size_request(frame, 146, 96);
+    gtk_fixed_put(GTK_FIXED(fixed), frame, 2, 1);
+    GtkWidget* label = gtk_label_new(lang(92).c_str());
+    gtk_widget_set_size_request(label, 130, 20);
+    gtk_fixed_put(GTK_FIXED(fixed), label, 10, 40);
+    gtk_container_add(GTK_CONTAINER(g.busy), fixed);
+    gtk_widget_show_all(g.busy);
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+void uiBusyBoxClose() {
+    if (!g.busy) return;
+    gtk_widget_destroy(g.busy);
+    g.busy = nullptr;
+}
+
+bool uiBusyBoxIsOpen() { return g.busy != nullptr; }
+
+void uiSetStatus(int field, const std::string& text) {
+    if (field < 0 || field > 1 || !g.status[field]) return;
+    gtk_label_set_text(GTK_LABEL(g.status[field]), text.c_str());
+}
+
+void uiShowCanvas(CanvasPicture p) {
+    g.shown = p;
+    showCanvasNow();
+}
+
+bool uiChooseFont(std::string& name, int& size) {
+    GtkWidget* d = gtk_font_selection_dialog_new(lang(249).c_str());
+    gtk_window_set_modal(GTK_WINDOW(d), TRUE);
+    gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
+    gtk_window_set_deletable(GTK_WINDOW(d), FALSE);
+    g_signal_connect(d, "delete-event", G_CALLBACK(ignoreDelete), nullptr);
+    std::string preset = name + " " + std::to_string(size);
+    gtk_font_selection_dialog_set_font_name(GTK_FONT_SELECTION_DIALOG(d), preset.c_str());
+    int r = gtk_dialog_run(GTK_DIALOG(d));
+    bool ok = false;
+    if (r == GTK_RESPONSE_OK) {
+        gchar* fn = gtk_font_selection_dialog_get_font_name(GTK_FONT_SELECTION_DIALOG(d));
+        if (fn) {
+            PangoFontDescription* desc = pango_font_description_from_string(fn);
+            const char* fam = pango_font_description_get_family(desc);
+            int sz = pango_font_description_get_size(desc) / PANGO_SCALE;
+            if (fam && *fam) {
+                name = fam;
+                size = sz > 0 ? sz : size;
+                ok = true;
+            }
+            pango_font_description_free(desc);
+            g_free(fn);
+        }
+    }
+    gtk_widget_destroy(d);
+    return ok;
+}
+
+bool uiOpenSplash(const Raster& splash) {
+    g.splash = gtk_window_new(GTK_WINDOW_POPUP);
+    if (!g.splash) return false;
+    gtk_window_set_decorated(GTK_WINDOW(g.splash), FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(g.splash), 300, 150);
+    gtk_window_set_position(GTK_WINDOW(g.splash), GTK_WIN_POS_CENTER);
+    GdkPixbuf* pb = pixbufFromRaster(splash);
+    GtkWidget* img = pb ? gtk_image_new_from_pixbuf(pb) : nullptr;
+    if (pb) g_object_unref(pb);
+    if (!img) return false;
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_widget_set_size_request(img, 300, 150);
+    gtk_fixed_put(GTK_FIXED(fixed), img, 0, 0);
+    gtk_container_add(GTK_CONTAINER(g.splash), fixed);
+    gtk_widget_show_all(g.splash);
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    return true;
+}
+
+bool uiOpenMainWindow(int x, int y) {
+    g.main = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (!g.main) return false;
+    gtk_window_set_title(GTK_WINDOW(g.main), appTitle);
+    gtk_window_set_resizable(GTK_WINDOW(g.main), FALSE);
+    gtk_widget_set_size_request(g.main, 1020, 670);
+    gtk_window_move(GTK_WINDOW(g.main), x, y);
+    g_signal_connect(g.main, "delete-event", G_CALLBACK(mainDelete), nullptr);
+    g.vbox = gtk_vbox_new(FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(g.main), g.vbox);
+    g.accel = gtk_accel_group_new();
+    gtk_window_add_accel_group(GTK_WINDOW(g.main), g.accel);
+    return true;
+}
+
+bool uiBuildMenuBar(const std::vector<RecentItem>& recent) {
+    g.menuBar = gtk_menu_bar_new();
+    if (!g.menuBar) return false;
+    for (const MenuSpec& m : menuBarSpec()) {
+        std::string title = m.title ? lang(m.title) : std::string(m.literalTitle);
+        GtkWidget* top = gtk_menu_item_new_with_label(title.c_str());
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), buildMenu(m.items, &recent));
+        gtk_menu_shell_append(GTK_MENU_SHELL(g.menuBar), top);
+    }
+    gtk_box_pack_start(GTK_BOX(g.vbox), g.menuBar, FALSE, FALSE, 0);
+    return true;
+}
+
+bool uiBuildPopupMenus() {
+    for (const PopupSpec& p : popupSpecs()) {
+        GtkWidget* m = buildMenu(p.items, nullptr);
+        if (!m) return false;
+        gtk_widget_show_all(m);
+        g.popups.push_back(m);
+    }
+    return true;
+}
+
+bool uiBuildToolbar() {
+    GtkWidget* tb = gtk_toolbar_new();
+    if (!tb) return false;
+    gtk_toolbar_set_style(GTK_TOOLBAR(tb), GTK_TOOLBAR_ICONS);
+    std::map<int, GtkWidget*> buttons;
+    for (const ToolButtonSpec& b : toolbarSpec()) {
+        GtkToolItem* item;
+        if (b.id == 0) {
+            item = gtk_separator_tool_item_new();
+        } else if (*b.stock) {
+            item = gtk_tool_button_new_from_stock(b.stock);
+        } else {
+            std::string path = shell.imagesFolder + b.picture + ".png";
+            GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+            if (!pb) {  // a toolbar without its pictures is no toolbar
+                gtk_widget_destroy(tb);
+                return false;
+            }
+            GtkWidget* img = gtk_image_new_from_pixbuf(pb);
+            g_object_unref(pb);
+            item = gtk_tool_button_new(img, nullptr);
+        }
+        if (b.id != 0) {
+            gtk_widget_set_tooltip_text(GTK_WIDGET(item), lang(b.tooltip).c_str());
+            g_signal_connect(item, "clicked", G_CALLBACK(onCommand), GINT_TO_POINTER(b.id));
+            buttons[b.id] = GTK_WIDGET(item);
+        }
+        gtk_toolbar_insert(GTK_TOOLBAR(tb), item, -1);
+    }
+    g.toolbar = tb;
+    g.toolButtons = buttons;
+    gtk_box_pack_start(GTK_BOX(g.vbox), tb, FALSE, FALSE, 0);
+    return true;
+}
+
+bool uiBuildMainWidgets() {
+    GtkWidget* fixed = gtk_fixed_new();
+    if (!fixed) return false;
+    g.area = fixed;
+    g.canvas = gtk_drawing_area_new();
+    gtk_widget_set_size_request(g.canvas, 883, 577);
+    gtk_widget_add_events(g.canvas, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+    g_signal_connect(g.canvas, "expose-event", G_CALLBACK(canvasExpose), nullptr);
+    g_signal_connect(g.canvas, "button-release-event", G_CALLBACK(canvasRelease), nullptr);
+    gtk_fixed_put(GTK_FIXED(fixed), g.canvas, 0, 0);
+
+    GtkWidget* cap1 = gtk_label_new(lang(325).c_str());
+    gtk_misc_set_alignment(GTK_MISC(cap1), 0.0f, 0.5f);
+    gtk_widget_set_size_request(cap1, 133, 25);
+    gtk_fixed_put(GTK_FIXED(fixed), cap1, 885, 10);
+    g.projectList = makeList();
+    GtkWidget* sw1 = scrolled(g.projectList);
+    gtk_widget_set_size_request(sw1, 133, 120);
+    gtk_fixed_put(GTK_FIXED(fixed), sw1, 885, 40);
+
+    GtkWidget* cap2 = gtk_label_new((lang(326) + "\n" + lang(327)).c_str());
+    gtk_misc_set_alignment(GTK_MISC(cap2), 0.0f, 0.5f);
+    gtk_widget_set_size_request(cap2, 133, 50);
+    gtk_fixed_put(GTK_FIXED(fixed), cap2, 885, 175);
+    g.favouritesList = makeList();
+    GtkWidget* sw2 = scrolled(g.favouritesList);
+    gtk_widget_set_size_request(sw2, 133, 340);
+    gtk_fixed_put(GTK_FIXED(fixed), sw2, 885, 225);
+    for (const FavouriteEntry& f : favouriteEntries) appendRow(g.favouritesList, f.Bezeichnung);
+
+    gtk_box_pack_start(GTK_BOX(g.vbox), fixed, TRUE, TRUE, 0);
+    g.shown = CanvasPicture::Empty;
+    return true;
+}
+
+void uiRegisterShortcuts() {
+    for (const ShortcutSpec& s : mainShortcuts()) {
+        guint key = 0;
+        GdkModifierType mods = GdkModifierType(0);
+        gtk_accelerator_parse(s.accelerator, &key, &mods);
+        if (!key) continue;
+        GClosure* c = g_cclosure_new(G_CALLBACK(onAccel), GINT_TO_POINTER(s.id), nullptr);
+        gtk_accel_group_connect(g.accel, key, mods, GtkAccelFlags(0), c);
+    }
+}
+
+bool uiBuildStatusBar() {
+    GtkWidget* box = gtk_hbox_new(FALSE, 2);
+    if (!box) return false;
+    const int widths[2] = {120, 750};
+    for (int i = 0; i < 2; ++i) {
+        GtkWidget* frame = gtk_frame_new(nullptr);
+        gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_IN);
+        gtk_widget_set_size_request(frame, widths[i], -1);
+        g.status[i] = gtk_label_new("");
+        gtk_misc_set_alignment(GTK_MISC(g.status[i]), 0.0f, 0.5f);
+        gtk_container_add(GTK_CONTAINER(frame), g.status[i]);
+        gtk_box_pack_start(GTK_BOX(box), frame, FALSE, FALSE, 0);
+    }
+    gtk_box_pack_end(GTK_BOX(g.vbox), box, FALSE, FALSE, 0);
+    return true;
+}
+
+void uiFinishSplash(int ms) {
+    gint64 until = g_get_monotonic_time() + gint64(ms) * 1000;
+    while (g_get_monotonic_time() < until) {
+        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+        g_usleep(10000);
+    }
+    if (g.splash) {
+        gtk_widget_destroy(g.splash);
+        g.splash = nullptr;
+    }
+    gtk_widget_show_all(g.main);
+    gtk_window_present(GTK_WINDOW(g.main));
+}
+
+bool uiMainWindowActive() {
+    return g.main && gtk_widget_get_sensitive(g.main) && gtk_window_is_active(GTK_WINDOW(g.main));
+}
+
+bool uiPointerOnMainWindow(int& x, int& y) {
+    if (!g.canvas || !g.canvas->window) return false;
+    gtk_widget_get_pointer(g.canvas, &x, &y);
+    return true;
+}
+
+void uiMainWindowPosition(int& x, int& y) {
+    x = y = 0;
+    if (g.main) gtk_window_get_position(GTK_WINDOW(g.main), &x, &y);
+}
+
+void uiSetMainTitle(const std::string& t) {
+    if (g.main) gtk_window_set_title(GTK_WINDOW(g.main), t.c_str());
+}
+
+void uiSetMenuItemEnabled(int id, bool enabled) {
+    auto it = g.menuItems.find(id);
+    if (it != g.menuItems.end()) gtk_widget_set_sensitive(it->second, enabled);
+}
+
+void uiSetToolButtonEnabled(int id, bool enabled) {
+    auto it = g.toolButtons.find(id);
+    if (it != g.toolButtons.end()) gtk_widget_set_sensitive(it->second, enabled);
+}
+
+void uiSetMenuItemCaption(int id, const std::string& caption) {
+    auto it = g.menuCaptionLabels.find(id);
+    if (it != g.menuCaptionLabels.end()) gtk_label_set_text(GTK_LABEL(it->second), caption.c_str());
+}
+
+void uiRunEventLoop() {
+    gdk_event_handler_set(eventTurn, nullptr, nullptr);
+    gtk_main();
+}
+
+int main(int argc, char** argv) {
+    std::signal(SIGCHLD, onChildExit);
+    if (!gtk_init_check(&argc, &argv)) {
+        // Without a display there is nothing to show a message on.
+        std::fputs("vorquill: cannot open the display\n", stderr);
+        return 0;
+    }
+    g.toolkitUp = true;
+    runStartup(executableFolder());
+    uiRunEventLoop();
+    runShutdown();
+}

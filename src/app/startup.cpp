@@ -1,0 +1,181 @@
+#include "app/startup.h"
+
+#include "app/commands.h"
+#include "app/language.h"
+#include "app/messages.h"
+#include "app/shell.h"
+#include "app/ui.h"
+#include "library/catalogue.h"
+#include "model/model.h"
+#include "project/lifecycle.h"
+#include "render/renderer.h"
+#include "render/text.h"
+#include "settings/atomic_file.h"
+#include "settings/preferences.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+#include <climits>
+
+FixedImages fixedImages;
+
+std::string executableFolder() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "./";
+    std::string p(buf, size_t(n));
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string("./") : p.substr(0, slash + 1);
+}
+
+static void endWithMessage(int title, const std::string& text) {
+    showMessage(lang(title), text, msgError);
+    uiTerminate();
+}
+
+static void loadFixedImage(const std::string& file, Raster& into) {
+    std::string path = shell.imagesFolder + file;
+    if (!loadImageFile(path, into)) fatalImageLoad(path);
+}
+
+// First run: the font of the text tool must be one the machine really has.
+static void chooseFirstRunFont(std::string& name, int& size) {
+    name = "Arial";
+    size = 10;
+    if (fontFamilyAvailable(name)) return;
+    showMessage(lang(249), lang(250) + "\n" + lang(251), msgNotice);
+    for (;;) {
+        std::string chosen = "Arial";
+        int chosenSize = 10;
+        if (uiChooseFont(chosen, chosenSize) && !chosen.empty()) {
+            name = chosen;
+            size = chosenSize;
+            return;
+        }
+    }
+}
+
+void runStartup(const std::string& programFolder) {
+    // 1-2: empty state and folder layout.
+    shell = ShellState{};
+    resetModel();
+    setProgramFolder(programFolder);
+
+    // 3: language table; its absence is reported before the folder check.
+    if (!loadLanguageTable(shell.languageFile)) fatalFileRead(shell.languageFile);
+
+    // 4: the six folders.
+    for (const std::string* folder : {&shell.dataFolder, &shell.symbolFolder, &shell.snapshotFolder,
+                                      &shell.projectsFolder, &shell.finishedFolder, &shell.imagesFolder}) {
+        if (!isFolder(*folder)) endWithMessage(247, lang(248));
+    }
+
+    // 5: database engine.
+    sqlite3_initialize();
+
+    // 6: screen size.
+    int sw = 0, sh = 0;
+    if (!uiScreenSize(sw, sh) || sw < 1020 || sh < 764) endWithMessage(242, lang(243) + "\n" + lang(244));
+
+    // 7: page clipboard.
+    shell.pageClipboardFull = fileSize(shell.pageClipboardFile) > 0 ? 1 : 0;
+
+    // 8: splash.
+    loadFixedImage("start.bmp", fixedImages.splash);
+    if (!uiOpenSplash(fixedImages.splash)) fatalWindow();
+
+    // 9: fixed images.
+    loadFixedImage("ordner.png", fixedImages.folderIcon);
+    loadFixedImage("dokument.png", fixedImages.symbolIcon);
+    loadFixedImage("hintergrund.png", fixedImages.emptyCanvas);
+    loadFixedImage("projekt.bmp", displayImage);
+    loadFixedImage("projekt.bmp", pageImage);
+    loadFixedImage("karte.bmp", fixedImages.textBase);
+
+    // 10: the grid colour swatch is created by the settings dialog's toolkit side.
+
+    // 11-12: preferences.
+    if (fileSize(shell.preferencesFile) > 0) {
+        if (!openPreferences()) fatalFileRead(shell.preferencesFile);
+        readStartupPreferences();
+        if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
+    } else {
+        std::string font;
+        int size = 10;
+        chooseFirstRunFont(font, size);
+        if (!writeFirstRunPreferences(shell.projectsFolder, shell.finishedFolder, font, size))
+            fatalFileWrite(shell.preferencesFile);
+        shell.mainWindowX = 0;
+        shell.mainWindowY = 0;
+        shell.mouseInGridUnits = 1;
+        shell.askBeforeSave = 1;
+    }
+
+    // 13: project slots are empty from resetModel; catalogue lists.
+    loadCatalogue("Treealle");
+    loadFavourites("Treeoft");
+
+    // 14: main window, hidden.
+    if (!uiOpenMainWindow(shell.mainWindowX, shell.mainWindowY)) endWithMessage(252, lang(253));
+
+    // 15: menu bar with the recent submenu.
+    if (!openPreferences()) fatalFileRead(shell.preferencesFile);
+    std::vector<RecentItem> recent = startupRecentItems();
+    closePreferences();
+    if (!uiBuildMenuBar(recent)) endWithMessage(290, lang(291));
+
+    // 16-20.
+    if (!uiBuildPopupMenus()) fatalWindow();
+    if (!uiBuildToolbar()) showMessage(lang(320), lang(321), msgError);
+    if (!uiBuildMainWidgets()) endWithMessage(328, lang(329));
+    uiRegisterShortcuts();
+    if (!uiBuildStatusBar()) endWithMessage(330, lang(331));
+
+    // 21-22.
+    disableProjectCommands();
+    uiFinishSplash(2000);
+
+    // 23: reload the last project.
+    if (!openPreferences()) fatalFileRead(shell.preferencesFile);
+    selectGroup("Projekt");
+    std::string last;
+    if (readInteger("Letztes Projekt laden", 0) == 1) last = readText("Rescent_sist", "");
+    closePreferences();
+    if (!last.empty()) {
+        shell.reloadingAtStart = 1;
+        openProject(last);
+    }
+    shell.reloadingAtStart = 0;
+}
+
+void runShutdown() {
+    if (!openPreferences()) fatalFileWrite(shell.preferencesFile);
+    selectGroup("Fenster Main");
+    if (readInteger("Position", 1) == 1) {
+        int x = 0, y = 0;
+        uiMainWindowPosition(x, y);
+        writeInteger("Anfang_x", x);
+        writeInteger("Anfang_y", y);
+    } else {
+        writeInteger("Anfang_x", 0);
+        writeInteger("Anfang_y", 0);
+    }
+    closePreferences();
+
+    if (openPreferences()) {
+        selectGroup("Projekt");
+        if (activeSlot != 0) {
+            if (readInteger("Letztes Projekt laden", 0) == 1) writeText("Rescent_sist", activeRecord().path);
+        } else {
+            writeText("Rescent_sist", "");
+        }
+        closePreferences();
+    }
+
+    while (openProjectCount > 0) {
+        int before = openProjectCount;
+        closeProject();
+        if (openProjectCount >= before) break;  // never spin on a close that did nothing
+    }
+    uiTerminate();
+}

@@ -1,0 +1,180 @@
+#include "library/catalogue.h"
+#include "app/messages.h"
+#include "app/shell.h"
+
+#include <sqlite3.h>
+
+std::vector<CatalogueEntry> catalogueEntries;
+std::vector<FavouriteEntry> favouriteEntries;
+
+std::string catalogueDatabasePath() { return shell.symbolFolder + "main.obj"; }
+
+bool isBuiltInName(const std::string& d) { return d == "Linie" || d == "Rechteck" || d == "Punkt" || d == "Text"; }
+
+namespace {
+
+[[noreturn]] void databaseFailure(sqlite3* db) {
+    std::string err = db ? sqlite3_errmsg(db) : "out of memory";
+    if (db) sqlite3_close(db);
+    fatalDatabase(err);
+}
+
+sqlite3* openDatabase() {
+    sqlite3* db = nullptr;
+    // Never create an empty database in place of a missing catalogue.
+    if (sqlite3_open_v2(catalogueDatabasePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        databaseFailure(db);
+    return db;
+}
+
+void exec(sqlite3* db, const std::string& sql) {
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        databaseFailure(db);
+    }
+}
+
+std::string text(sqlite3_stmt* st, int col) {
+    const unsigned char* t = sqlite3_column_text(st, col);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+int integer(sqlite3_stmt* st, int col) {
+    sqlite3_int64 v = sqlite3_column_int64(st, col);
+    if (v > 2147483647LL) return 2147483647;
+    if (v < -2147483647LL - 1) return -2147483647 - 1;
+    return int(v);
+}
+
+template <class Row>
+void query(const std::string& sql, int columns, Row onRow) {
+    sqlite3* db = openDatabase();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) databaseFailure(db);
+    if (sqlite3_column_count(st) < columns) {
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        fatalDatabase("column count");
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) onRow(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) databaseFailure(db);
+    sqlite3_close(db);
+}
+
+const char* catalogueCreate(const std::string& t) {
+    return t == "Treealle"
+        ? "create table Treealle(Id integer primary key autoincrement, Bezeichnung text, Datei text, Library text, Ordner integer, Parentid integer, Platzierung integer, Ebene integer, Objektid integer)"
+        : "create table Treealle_Cache(Id integer primary key autoincrement, Bezeichnung text, Datei text, Library text, Ordner integer, Parentid integer, Platzierung integer, Ebene integer, Objektid integer)";
+}
+
+const char* favouritesCreate(const std::string& t) {
+    return t == "Treeoft"
+        ? "create table Treeoft(Id integer primary key autoincrement, Bezeichnung text, Datei text, Library text, Platzierung integer, Objektid integer)"
+        : "create table Treeoft_Cache(Id integer primary key autoincrement, Bezeichnung text, Datei text, Library text, Platzierung integer, Objektid integer)";
+}
+
+// Rebuilds one table inside a single transaction, so a failure keeps the old rows.
+template <class Bind>
+void rebuild(const std::string& table, const char* create, const std::string& insert, size_t rows, Bind bind) {
+    sqlite3* db = openDatabase();
+    exec(db, "begin immediate");
+    exec(db, "drop table " + table);
+    exec(db, create);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        databaseFailure(db);
+    }
+    for (size_t i = 0; i < rows; ++i) {
+        sqlite3_reset(st);
+        bind(st, i, int(i + 1));
+        if (sqlite3_step(st) != SQLITE_DONE) {
+            sqlite3_finalize(st);
+            sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+            databaseFailure(db);
+        }
+    }
+    sqlite3_finalize(st);
+    exec(db, "commit");
+    sqlite3_close(db);
+}
+
+void bindText(sqlite3_stmt* st, int i, const std::string& s) {
+    sqlite3_bind_text(st, i, s.c_str(), int(s.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+void loadCatalogue(const std::string& source) {
+    if (source != "Treealle" && source != "Treealle_Cache") return;
+    std::vector<CatalogueEntry> rows;
+    query("select * from " + source + " order by Platzierung", 9, [&](sqlite3_stmt* st) {
+        CatalogueEntry e;
+        e.Id = integer(st, 0);
+        e.Bezeichnung = text(st, 1);
+        e.Datei = text(st, 2);
+        e.Library = text(st, 3);
+        e.Ordner = integer(st, 4);
+        e.Parentid = integer(st, 5);
+        e.Platzierung = integer(st, 6);
+        e.Ebene = integer(st, 7);
+        e.Objektid = integer(st, 8);
+        rows.push_back(std::move(e));
+    });
+    catalogueEntries = std::move(rows);
+}
+
+void loadFavourites(const std::string& source) {
+    if (source != "Treeoft" && source != "Treeoft_Cache") return;
+    std::vector<FavouriteEntry> rows;
+    query("select * from " + source + " order by Platzierung", 6, [&](sqlite3_stmt* st) {
+        FavouriteEntry e;
+        e.Id = integer(st, 0);
+        e.Bezeichnung = text(st, 1);
+        e.Datei = text(st, 2);
+        e.Library = text(st, 3);
+        e.Platzierung = integer(st, 4);
+        e.Objektid = integer(st, 5);
+        rows.push_back(std::move(e));
+    });
+    favouriteEntries = std::move(rows);
+}
+
+void writeCatalogue(const std::string& target) {
+    if (target != "Treealle" && target != "Treealle_Cache") return;
+    rebuild(target, catalogueCreate(target),
+            "insert into " + target +
+                "(Bezeichnung, Datei, Library, Ordner, Parentid, Platzierung, Ebene, Objektid) Values(?, ?, ?, ?, ?, ?, ?, ?)",
+            catalogueEntries.size(), [](sqlite3_stmt* st, size_t i, int n) {
+                const CatalogueEntry& e = catalogueEntries[i];
+                bindText(st, 1, e.Bezeichnung);
+                bindText(st, 2, e.Datei);
+                bindText(st, 3, e.Library);
+                sqlite3_bind_int(st, 4, e.Ordner);
+                sqlite3_bind_int(st, 5, e.Parentid);
+                sqlite3_bind_int(st, 6, n);
+                sqlite3_bind_int(st, 7, e.Ebene);
+                sqlite3_bind_int(st, 8, e.Objektid);
+            });
+}
+
+void writeFavourites(const std::string& target) {
+    if (target != "Treeoft" && target != "Treeoft_Cache") return;
+    rebuild(target, favouritesCreate(target),
+            "insert into " + target + "(Bezeichnung, Datei, Library, Platzierung) Values(?, ?, ?, ?)",
+            favouriteEntries.size(), [](sqlite3_stmt* st, size_t i, int n) {
+                const FavouriteEntry& e = favouriteEntries[i];
+                bindText(st, 1, e.Bezeichnung);
+                bindText(st, 2, e.Datei);
+                bindText(st, 3, e.Library);
+                sqlite3_bind_int(st, 4, n);
+            });
+}
+
+std::vector<std::string> readLibraryNames() {
+    std::vector<std::string> names;
+    query("select * from Libraries", 2, [&](sqlite3_stmt* st) { names.push_back(text(st, 1)); });
+    return names;
+}

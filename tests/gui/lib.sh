@@ -1,0 +1,96 @@
+# Helpers for GUI tests: a private X server with a light window manager, a
+# fresh copy of the program folder, and ways to wait for and look at windows.
+VQ_TMP=$(mktemp -d /tmp/vqgui.XXXXXX)
+VQ_PIDS=()
+vq_cleanup() {
+  for p in "${VQ_PIDS[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  if [ "${VQ_KEEP:-0}" != 1 ]; then rm -rf "$VQ_TMP"; fi
+}
+trap vq_cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; [ -n "${DISPLAY:-}" ] && shot "failure" || true; exit 1; }
+pass() { echo "PASS: $*"; }
+
+# start_x [WxH]: a new X server on a free display number, with openbox.
+start_x() {
+  local size=${1:-1280x1024}
+  local n
+  for n in $(seq 90 140); do
+    [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] || break
+  done
+  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$VQ_TMP/xvfb.log" 2>&1 &
+  VQ_PIDS+=($!)
+  export DISPLAY=":$n"
+  for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || fail "X server did not start"
+  if [ "${2:-wm}" = wm ]; then
+    openbox --sm-disable >"$VQ_TMP/wm.log" 2>&1 &
+    VQ_PIDS+=($!)
+    sleep 0.5
+  fi
+}
+
+# fresh_folder: copies the built program folder (without preferences) to $VQ_DIR.
+fresh_folder() {
+  VQ_DIR="$VQ_TMP/prog$RANDOM"
+  mkdir -p "$VQ_DIR"
+  cp -a "$VQ_BUILT_FOLDER/." "$VQ_DIR/"
+  rm -f "$VQ_DIR/Data/Preferences"
+  export VQ_DIR
+}
+
+# start_app [folder]: starts the program from an unrelated working directory.
+start_app() {
+  local dir=${1:-$VQ_DIR}
+  (cd / && exec "$dir/vorquill") >"$VQ_TMP/app.log" 2>&1 &
+  VQ_APP=$!
+  VQ_PIDS+=($VQ_APP)
+}
+
+# wait_window NAME [seconds]: prints the id of the first visible window named NAME.
+wait_window() {
+  local name=$1 t=${2:-20} id
+  for _ in $(seq 1 $((t * 10))); do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_exit PID [seconds]: waits for the process and prints its exit status.
+wait_exit() {
+  local pid=$1 t=${2:-20}
+  for _ in $(seq 1 $((t * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      local rc=0
+      wait "$pid" || rc=$?
+      echo "$rc"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# shot NAME: screenshot of the whole screen into the temporary folder (kept on failure).
+shot() {
+  local f="$VQ_TMP/$1.png"
+  import -window root "$f" 2>/dev/null || true
+  VQ_KEEP=1
+  echo "screenshot: $f" >&2
+}
+
+# pixel X Y: "r,g,b" of a screen pixel.
+pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
+}
+
+# pref GROUP KEY: the value of a key in the program's preferences file.
+pref() {
+  awk -v g="[$1]" -v k="$2" '
+    /^\[/ { ing = (tolower($0) == tolower(g)) ; next }
+    ing { split($0, a, " = "); if (tolower(a[1]) == tolower(k)) { sub(/^[^=]*= /, ""); print; exit } }' \
+    "$VQ_DIR/Data/Preferences"
+}
