@@ -8,7 +8,11 @@
 #include "canvas/canvas.h"
 #include "library/catalogue.h"
 #include "render/raster.h"
+#if __has_include("render/renderer.h")
 #include "render/renderer.h"
+#else
+extern Raster pageImage, displayImage;
+#endif
 
 #include <gtk/gtk.h>
 #include <gdk/gdkkeysyms.h>
