@@ -1,5 +1,7 @@
 // The preferences file: groups, keys and comments, read leniently and written
 // back whole (with a byte-order mark) only when something was written.
+// Lines that are neither group header, comment nor key line are kept as they
+// are and survive a rewrite.
 #pragma once
 #include <string>
 
@@ -15,8 +17,25 @@ long long readInteger(const std::string& key, long long defaultValue);
 std::string readText(const std::string& key, const std::string& defaultValue);
 void writeInteger(const std::string& key, long long value);
 void writeText(const std::string& key, const std::string& value);
+// Inserted directly after the line written last since opening; before any
+// other write, at the end of the selected group.
 void writeComment(const std::string& text);
 // Writes the file back (atomically) when anything was written since opening.
 // False when that write failed.
 bool closePreferences();
 bool preferencesOpen();
+
+// Creates `shell.preferencesFile` with the content of a first run: the window
+// defaults, the tool defaults with the given font, the project group naming
+// the two absolute folders, and the drafters group. Also sets the shell
+// values that content implies (window at 0,0, pointer readout in grid units,
+// ask before saving). False when the file cannot be written.
+bool writeFirstRunPreferences(const std::string& projectsFolder, const std::string& finishedFolder,
+                              const std::string& fontName, int fontSize);
+
+// Reads the start-up values of an already open preferences file into
+// `shell` (main window position, pointer readout, ask before saving) and
+// settles `shell.projectsFolder` and `shell.finishedFolder`, writing corrected
+// folders (and clearing the recent projects) when the stored ones no longer
+// fit. The caller opens and closes the file.
+void readStartupPreferences();

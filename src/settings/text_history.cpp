@@ -1,0 +1,105 @@
+#include "settings/text_history.h"
+
+#include "app/messages.h"
+#include "app/shell.h"
+#include "settings/atomic_file.h"
+
+#include <glib.h>
+#include <algorithm>
+
+namespace {
+
+std::string foldCase(const std::string& s) {
+    if (g_utf8_validate(s.data(), gssize(s.size()), nullptr)) {
+        gchar* f = g_utf8_casefold(s.data(), gssize(s.size()));
+        std::string r = f;
+        g_free(f);
+        return r;
+    }
+    std::string r = s;
+    for (char& c : r) c = g_ascii_tolower(c);
+    return r;
+}
+
+// A line break inside a text would turn it into several texts in the file.
+std::string oneLine(const std::string& s) {
+    std::string r;
+    for (char c : s)
+        if (c != '\r' && c != '\n') r += c;
+    return r;
+}
+
+// Texts go to list and text widgets, which need valid UTF-8.
+std::string validUtf8(const std::string& s) {
+    if (g_utf8_validate(s.data(), gssize(s.size()), nullptr)) return s;
+    gchar* v = g_utf8_make_valid(s.data(), gssize(s.size()));
+    std::string r = v;
+    g_free(v);
+    return r;
+}
+
+void rewrite(const std::vector<std::string>& sorted) {
+    std::string bytes;
+    for (const std::string& t : sorted) bytes += t + "\n";
+    if (!writeFileAtomically(textHistoryFile(), bytes)) fatalFileWrite(textHistoryFile());
+}
+
+}  // namespace
+
+std::string textHistoryFile() { return shell.dataFolder + "ac.dat"; }
+
+void readTextHistory(std::vector<std::string>& list) {
+    const std::string path = textHistoryFile();
+    list.clear();
+    if (!pathExists(path)) {
+        if (!writeFileAtomically(path, "")) fatalFileWrite(path);
+        return;
+    }
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) fatalFileRead(path);
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    size_t start = 0;
+    auto take = [&](size_t end) {
+        // An empty line holds no text worth offering.
+        if (end > start) list.push_back(validUtf8(bytes.substr(start, end - start)));
+    };
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c != '\n' && c != '\r') continue;
+        take(i);
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    take(bytes.size());
+}
+
+void sortTextHistory(std::vector<std::string>& list) {
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(list.size());
+    for (std::string& t : list) keyed.emplace_back(foldCase(t), std::move(t));
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t i = 0; i < list.size(); ++i) list[i] = std::move(keyed[i].second);
+}
+
+bool addToTextHistory(std::vector<std::string>& list, const std::string& text) {
+    std::string clean = oneLine(text);
+    if (clean.empty()) return false;
+    if (std::find(list.begin(), list.end(), clean) != list.end()) return false;
+    list.push_back(clean);
+    sortTextHistory(list);
+    rewrite(list);
+    return true;
+}
+
+void writeTextHistory(const std::vector<std::string>& list) {
+    std::vector<std::string> texts;
+    for (const std::string& t : list) {
+        std::string clean = oneLine(t);
+        if (!clean.empty()) texts.push_back(std::move(clean));
+    }
+    if (texts.empty()) return;
+    // Sorting puts equal texts side by side.
+    sortTextHistory(texts);
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    rewrite(texts);
+}

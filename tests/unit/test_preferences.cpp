@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/shell.h"
+#include "settings/atomic_file.h"
+#include "settings/preferences.h"
+#include "fake_ui.h"
+#include "test_env.h"
+
+namespace {
+
+const std::string bom = "\xEF\xBB\xBF";
+
+// Expected files are written with "|" closing every line, so that trailing
+// spaces stay visible; the marker and the line feed become one LF.
+std::string lines(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '|' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += '\n';
+            ++i;
+        } else if (text[i] != '\n') {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    std::string root;
+    std::string file;
+
+    void SetUp() override {
+        root = makeTempFolder();
+        resetShell(root);
+        resetFakeUi();
+        ASSERT_EQ(::mkdir((root + "Data").c_str(), 0755), 0);
+        file = shell.preferencesFile;
+    }
+    void TearDown() override {
+        closePreferences();
+        removeTree(root);
+    }
+    void open(const std::string& bytes) {
+        writeTextFile(file, bytes);
+        ASSERT_TRUE(openPreferences());
+    }
+};
+
+TEST_F(PreferencesTest, LookupIgnoresCaseSpacingAndLaterDuplicates) {
+    open("[fenster main]\n"
+         "POSITION=1\n"
+         "\t anfang_X\t=\t 250\n"
+         "Position = 7\n"
+         "[Projekt]\n"
+         "Mixed =  12abc  \n"
+         "Leer =\n"
+         "[PROJEKT]\n"
+         "Mixed = 99\n"
+         "Only = second section\n");
+    selectGroup("Fenster Main");
+    EXPECT_EQ(readInteger("Position", -1), 1);
+    EXPECT_EQ(readInteger("Anfang_x", -1), 250);
+    EXPECT_EQ(readInteger("Mixed", -1), -1) << "keys belong to their own group";
+
+    selectGroup("projekt");
+    EXPECT_EQ(readInteger("Mixed", -1), 12);
+    EXPECT_EQ(readText("Mixed", "?"), "12abc");
+    EXPECT_EQ(readText("Only", "default"), "default") << "only the first section counts";
+    EXPECT_EQ(readText("Leer", "default"), "") << "a present empty value is not missing";
+    EXPECT_EQ(readInteger("Leer", 5), 0);
+
+    selectGroup("Nirgends");
+    EXPECT_EQ(readInteger("Position", 42), 42);
+    EXPECT_EQ(readText("Position", "x"), "x");
+}
+
+TEST_F(PreferencesTest, IntegersParseLikeDecimalPrefixesAndClamp) {
+    struct Case { const char* value; long long expected; };
+    const Case cases[] = {
+        {"12abc", 12}, {"-17", -17}, {"+8", 8}, {"abc", 0}, {"- 5", 0}, {"0x1F", 0},
+        {"\v\f 33", 33}, {"3.9", 3},
+        {"9223372036854775807", LLONG_MAX}, {"99999999999999999999999999", LLONG_MAX},
+        {"-9223372036854775808", LLONG_MIN}, {"-99999999999999999999999999", LLONG_MIN},
+    };
+    std::string text = "[G]\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        text += "k" + std::to_string(i) + " = " + cases[i].value + "\n";
+    open(text);
+    selectGroup("G");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(readInteger("k" + std::to_string(i), -1), cases[i].expected) << cases[i].value;
+}
+
+TEST_F(PreferencesTest, ReadingWithoutWritingLeavesTheFileUntouched) {
+    const std::string original = "\r\n[Fenster Main]\r\nPosition=1\r\n\r\n;Kommentar\r\n"
+                                 "Gr\xF6\xDF" "e = 3\r\nkeine Zuweisung\rletzte=1";
+    open(original);
+    selectGroup("Fenster Main");
+    EXPECT_EQ(readInteger("Position", 0), 1);
+    EXPECT_EQ(readInteger("Gr\xC3\xB6\xC3\x9F" "e", 0), 3) << "ISO-8859-1 key found by its UTF-8 name";
+    EXPECT_EQ(readInteger("letzte", 0), 1) << "after a lone CR, without a final line end";
+    selectGroup("Fehlt");
+    EXPECT_EQ(readText("x", "d"), "d");
+    EXPECT_TRUE(closePreferences());
+    EXPECT_EQ(readTextFile(file), original);
+}
+
+TEST_F(PreferencesTest, OneWriteRewritesTheWholeFileInItsNormalForm) {
+    // No byte-order mark: ISO-8859-1, mixed line ends, empty lines, a comment
+    // without its space, a line that is neither key nor comment nor header.
+    open("\n\n; Kopf\r\n"
+         "  [Fenster Text]  \r\n"
+         "\r\n"
+         "Schriftart=Arial\r"
+         ";ohne Leerzeichen\n"
+         "\t  Grid\t=\t5  \n"
+         "ein Satz ohne Gleichheitszeichen\n"
+         "\n"
+         "[Stra\xDF" "e]\n"
+         "Wert=\xE4\xF6\xFC\n"
+         "[unvollst\xE4ndig\n");
+    selectGroup("Fenster Text");
+    writeInteger("Grid", 10);
+    ASSERT_TRUE(closePreferences());
+    EXPECT_EQ(readTextFile(file), bom + lines(R"(|
+; Kopf|
+[Fenster Text]|
+Schriftart = Arial|
+; ohne Leerzeichen|
+Grid = 10|
+ein Satz ohne Gleichheitszeichen|
+[Straße]|
+Wert = äöü|
+[unvollständig|
+)"));
+
+    // The rewritten file reads back as UTF-8, not converted a second time.
+    ASSERT_TRUE(openPreferences());
+    selectGroup("STRASSE");
+    EXPECT_EQ(readText("wert", ""), "\xC3\xA4\xC3\xB6\xC3\xBC");
+    selectGroup("straße");
+    EXPECT_EQ(readText("wert", ""), "\xC3\xA4\xC3\xB6\xC3\xBC");
+}
+
+TEST_F(PreferencesTest, WritesLandInPlaceAtGroupEndOrInANewGroup) {
+    open(bom + "\n[Fenster Main]\nposition = 1\n; Ende der Gruppe\n[Projekt]\nRescent1 = a\n");
+    selectGroup("FENSTER MAIN");
+    writeInteger("Anfang_x", 300);    // missing: after the group's last line
+    writeText("POSITION", "0");       // present: in place, keeping its spelling
+    writeComment("nach Position");    // directly after the line written last
+    selectGroup("Neu");
+    writeComment("erste Zeile");      // a new group's header comes first
+    writeText("Schluessel", "  Wert mit Rand ");
+    selectGroup("neu");
+    writeInteger("Zahl", -4);
+    selectGroup("Projekt");
+    writeText("Rescent2", "b");
+    ASSERT_TRUE(closePreferences());
+    EXPECT_EQ(readTextFile(file), bom + lines(R"(|
+[Fenster Main]|
+position = 0|
+; nach Position|
+; Ende der Gruppe|
+Anfang_x = 300|
+[Projekt]|
+Rescent1 = a|
+Rescent2 = b|
+[Neu]|
+; erste Zeile|
+Schluessel =   Wert mit Rand |
+Zahl = -4|
+)"));
+    ASSERT_TRUE(openPreferences());
+    selectGroup("Neu");
+    EXPECT_EQ(readText("Schluessel", ""), "Wert mit Rand");
+}
+
+TEST_F(PreferencesTest, LineBreaksInWrittenTextCannotForgeLines) {
+    open(bom + "\n[A]\n");
+    selectGroup("A");
+    writeText("Pfad", "eins\r\n[B]\nzwei");
+    writeComment("Zeile\neins");
+    ASSERT_TRUE(closePreferences());
+    EXPECT_EQ(readTextFile(file), bom + "\n[A]\nPfad = eins[B]zwei\n; Zeileeins\n");
+}
+
+TEST_F(PreferencesTest, OpenCreateAndReopen) {
+    EXPECT_FALSE(openPreferences()) << "missing file";
+    EXPECT_FALSE(preferencesOpen());
+    EXPECT_FALSE(createPreferences(root + "fehlt/Preferences"));
+
+    ASSERT_TRUE(createPreferences());
+    EXPECT_TRUE(preferencesOpen());
+    ASSERT_TRUE(closePreferences());
+    EXPECT_EQ(readTextFile(file), bom + "\n") << "a created file exists even when left empty";
+
+    // Opening again while open writes the pending change first.
+    ASSERT_TRUE(openPreferences());
+    selectGroup("G");
+    writeInteger("k", 1);
+    ASSERT_TRUE(openPreferences());
+    selectGroup("G");
+    EXPECT_EQ(readInteger("k", 0), 1);
+    ASSERT_TRUE(closePreferences());
+    EXPECT_FALSE(preferencesOpen());
+
+    // A write that cannot be stored is told by closePreferences.
+    ASSERT_TRUE(openPreferences());
+    writeInteger("k", 2);
+    removeTree(root + "Data");
+    EXPECT_FALSE(closePreferences());
+}
+
+TEST_F(PreferencesTest, FirstRunFileHasTheFixedContent) {
+    shell.mouseInGridUnits = 0;
+    shell.askBeforeSave = 0;
+    shell.mainWindowX = 5;
+    ASSERT_TRUE(writeFirstRunPreferences("/opt/vq/Projects/", "/opt/vq/Finished_Projects/", "DejaVu Sans", 12));
+    EXPECT_EQ(readTextFile(file), bom + lines(R"(|
+; Einstellungen Vorquill|
+; |
+; ########################################|
+; ########  Fenster   ####################|
+[Fenster Main]|
+; Position Hauptfenster|
+Anfang_x = 0|
+Anfang_y = 0|
+Position = 1|
+; Farben Grid|
+Grid_Rot = 0|
+Grid_Gruen = 0|
+Grid_Blau = 255|
+; Mausposition Grid oder absolut|
+Mausposition = 1|
+; |
+[Fenster Alle Objekte]|
+Anfang_x = 100|
+Anfang_y = 100|
+Position = 1|
+[Fenster Linien]|
+Anfang_x = 100|
+Anfang_y = 100|
+Position = 1|
+Grid = 10|
+Freihand = 0|
+Punktierung = 0|
+Punktart = PunktPunkt|
+[Fenster Rechteck]|
+Anfang_x = 100|
+Anfang_y = 100|
+Position = 1|
+Grid = 10|
+Punktierung = 0|
+Punktart = PunktPunkt|
+[Fenster Text]|
+Anfang_x = 100|
+Anfang_y = 100|
+Position = 1|
+Grid = 5|
+Richtung = horizontal|
+Schriftgroesse = 12|
+Schriftart = DejaVu Sans|
+; |
+; ########################################|
+[Projekt]|
+Letztes Projekt laden = 1|
+Speichern fragen = 1|
+; |
+Rescent1 = |
+Rescent2 = |
+Rescent3 = |
+Rescent4 = |
+Rescent5 = |
+Rescent_sist = |
+; |
+Pfad_Projekt = /opt/vq/Projects/|
+Pfad_Projekt_fertig = /opt/vq/Finished_Projects/|
+Pfad_relativ = 1|
+; |
+Ausgabeformat = bmp|
+; |
+; ########################################|
+[Zeichner]|
+Zeichner1 = Kein Eintrag|
+)"));
+    EXPECT_EQ(shell.mouseInGridUnits, 1);
+    EXPECT_EQ(shell.askBeforeSave, 1);
+    EXPECT_EQ(shell.mainWindowX, 0);
+    EXPECT_FALSE(preferencesOpen());
+
+    removeTree(root + "Data");
+    EXPECT_FALSE(writeFirstRunPreferences("/a/", "/b/", "Arial", 10));
+}
+
+// Runs the start-up reading on `content` with the working directory at `cwd`.
+class StartupPreferencesTest : public PreferencesTest {
+protected:
+    std::string savedCwd;
+    void SetUp() override {
+        PreferencesTest::SetUp();
+        char buf[4096];
+        ASSERT_NE(::getcwd(buf, sizeof buf), nullptr);
+        savedCwd = buf;
+    }
+    void TearDown() override {
+        if (::chdir(savedCwd.c_str()) != 0) ADD_FAILURE() << "cannot restore working directory";
+        PreferencesTest::TearDown();
+    }
+    void run(const std::string& content, const std::string& cwd) {
+        writeTextFile(file, content);
+        ASSERT_EQ(::chdir(cwd.c_str()), 0);
+        ASSERT_TRUE(openPreferences());
+        readStartupPreferences();
+        ASSERT_TRUE(closePreferences());
+    }
+};
+
+TEST_F(StartupPreferencesTest, RelativeFolderThatExistsStaysAndNothingIsWritten) {
+    const std::string work = makeTempFolder();
+    ASSERT_EQ(::mkdir((work + "meine").c_str(), 0755), 0);
+    const std::string content = "[Fenster Main]\r\nPosition = 1\r\nAnfang_x = 40\r\nAnfang_y = 60\r\n"
+                                "Mausposition = 0\r\n[Projekt]\r\nSpeichern fragen = 0\r\n"
+                                "Pfad_relativ = 0\r\nPfad_Projekt = meine\r\nPfad_Projekt_fertig = fertig/\r\n"
+                                "Rescent1 = /x.vql\r\n";
+    run(content, work);
+    removeTree(work);
+    EXPECT_EQ(readTextFile(file), content);
+    EXPECT_EQ(shell.projectsFolder, "meine/");
+    EXPECT_EQ(shell.finishedFolder, "fertig/");
+    EXPECT_EQ(shell.mainWindowX, 40);
+    EXPECT_EQ(shell.mainWindowY, 60);
+    EXPECT_EQ(shell.mouseInGridUnits, 0);
+    EXPECT_EQ(shell.askBeforeSave, 0);
+}
+
+TEST_F(StartupPreferencesTest, MissingRelativeFolderSwitchesToAbsoluteFolders) {
+    // Nothing but an empty main group: every default applies, and the default
+    // "Projects/" does not exist below the working directory.
+    run(bom + "\n[Fenster Main]\nAnfang_x = 40\n", root + "Data");
+    EXPECT_EQ(shell.mainWindowX, 0) << "Position defaults to 0";
+    EXPECT_EQ(shell.mouseInGridUnits, 1);
+    EXPECT_EQ(shell.askBeforeSave, 1);
+    EXPECT_EQ(shell.projectsFolder, root + "Projects/");
+    EXPECT_EQ(shell.finishedFolder, root + "Finished_Projects/");
+    EXPECT_EQ(readTextFile(file), bom + "\n[Fenster Main]\nAnfang_x = 40\n[Projekt]\nPfad_relativ = 1\n"
+                                        "Pfad_Projekt = " + root + "Projects/\n"
+                                        "Pfad_Projekt_fertig = " + root + "Finished_Projects/\n"
+                                        "Rescent1 = \nRescent2 = \nRescent3 = \nRescent4 = \nRescent5 = \n"
+                                        "Rescent_sist = \n");
+}
+
+TEST_F(StartupPreferencesTest, MovedProgramFolderRewritesBothFoldersAndClearsRecents) {
+    const std::string before = lines(R"([Projekt]|
+Pfad_relativ = 1|
+Rescent1 = /alt/Projects/a.vql|
+Rescent3 = /alt/Projects/c.vql|
+Rescent_sist = /alt/Projects/a.vql|
+Pfad_Projekt = /alt/Projects/|
+Pfad_Projekt_fertig = /alt/Finished_Projects/|
+Rescent2 = /alt/Projects/b.vql|
+)");
+    run(before, root);
+    EXPECT_EQ(shell.projectsFolder, root + "Projects/");
+    EXPECT_EQ(shell.finishedFolder, root + "Finished_Projects/");
+    EXPECT_EQ(readTextFile(file), bom + lines(R"(|
+[Projekt]|
+Pfad_relativ = 1|
+Rescent1 = |
+Rescent3 = |
+Rescent_sist = |
+Pfad_Projekt = )" + root + R"(Projects/|
+Pfad_Projekt_fertig = )" + root + R"(Finished_Projects/|
+Rescent2 = |
+Rescent4 = |
+Rescent5 = |
+)"));
+
+    // Started again from the same place: the folders fit, nothing is written.
+    const std::string settled = readTextFile(file);
+    run(settled, root);
+    EXPECT_EQ(readTextFile(file), settled);
+}
+
+}  // namespace
