@@ -1,0 +1,34 @@
+// gen_data <data source folder> <program folder>
+//
+// Writes the fixed images into Data/Bilder, the symbol library "original"
+// into Objects/original and the catalogue database Objects/main.obj. Any
+// fault in a source ends the run with a message and a non-zero exit status.
+#include "gen_data.h"
+
+#include <cstdio>
+#include <exception>
+
+static std::string asFolder(const std::string& path) {
+    if (path.empty()) return "./";
+    return path.back() == '/' ? path : path + "/";
+}
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: gen_data <data source folder> <program folder>\n");
+        return 2;
+    }
+    std::string dataDir = asFolder(argv[1]);
+    std::string programDir = asFolder(argv[2]);
+    try {
+        // The catalogue names the symbols to build.
+        std::vector<std::string> symbols = readCatalogueSymbols(dataDir);
+        makeFixedImages(dataDir, programDir);
+        makeSymbolLibrary(dataDir, programDir, symbols);
+        makeCatalogueDatabase(dataDir, programDir);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gen_data: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
