@@ -45,17 +45,28 @@ void drawSolidLine(Raster& r, int x1, int y1, int x2, int y2, uint32_t colour) {
         for (long long y = a; y <= b; ++y) setPixel(r, x1, int(y), colour);
         return;
     }
-    // Bresenham for the general case; both end points are set.
-    long long dx = std::llabs((long long)x2 - x1), dy = -std::llabs((long long)y2 - y1);
+    // Bresenham for the general case; both end points are set. The step j of
+    // the major axis has its minor offset in closed form,
+    // floor((2 * minorDelta * j + majorDelta) / (2 * majorDelta)), the same
+    // pixels as the incremental error walk; that lets the walk start and stop
+    // at the raster's edges, so far-off end points cost nothing.
+    long long dx = std::llabs((long long)x2 - x1), dy = std::llabs((long long)y2 - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    long long err = dx + dy;
-    long long x = x1, y = y1;
-    for (;;) {
-        if (x >= 0 && y >= 0 && x < r.width && y < r.height) setPixel(r, int(x), int(y), colour);
-        if (x == x2 && y == y2) break;
-        long long e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
+    bool xMajor = dx >= dy;
+    long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    long long start = xMajor ? x1 : y1, minorStart = xMajor ? y1 : x1;
+    int dir = xMajor ? sx : sy, minorDir = xMajor ? sy : sx;
+    long long extent = xMajor ? r.width : r.height, minorExtent = xMajor ? r.height : r.width;
+    long long first = dir > 0 ? -start : start - (extent - 1);
+    long long last = dir > 0 ? extent - 1 - start : start;
+    first = std::max(first, 0LL);
+    last = std::min(last, major);
+    for (long long j = first; j <= last; ++j) {
+        long long off = (long long)(((__int128)2 * minor * j + major) / ((__int128)2 * major));
+        long long a = start + dir * j, b = minorStart + minorDir * off;
+        if (b < 0 || b >= minorExtent) continue;
+        if (xMajor) setPixel(r, int(a), int(b), colour);
+        else setPixel(r, int(b), int(a), colour);
     }
 }
 

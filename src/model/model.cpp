@@ -1,0 +1,142 @@
+#include "model/model.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+std::array<ProjectRecord, slotCount + 1> projectSlots;
+std::array<ElementList, slotCount + 1> elementLists;
+std::array<int32_t, slotCount + 1> modifiedFlags{};
+int32_t activeSlot = 0;
+int32_t openProjectCount = 0;
+void (*activeProjectModifiedHook)() = nullptr;
+
+int32_t hitMapCells[hitMapHeight][hitMapWidth];
+int32_t textMask[textMaskHeight][textMaskWidth];
+
+static int32_t activeIndex() {
+    return (activeSlot >= 1 && activeSlot <= slotCount) ? activeSlot : 0;
+}
+
+ProjectRecord& activeRecord() { return projectSlots[size_t(activeIndex())]; }
+ElementList& activeList() { return elementLists[size_t(activeIndex())]; }
+
+void markModified() {
+    int32_t slot = activeIndex();
+    if (slot == 0) return;
+    modifiedFlags[size_t(slot)] = 1;
+    if (activeProjectModifiedHook) activeProjectModifiedHook();
+}
+
+int32_t pageNumberValue(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        v = v * 10 + (text[i] - '0');
+        if (v > 2147483648LL) v = 2147483648LL;  // saturate; clamped below
+    }
+    if (negative) v = -v;
+    return int32_t(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
+
+bool pageMatches(int32_t page, const std::string& currentPage) {
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, page);
+    size_t n = size_t(r.ptr - buf);
+    return currentPage.size() == n && std::memcmp(currentPage.data(), buf, n) == 0;
+}
+
+static inline unsigned char lowerAscii(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+bool catalogNameLess(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char ca = lowerAscii(static_cast<unsigned char>(a[i]));
+        unsigned char cb = lowerAscii(static_cast<unsigned char>(b[i]));
+        if (ca != cb) return ca < cb;
+    }
+    return a.size() < b.size();
+}
+
+static bool byCatalogName(const DrawingElement& a, const DrawingElement& b) {
+    return catalogNameLess(a.catalogName, b.catalogName);
+}
+
+int32_t insertElement(const std::string& catalogName, const std::string& kind, int32_t variant,
+                      int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& snapStep,
+                      const std::string& formOrText, const std::string& styleOrFont,
+                      const std::string& sizeOrLibrary) {
+    if (activeIndex() == 0) return 0;
+    ElementList& list = activeList();
+    const int32_t page = pageNumberValue(activeRecord().currentPage);
+
+    // Smallest number >= 1 not used on this page: only numbers up to the
+    // count of the page's elements can be taken, so a flag table of that size
+    // decides it in one pass.
+    std::vector<char> used;
+    for (const DrawingElement& e : list)
+        if (e.page == page) used.push_back(0);
+    for (const DrawingElement& e : list)
+        if (e.page == page && e.number >= 1 && size_t(e.number) <= used.size()) used[size_t(e.number) - 1] = 1;
+    int32_t number = 1;
+    while (size_t(number) <= used.size() && used[size_t(number) - 1]) ++number;
+
+    DrawingElement e;
+    e.page = page;
+    e.number = number;
+    e.catalogName = catalogName;
+    e.kind = kind;
+    e.variant = variant;
+    e.x1 = x1;
+    e.y1 = y1;
+    e.x2 = x2;
+    e.y2 = y2;
+    e.snapStep = snapStep;
+    e.formOrText = formOrText;
+    e.styleOrFont = styleOrFont;
+    e.sizeOrLibrary = sizeOrLibrary;
+
+    // A stable sort of (list + new element) puts the new element after every
+    // element of an equal or smaller name. When the list is already in order
+    // (the usual case, every insert keeps it so) that place is found by binary
+    // search; a list loaded unsorted from a file gets the full stable sort.
+    if (std::is_sorted(list.begin(), list.end(), byCatalogName)) {
+        auto at = std::upper_bound(list.begin(), list.end(), e, byCatalogName);
+        list.insert(at, std::move(e));
+    } else {
+        list.push_back(std::move(e));
+        std::stable_sort(list.begin(), list.end(), byCatalogName);
+    }
+    return number;
+}
+
+void renumberPage() {
+    const std::string& current = activeRecord().currentPage;
+    int32_t counter = 0;
+    for (DrawingElement& e : activeList())
+        if (pageMatches(e.page, current)) e.number = ++counter;
+}
+
+void hitMapSetBox(long long xa, long long ya, long long xb, long long yb, int32_t number) {
+    long long x0 = std::max(std::min(xa, xb), 1LL), x1 = std::min(std::max(xa, xb), (long long)hitMapWidth - 2);
+    long long y0 = std::max(std::min(ya, yb), 1LL), y1 = std::min(std::max(ya, yb), (long long)hitMapHeight - 2);
+    if (x0 > x1 || y0 > y1) return;
+    for (long long y = y0; y <= y1; ++y) std::fill(&hitMapCells[y][x0], &hitMapCells[y][x1] + 1, number);
+}
+
+void clearHitMap() { std::memset(hitMapCells, 0, sizeof hitMapCells); }
+
+void resetModel() {
+    for (ProjectRecord& r : projectSlots) r = ProjectRecord{};
+    for (ElementList& l : elementLists) l.clear();
+    modifiedFlags.fill(0);
+    activeSlot = 0;
+    openProjectCount = 0;
+    clearHitMap();
+    std::memset(textMask, 0, sizeof textMask);
+}

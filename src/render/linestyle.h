@@ -1,0 +1,48 @@
+// The two line operations drawn pixel by pixel: patterned axis-parallel lines
+// and lines at any angle (any style, solid included) with their hit cells.
+// The page renderer, the export renderer and the tools' immediate feedback all
+// use them, so a line looks the same everywhere.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "render/raster.h"
+
+enum class LineStyle { Solid, Dotted, DashDot, Dashed };
+
+// "PunktPunkt" dotted, "PunktStrich" dash-dot, "StrichStrich" dashed; every
+// other keyword (also "Linie") solid.
+LineStyle lineStyleOf(const std::string& style);
+
+// Whether the pixel at step k (k = 0 at the first end point) is set.
+inline bool patternSet(LineStyle style, uint64_t k) {
+    switch (style) {
+    case LineStyle::Dotted: return k % 2 == 0;
+    case LineStyle::DashDot: { uint64_t m = k % 8; return m <= 2 || m == 5; }
+    case LineStyle::Dashed: return k % 6 <= 2;
+    case LineStyle::Solid: break;
+    }
+    return true;
+}
+
+// Receives hit cells: fn(context, x, y). A sink without fn takes nothing.
+struct CellSink {
+    void (*fn)(void* context, long long x, long long y) = nullptr;
+    void* context = nullptr;
+};
+
+// Horizontal (row y1, y2 ignored) unless x1 == x2 (column x1). Runs from the
+// first coordinate towards the second and leaves the second out; only the
+// three patterned styles draw anything. Black pixels, clipped to the target.
+void drawStyledAxisLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& style,
+                        Raster& target);
+
+// Steps along the major axis (y when dx == dy) from the first to the second
+// end point, both included, with a 32-bit float slope; the pixel's minor
+// coordinate is rounded half to even, the hit cell's truncated. Every step's
+// cell goes to `cells`, also where the pattern leaves the pixel unset. Cells
+// outside the hit map's raster (x 0..1080, y 0..774) are not yielded, as no
+// consumer keeps them; that lets a line between far-off end points cost only
+// its steps near the page. Coincident end points: one pixel and one cell.
+void drawAnyAngleLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& style,
+                      Raster& target, CellSink cells = {});

@@ -1,0 +1,39 @@
+// The full redraw of the shown page and the drawing of one element, shared by
+// the page and the export renderer.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "model/model.h"
+#include "render/raster.h"
+
+// The clean page (all drawing goes here) and what the canvas shows (the page
+// plus transient previews and highlights).
+extern Raster pageImage;
+extern Raster displayImage;
+
+// Redraws the shown page of the active project from the blank page: draws the
+// elements of the page in list order, numbers them 1..n, rebuilds the hit map,
+// copies the page into displayImage and shows it. Does nothing while no
+// project is open.
+void renderPage();
+
+// Draws one element in black into `target`; with `hitsOn` its cells go into
+// the hit map under the element's number. A symbol with an empty library is
+// drawn from "original" (renderPage writes that name into the element first).
+void drawElement(const DrawingElement& element, Raster& target, bool hitsOn);
+
+// Reads a symbol mask file for drawing: width, height, then the values of the
+// width x height box up to the end of the file (a last value cut short is
+// completed with zero bytes), at most `maxValues` of them; a box that is not
+// positive or larger than maxSymbolMaskCells reads no values. A file too short
+// for width or height reads the missing bytes as zero. False when the file
+// cannot be opened or read.
+bool readSymbolMask(const std::string& path, SymbolMask& mask, size_t maxValues);
+
+// Masks whose box is larger than this (or not positive) are damaged: nothing
+// is drawn and no cell is recorded for them.
+inline constexpr long long maxSymbolMaskCells = 1LL << 24;
+
+// Path of a symbol's mask file under the symbol folder.
+std::string symbolMaskPath(const std::string& library, const std::string& kind, int32_t variant);

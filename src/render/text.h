@@ -1,0 +1,41 @@
+// Text measuring and drawing into our own rasters. Fonts are laid out at a
+// fixed 96 dpi with explicit antialiasing and hinting settings, whatever the
+// display or the desktop says, so a page looks the same on every machine.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/raster.h"
+
+// A loaded font: family and size in points. Cheap to copy; the font data
+// behind it is kept for the whole run.
+struct TextFont {
+    const void* handle = nullptr;
+    bool valid() const { return handle != nullptr; }
+};
+
+inline constexpr long long maxFontPoints = 1000;
+
+// True when the machine has this font family, or a metric-compatible stand-in
+// that the font configuration puts in its place (for example another family
+// with the same widths); false for a family only a generic default would serve.
+// Generic names ("sans-serif", "serif", "monospace", ...) count as available.
+bool fontFamilyAvailable(const std::string& family);
+
+// Loads `family` at `points`; fails (invalid font) when the family is not
+// available or the size lies outside 1..maxFontPoints.
+TextFont loadTextFont(const std::string& family, long long points);
+
+// The text box of one text: w = logical width, h = line height (all lines).
+void measureText(const TextFont& font, const std::string& text, int& w, int& h);
+
+// Draws `text` with the top-left corner of its text box at (x, y) in `colour`,
+// blending the glyph coverage over what is there; nothing else changes.
+void drawText(Raster& target, const TextFont& font, const std::string& text, long long x, long long y,
+              uint32_t colour);
+
+// Glyph coverage (0..255) of `text` laid out at (0, 0), for the window
+// 0..width-1 x 0..height-1 only, row by row into `coverage`.
+void renderTextCoverage(const TextFont& font, const std::string& text, int width, int height,
+                        std::vector<uint8_t>& coverage);

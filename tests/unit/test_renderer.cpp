@@ -1,0 +1,535 @@
+// The full page redraw and the drawing of each kind of element: pixels, hit
+// cells, numbering, and damaged or missing input.
+#include <gtest/gtest.h>
+
+#include "app/shell.h"
+#include "fake_ui.h"
+#include "model/model.h"
+#include "render/raster.h"
+#include "render/renderer.h"
+#include "render/text.h"
+#include "test_env.h"
+
+#include <glib/gstdio.h>
+
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const uint32_t gridColour = colourBlue;
+
+std::string bytesOf(std::initializer_list<int32_t> values) {
+    std::string s;
+    for (int32_t v : values)
+        for (int i = 0; i < 4; ++i) s.push_back(char((uint32_t(v) >> (8 * i)) & 0xFF));
+    return s;
+}
+
+struct RendererTest : ::testing::Test {
+    std::string dir;
+    Raster blank;
+
+    void SetUp() override {
+        dir = makeTempFolder();
+        resetShell(dir);
+        resetModel();
+        resetFakeUi();
+        g_mkdir_with_parents(shell.imagesFolder.c_str(), 0755);
+        g_mkdir_with_parents((shell.symbolFolder + "original").c_str(), 0755);
+        // Blank page: white with grid dots every 10 pixels.
+        blank = makeRaster(pageWidth, pageHeight, colourWhite);
+        for (int y = 10; y < pageHeight; y += 10)
+            for (int x = 10; x < pageWidth; x += 10) setPixel(blank, x, y, gridColour);
+        ASSERT_TRUE(saveBmp(shell.imagesFolder + "projekt.bmp", blank));
+        ASSERT_TRUE(saveBmp(shell.imagesFolder + "karte.bmp", makeRaster(300, 100)));
+        writeTextFile(shell.preferencesFile,
+                      "\xEF\xBB\xBF\n[Fenster Text]\nSchriftart = DejaVu Sans\nSchriftgroesse = 20\n");
+        activeSlot = 1;
+        openProjectCount = 1;
+        projectSlots[1].name = "Test";
+        projectSlots[1].currentPage = "1";
+        projectSlots[1].pageCount = "2";
+    }
+    void TearDown() override {
+        resetModel();
+        removeTree(dir);
+    }
+
+    void writeMask(const std::string& library, const std::string& symbol, int variant, const std::string& bytes) {
+        std::string folder = shell.symbolFolder + library + "/" + symbol;
+        g_mkdir_with_parents(folder.c_str(), 0755);
+        writeTextFile(folder + "/" + std::to_string(variant) + ".lst", bytes);
+    }
+
+    static DrawingElement make(const std::string& kind, int x1, int y1, int x2 = 0, int y2 = 0,
+                               const std::string& form = "", const std::string& style = "",
+                               const std::string& size = "", int variant = 1, int page = 1) {
+        DrawingElement e;
+        e.page = page;
+        e.catalogName = kind;
+        e.kind = kind;
+        e.variant = variant;
+        e.x1 = x1;
+        e.y1 = y1;
+        e.x2 = x2;
+        e.y2 = y2;
+        e.formOrText = form;
+        e.styleOrFont = style;
+        e.sizeOrLibrary = size;
+        return e;
+    }
+    static DrawingElement line(int x1, int y1, int x2, int y2, const std::string& form, const std::string& style) {
+        return make("Linie", x1, y1, x2, y2, form, style);
+    }
+    static DrawingElement text(int x, int y, const std::string& content, int variant,
+                               const std::string& font = "DejaVu Sans", const std::string& size = "14") {
+        return make("Text", x, y, 0, 0, content, font, size, variant);
+    }
+
+    // Renders a page holding exactly these elements.
+    void renderOnly(std::vector<DrawingElement> elements) {
+        activeList() = std::move(elements);
+        renderPage();
+    }
+
+    // Cells of the map holding `number`, as a count, and whether the box
+    // (inclusive) holds exactly them.
+    static long long cellsWith(int32_t number) {
+        long long n = 0;
+        for (int y = 0; y < hitMapHeight; ++y)
+            for (int x = 0; x < hitMapWidth; ++x) n += hitMapCells[y][x] == number;
+        return n;
+    }
+    static bool boxIs(long long x0, long long y0, long long x1, long long y1, int32_t number) {
+        for (long long y = y0; y <= y1; ++y)
+            for (long long x = x0; x <= x1; ++x)
+                if (hitMapGet(x, y) != number) return false;
+        return true;
+    }
+    long long changedPixels() const {
+        long long n = 0;
+        for (int y = 0; y < pageHeight; ++y)
+            for (int x = 0; x < pageWidth; ++x) n += getPixel(pageImage, x, y) != getPixel(blank, x, y);
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(RendererTest, RedrawNumbersTheShownPageAndShowsTheResult) {
+    DrawingElement a = make("Punkt", 100, 100), b = make("Punkt", 200, 100), c = make("Punkt", 300, 100);
+    DrawingElement other = make("Punkt", 400, 100, 0, 0, "", "", "", 1, 2);
+    a.number = 7;
+    b.number = 3;
+    c.number = 5;
+    other.number = 9;
+    renderOnly({a, other, b, c});
+    const ElementList& list = activeList();
+    EXPECT_EQ(list[0].number, 1);
+    EXPECT_EQ(list[1].number, 9);
+    EXPECT_EQ(list[2].number, 2);
+    EXPECT_EQ(list[3].number, 3);
+    EXPECT_EQ(hitMapGet(201, 101), 2);
+    EXPECT_EQ(getPixel(pageImage, 401, 101), colourWhite);  // other page: not drawn
+    EXPECT_EQ(hitMapGet(401, 101), 0);
+
+    EXPECT_EQ(fakeUi.busyOpenCount, 1);
+    EXPECT_FALSE(fakeUi.busyOpen);
+    EXPECT_EQ(fakeUi.canvas, CanvasPicture::Display);
+    EXPECT_EQ(displayImage.pixels, pageImage.pixels);
+    EXPECT_EQ(displayImage.width, pageWidth);
+}
+
+TEST_F(RendererTest, OnlyTheCurrentPageTextIsShown) {
+    DrawingElement one = make("Punkt", 100, 100), two = make("Punkt", 200, 200, 0, 0, "", "", "", 1, 2);
+    projectSlots[1].currentPage = "2";
+    renderOnly({one, two});
+    EXPECT_EQ(getPixel(pageImage, 101, 101), colourWhite);
+    EXPECT_EQ(getPixel(pageImage, 201, 201), colourBlack);
+    EXPECT_EQ(activeList()[1].number, 1);
+
+    projectSlots[1].currentPage = "02";  // not canonical: nothing matches
+    renderPage();
+    EXPECT_EQ(changedPixels(), 0);
+    EXPECT_EQ(cellsWith(0), (long long)hitMapWidth * hitMapHeight);
+}
+
+TEST_F(RendererTest, NothingIsRenderedWithoutAProject) {
+    activeSlot = 0;
+    openProjectCount = 0;
+    pageImage = makeRaster(3, 3, colourRed);
+    renderPage();
+    EXPECT_EQ(fakeUi.busyOpenCount, 0);
+    EXPECT_EQ(pageImage.width, 3);
+}
+
+TEST_F(RendererTest, PointIsAThreeByThreeBlock) {
+    renderOnly({make("Punkt", 100, 100)});
+    for (int y = 99; y <= 103; ++y)
+        for (int x = 99; x <= 103; ++x) {
+            bool inside = x >= 100 && x <= 102 && y >= 100 && y <= 102;
+            EXPECT_EQ(getPixel(pageImage, x, y) == colourBlack, inside) << x << "," << y;
+            EXPECT_EQ(hitMapGet(x, y), inside ? 1 : 0) << x << "," << y;
+        }
+    EXPECT_EQ(cellsWith(1), 9);
+}
+
+TEST_F(RendererTest, AxisLineCellsCoverTheWholeExtentWhateverThePattern) {
+    struct Case {
+        DrawingElement e;
+        long long x0, y0, x1, y1;  // expected cell box
+        std::vector<std::pair<int, int>> black, white;
+    };
+    Case cases[] = {
+        {line(50, 40, 20, 40, "gerade", "Linie"), 20, 40, 50, 40, {{20, 40}, {35, 40}, {50, 40}}, {{19, 40}, {51, 40}}},
+        {line(30, 90, 30, 60, "gerade", "Linie"), 30, 60, 30, 90, {{30, 60}, {30, 90}}, {{30, 59}, {30, 91}}},
+        {line(20, 40, 50, 40, "gerade", "PunktPunkt"), 20, 40, 50, 40, {{20, 40}, {48, 40}}, {{21, 40}, {50, 40}}},
+        {line(30, 90, 30, 60, "gerade", "StrichStrich"), 30, 60, 30, 90, {{30, 90}, {30, 88}, {30, 84}}, {{30, 87}, {30, 60}}},
+        // Horizontal at y1 when the x differ; y2 plays no part in the cells.
+        {line(20, 40, 50, 45, "gerade", "PunktStrich"), 20, 40, 50, 40, {{20, 40}, {22, 40}, {25, 40}}, {{23, 40}, {20, 45}}},
+    };
+    for (Case& c : cases) {
+        renderOnly({c.e});
+        long long expected = (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1);
+        EXPECT_EQ(cellsWith(1), expected) << c.e.styleOrFont;
+        EXPECT_TRUE(boxIs(c.x0, c.y0, c.x1, c.y1, 1)) << c.e.styleOrFont;
+        for (auto& p : c.black) EXPECT_EQ(getPixel(pageImage, p.first, p.second), colourBlack) << c.e.styleOrFont << p.first << "," << p.second;
+        for (auto& p : c.white) EXPECT_NE(getPixel(pageImage, p.first, p.second), colourBlack) << c.e.styleOrFont << p.first << "," << p.second;
+    }
+}
+
+TEST_F(RendererTest, AnyAngleLineRecordsOneCellPerStep) {
+    renderOnly({line(100, 100, 110, 105, "schraeg", "Linie")});
+    const int pixelRows[] = {0, 0, 1, 2, 2, 2, 3, 4, 4, 4, 5};
+    const int cellRows[] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5};
+    for (int i = 0; i <= 10; ++i) {
+        EXPECT_EQ(getPixel(pageImage, 100 + i, 100 + pixelRows[i]), colourBlack) << i;
+        EXPECT_EQ(hitMapGet(100 + i, 100 + cellRows[i]), 1) << i;
+    }
+    EXPECT_EQ(cellsWith(1), 11);
+    EXPECT_EQ(changedPixels(), 11);
+
+    // Any form other than "gerade" is an any-angle line.
+    renderOnly({line(100, 100, 110, 105, "", "StrichStrich")});
+    EXPECT_EQ(cellsWith(1), 11);
+    EXPECT_EQ(changedPixels(), 6);  // steps 0, 1, 2, 6, 7, 8
+}
+
+TEST_F(RendererTest, RectangleFromEitherCornerIsTheSame) {
+    for (const char* style : {"Linie", "PunktPunkt"}) {
+        renderOnly({make("Rechteck", 100, 100, 200, 150, "gerade", style)});
+        Raster first = pageImage;
+        std::vector<int32_t> firstCells(&hitMapCells[0][0], &hitMapCells[0][0] + hitMapWidth * hitMapHeight);
+        EXPECT_EQ(cellsWith(1), 2 * 101 + 2 * 49) << style;
+        EXPECT_TRUE(boxIs(100, 100, 200, 100, 1) && boxIs(100, 150, 200, 150, 1) && boxIs(100, 100, 100, 150, 1) &&
+                    boxIs(200, 100, 200, 150, 1)) << style;
+        EXPECT_EQ(hitMapGet(150, 125), 0);
+
+        renderOnly({make("Rechteck", 200, 150, 100, 100, "", style)});
+        std::vector<int32_t> secondCells(&hitMapCells[0][0], &hitMapCells[0][0] + hitMapWidth * hitMapHeight);
+        EXPECT_EQ(firstCells, secondCells) << style;
+        if (std::string(style) == "Linie") {
+            EXPECT_EQ(first.pixels, pageImage.pixels);
+        }
+    }
+}
+
+TEST_F(RendererTest, PatternedRectangleLeavesTheFarCornerUnset) {
+    // 0..6 wide, 0..6 high dashed: each edge starts afresh at its first point.
+    renderOnly({make("Rechteck", 100, 100, 106, 106, "gerade", "StrichStrich")});
+    EXPECT_EQ(getPixel(pageImage, 106, 106), colourWhite);
+    for (int k = 0; k < 6; ++k) {
+        bool set = k <= 2;
+        EXPECT_EQ(getPixel(pageImage, 100 + k, 100) == colourBlack, set) << "top " << k;
+        EXPECT_EQ(getPixel(pageImage, 100 + k, 106) == colourBlack, set) << "bottom " << k;
+        EXPECT_EQ(getPixel(pageImage, 100, 100 + k) == colourBlack, set) << "left " << k;
+        EXPECT_EQ(getPixel(pageImage, 106, 100 + k) == colourBlack, set) << "right " << k;
+    }
+    // Corners given the other way round: the pattern starts at (x1, y1) and
+    // the corner left out is again (x2, y2).
+    renderOnly({make("Rechteck", 106, 106, 100, 100, "gerade", "PunktPunkt")});
+    EXPECT_NE(getPixel(pageImage, 100, 100), colourBlack);
+    EXPECT_EQ(getPixel(pageImage, 106, 106), colourBlack);
+    EXPECT_EQ(getPixel(pageImage, 104, 106), colourBlack);
+    EXPECT_EQ(getPixel(pageImage, 105, 106), colourWhite);
+}
+
+TEST_F(RendererTest, LaterElementsWinTheHitMap) {
+    renderOnly({line(90, 101, 120, 101, "gerade", "Linie"), make("Punkt", 100, 100)});
+    EXPECT_EQ(hitMapGet(95, 101), 1);
+    EXPECT_EQ(hitMapGet(101, 101), 2);
+    EXPECT_EQ(hitMapGet(110, 101), 1);
+    // The first drawn loses its cells but its pixels stay where not covered.
+    EXPECT_EQ(getPixel(pageImage, 110, 101), colourBlack);
+}
+
+TEST_F(RendererTest, RedrawLeavesTheOuterCellsEmpty) {
+    renderOnly({make("Rechteck", -5, -5, 2000, 1000, "gerade", "Linie"), line(-10, 0, 1100, 774, "schraeg", "Linie")});
+    for (int x = 0; x < hitMapWidth; ++x) {
+        EXPECT_EQ(hitMapCells[0][x], 0);
+        EXPECT_EQ(hitMapCells[hitMapHeight - 1][x], 0);
+    }
+    for (int y = 0; y < hitMapHeight; ++y) {
+        EXPECT_EQ(hitMapCells[y][0], 0);
+        EXPECT_EQ(hitMapCells[y][hitMapWidth - 1], 0);
+    }
+}
+
+TEST_F(RendererTest, HorizontalTextBlendsOverTheBackground) {
+    DrawingElement t = text(100, 95, "Schaltplan HH", 1);
+    int w = 0, h = 0;
+    measureText(loadTextFont("DejaVu Sans", 14), t.formOrText, w, h);
+    ASSERT_GT(w, 40);
+    ASSERT_GT(h, 10);
+    renderOnly({t});
+    long long dark = 0, untouched = 0, gridKept = 0;
+    for (int y = 95; y < 95 + h; ++y)
+        for (int x = 100; x < 100 + w; ++x) {
+            uint32_t p = getPixel(pageImage, x, y), before = getPixel(blank, x, y);
+            if (p == before) {
+                ++untouched;
+                gridKept += p == gridColour;
+            } else if ((p & 0xFF) < 100) {
+                ++dark;
+            }
+        }
+    EXPECT_GT(dark, 50);
+    EXPECT_GT(untouched, w * h / 2);  // the background shows between the letters
+    EXPECT_GT(gridKept, 0);
+    EXPECT_TRUE(boxIs(100, 95, 100 + w, 95 + h, 1));
+    EXPECT_EQ(cellsWith(1), (long long)(w + 1) * (h + 1));
+}
+
+TEST_F(RendererTest, VerticalTextCoversItsTurnedBoxWhite) {
+    // A solid black symbol lies under the text; the text box paints it over.
+    std::string ones;
+    for (int i = 0; i < 200 * 200; ++i) ones += bytesOf({1});
+    writeMask("original", "Block", 1, bytesOf({200, 200}) + ones);
+    DrawingElement block = make("Block", 100, 100);
+    block.sizeOrLibrary = "original";
+    DrawingElement t = text(150, 120, "WWWW" + std::string(14, '.'), 2);
+    int w = 0, h = 0;
+    measureText(loadTextFont("DejaVu Sans", 14), t.formOrText, w, h);
+    ASSERT_LT(h, 100);
+    ASSERT_LT(w, 180);
+    renderOnly({block, t});
+
+    long long white = 0, black = 0, other = 0, blackBottom = 0, blackTop = 0;
+    for (int y = 120; y < 120 + w; ++y)
+        for (int x = 150; x < 150 + h; ++x) {
+            uint32_t p = getPixel(pageImage, x, y);
+            if (p == colourWhite) ++white;
+            else if (p == colourBlack) {
+                ++black;
+                (y >= 120 + w / 2 ? blackBottom : blackTop) += 1;
+            } else ++other;
+        }
+    EXPECT_EQ(other, 0);          // a mask: no shades
+    EXPECT_GT(white, black);      // the symbol beneath is covered
+    EXPECT_GT(black, 30);
+    EXPECT_GT(blackBottom, 2 * blackTop);  // reads from bottom to top: the heavy letters come first
+    EXPECT_EQ(getPixel(pageImage, 149, 125), colourBlack);      // the symbol outside the box stays
+    EXPECT_EQ(getPixel(pageImage, 150 + h, 125), colourBlack);
+    EXPECT_TRUE(boxIs(150, 120, 150 + h, 120 + w, 2));
+    EXPECT_EQ(hitMapGet(150 + h + 1, 120), 1);
+}
+
+TEST_F(RendererTest, VerticalTextLargerThanTheScratchMaskIsClipped) {
+    std::string longText(60, 'W');
+    renderOnly({text(-50, 10, longText, 2, "DejaVu Sans", "200"), text(5, -20000, longText, 1, "DejaVu Sans", "999")});
+    // Whatever fits is drawn; no element reaches outside the page image.
+    EXPECT_EQ(pageImage.width, pageWidth);
+    EXPECT_GT(changedPixels(), 0);
+    EXPECT_EQ(hitMapGet(1, 1), 0);
+    EXPECT_EQ(hitMapGet(1, 20), 1);
+}
+
+TEST_F(RendererTest, MissingFontFallsBackToThePreferencesFont) {
+    renderOnly({text(100, 100, "Fallback 12", 1, "DejaVu Sans", "20")});
+    Raster expected = pageImage;
+    for (auto bad : {std::make_pair("Gibt Es Nicht Sans", "20"), std::make_pair("DejaVu Sans", "0"),
+                     std::make_pair("DejaVu Sans", "-4"), std::make_pair("DejaVu Sans", "abc"),
+                     std::make_pair("", "12"), std::make_pair("DejaVu Sans", "99999999999")}) {
+        renderOnly({text(100, 100, "Fallback 12", 1, bad.first, bad.second)});
+        EXPECT_EQ(pageImage.pixels, expected.pixels) << bad.first << " " << bad.second;
+    }
+    // The fallback itself unusable: some font still draws the text.
+    writeTextFile(shell.preferencesFile, "\xEF\xBB\xBF\n[Fenster Text]\nSchriftart = Auch Nicht\nSchriftgroesse = 0\n");
+    renderOnly({text(100, 100, "Fallback 12", 1, "Gibt Es Nicht Sans", "12")});
+    EXPECT_GT(changedPixels(), 20);
+
+    std::remove(shell.preferencesFile.c_str());
+    resetFakeUi();
+    activeList() = {text(100, 100, "x", 1, "Gibt Es Nicht Sans", "12")};
+    EXPECT_THROW(renderPage(), ProgramEnded);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_NE(fakeUi.messages[0].text.find("\"" + shell.preferencesFile + "\""), std::string::npos);
+}
+
+TEST_F(RendererTest, FontAvailabilityFollowsTheFontConfiguration) {
+    EXPECT_TRUE(fontFamilyAvailable("DejaVu Sans"));
+    EXPECT_TRUE(fontFamilyAvailable("dejavu sans"));
+    EXPECT_TRUE(fontFamilyAvailable("Liberation Sans"));
+    EXPECT_TRUE(fontFamilyAvailable("Arial"));  // metric-compatible stand-in
+    EXPECT_TRUE(fontFamilyAvailable("sans-serif"));
+    EXPECT_FALSE(fontFamilyAvailable("Gibt Es Nicht Sans"));
+    EXPECT_FALSE(fontFamilyAvailable(""));
+    EXPECT_FALSE(loadTextFont("Gibt Es Nicht Sans", 10).valid());
+    EXPECT_FALSE(loadTextFont("DejaVu Sans", 0).valid());
+    EXPECT_FALSE(loadTextFont("DejaVu Sans", maxFontPoints + 1).valid());
+    EXPECT_TRUE(loadTextFont("DejaVu Sans", 10).valid());
+}
+
+TEST_F(RendererTest, TextIsTheSameAtEveryCall) {
+    // Layouts and fonts are reused between calls; the pixels must not depend on it.
+    renderOnly({text(100, 100, "Abc", 1), text(100, 200, "Wechsel", 1, "Liberation Sans", "11"), text(100, 300, "Abc", 2)});
+    Raster first = pageImage;
+    renderOnly({text(100, 300, "Abc", 2), text(100, 100, "Abc", 1), text(100, 200, "Wechsel", 1, "Liberation Sans", "11")});
+    EXPECT_EQ(first.pixels, pageImage.pixels);
+}
+
+TEST_F(RendererTest, SymbolsAreTransparentWhereTheMaskIsNotOne) {
+    writeMask("original", "Diode", 1, bytesOf({2, 2, 1, 0, 0, 1}));
+    writeMask("original", "Diode", 2, bytesOf({3, 1, 1, 7, -1}));
+    DrawingElement under = line(95, 101, 110, 101, "gerade", "Linie");
+    DrawingElement diag = make("Diode", 100, 100);  // library left empty: "original"
+    DrawingElement second = make("Diode", 100, 200, 0, 0, "", "", "original", 2);
+    renderOnly({under, diag, second});
+    EXPECT_EQ(getPixel(pageImage, 100, 100), colourBlack);
+    EXPECT_EQ(getPixel(pageImage, 101, 101), colourBlack);
+    EXPECT_EQ(getPixel(pageImage, 101, 100), colourWhite);
+    EXPECT_EQ(getPixel(pageImage, 100, 101), colourBlack);  // the line beneath shows through
+    EXPECT_EQ(activeList()[1].sizeOrLibrary, "original");
+    EXPECT_TRUE(boxIs(100, 100, 101, 101, 2));
+    EXPECT_EQ(hitMapGet(102, 101), 1);
+    EXPECT_EQ(getPixel(pageImage, 100, 200), colourBlack);
+    EXPECT_EQ(getPixel(pageImage, 101, 200), colourWhite);
+    EXPECT_EQ(getPixel(pageImage, 102, 200), colourWhite);
+    EXPECT_TRUE(boxIs(100, 200, 102, 200, 3));
+}
+
+TEST_F(RendererTest, ExportDrawingReadsAnEmptyLibraryWithoutWritingIt) {
+    writeMask("original", "Diode", 1, bytesOf({2, 2, 1, 0, 0, 1}));
+    DrawingElement e = make("Diode", 10, 10);
+    Raster target = makeRaster(40, 40);
+    clearHitMap();
+    drawElement(e, target, false);
+    EXPECT_TRUE(e.sizeOrLibrary.empty());
+    EXPECT_EQ(getPixel(target, 11, 11), colourBlack);
+    EXPECT_EQ(cellsWith(0), (long long)hitMapWidth * hitMapHeight);
+}
+
+TEST_F(RendererTest, DamagedMaskFilesNeverCrash) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::pair<int, int>> black;  // offsets from (300, 300)
+        bool cells;                              // the declared box is recorded
+        int boxW, boxH;
+    };
+    std::string halfValue = bytesOf({2, 1, 0}) + std::string("\x01", 1);  // 0, then 0x01 completed with zeros
+    Case cases[] = {
+        {"empty file", "", {}, false, 0, 0},
+        {"width only, cut short", std::string("\x05\x00", 2), {}, false, 0, 0},
+        {"no values", bytesOf({3, 3}), {}, true, 3, 3},
+        {"value cut short", halfValue, {{1, 0}}, true, 2, 1},
+        {"short file repeats the last value", bytesOf({3, 2, 0, 1}), {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}, true, 3, 2},
+        {"more values than the box", bytesOf({1, 1, 1, 1, 1, 1}), {{0, 0}}, true, 1, 1},
+        {"negative width", bytesOf({-3, 2, 1, 1, 1, 1, 1, 1}), {}, false, 0, 0},
+        {"zero height", bytesOf({3, 0, 1, 1, 1}), {}, false, 0, 0},
+        {"huge box", bytesOf({INT32_MAX, INT32_MAX, 1}), {}, false, 0, 0},
+        {"huge and negative", bytesOf({INT32_MIN, INT32_MIN, 1}), {}, false, 0, 0},
+        {"wide but flat", bytesOf({100000, 1, 1}), {}, true, 100000, 1},
+    };
+    for (Case& c : cases) {
+        writeMask("lib", "Kaputt", 1, c.bytes);
+        resetFakeUi();
+        renderOnly({make("Kaputt", 300, 300, 0, 0, "", "", "lib")});
+        EXPECT_TRUE(fakeUi.messages.empty()) << c.name;
+        if (std::string(c.name) == "wide but flat") {
+            // One value of 1, repeated over the whole row up to the page edge.
+            for (int x = 300; x < pageWidth; ++x) ASSERT_EQ(getPixel(pageImage, x, 300), colourBlack) << x;
+            EXPECT_EQ(changedPixels(), pageWidth - 300);
+            EXPECT_TRUE(boxIs(300, 300, 1079, 300, 1));
+            continue;
+        }
+        EXPECT_EQ(changedPixels(), (long long)c.black.size()) << c.name;
+        for (auto& p : c.black) EXPECT_EQ(getPixel(pageImage, 300 + p.first, 300 + p.second), colourBlack) << c.name;
+        EXPECT_EQ(cellsWith(1), c.cells ? (long long)c.boxW * c.boxH : 0) << c.name;
+    }
+}
+
+TEST_F(RendererTest, MissingMaskFileIsAFatalReadReportNamingThePath) {
+    writeMask("original", "Da", 1, bytesOf({1, 1, 1}));
+    activeList() = {make("Da", 10, 10), make("Fehlt", 10, 10, 0, 0, "", "", "norm", 4)};
+    EXPECT_THROW(renderPage(), ProgramEnded);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].kind, 307);
+    std::string path = shell.symbolFolder + "norm/Fehlt/4.lst";
+    EXPECT_NE(fakeUi.messages[0].text.find("\"" + path + "\""), std::string::npos) << fakeUi.messages[0].text;
+}
+
+TEST_F(RendererTest, MissingFixedImagesAreFatalLoadReports) {
+    activeList() = {make("Punkt", 10, 10)};
+    renderPage();  // loads and keeps the blank page
+    std::remove((shell.imagesFolder + "projekt.bmp").c_str());
+    resetFakeUi();
+    EXPECT_THROW(renderPage(), ProgramEnded);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_NE(fakeUi.messages[0].text.find("\"" + shell.imagesFolder + "projekt.bmp\""), std::string::npos);
+
+    ASSERT_TRUE(saveBmp(shell.imagesFolder + "projekt.bmp", blank));
+    std::remove((shell.imagesFolder + "karte.bmp").c_str());
+    activeList() = {text(10, 10, "Horizontal", 1)};
+    resetFakeUi();
+    renderPage();  // horizontal text needs no text base
+    EXPECT_TRUE(fakeUi.messages.empty());
+    activeList() = {text(10, 10, "Senkrecht", 2)};
+    EXPECT_THROW(renderPage(), ProgramEnded);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_NE(fakeUi.messages[0].text.find("\"" + shell.imagesFolder + "karte.bmp\""), std::string::npos);
+}
+
+TEST_F(RendererTest, ARepaintedBlankPageIsUsedAtTheNextRedraw) {
+    renderOnly({});
+    EXPECT_EQ(getPixel(pageImage, 10, 10), gridColour);
+    Raster green = blank;
+    setPixel(green, 10, 10, colourGreen);
+    ASSERT_TRUE(saveBmp(shell.imagesFolder + "projekt.bmp", green));
+    renderPage();
+    EXPECT_EQ(getPixel(pageImage, 10, 10), colourGreen);
+    EXPECT_EQ(getPixel(displayImage, 10, 10), colourGreen);
+}
+
+TEST_F(RendererTest, ExtremeCoordinatesAreClippedQuickly) {
+    writeMask("original", "Klein", 1, bytesOf({4, 4, 1}));
+    const int32_t lo = INT32_MIN, hi = INT32_MAX;
+    std::vector<DrawingElement> list;
+    for (const char* style : {"Linie", "PunktPunkt", "PunktStrich", "StrichStrich"}) {
+        list.push_back(line(lo, 5, hi, 5, "gerade", style));
+        list.push_back(line(7, hi, 7, lo, "gerade", style));
+        list.push_back(line(lo, lo, hi, hi, "schraeg", style));
+        list.push_back(line(hi, lo + 3, lo, hi - 9, "gerade", style));  // damaged: neither axis
+        list.push_back(make("Rechteck", lo, lo, hi, hi, "gerade", style));
+    }
+    list.push_back(make("Punkt", hi, hi));
+    list.push_back(make("Punkt", hi - 1, 50));
+    list.push_back(make("Punkt", lo, lo));
+    list.push_back(make("Klein", hi - 2, hi - 2));
+    list.push_back(make("Klein", lo, lo));
+    list.push_back(text(hi - 3, hi - 3, "Rand", 1));
+    list.push_back(text(lo, lo, "Rand", 2));
+    list.push_back(text(hi, 100, "Rand", 2));
+    auto start = std::chrono::steady_clock::now();
+    renderOnly(list);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(getPixel(pageImage, 300, 5), colourBlack);
+    EXPECT_EQ(getPixel(pageImage, 300, 300), colourBlack);
+    EXPECT_NE(hitMapGet(1079, 5), 0);
+    EXPECT_EQ(hitMapGet(1080, 5), 0);
+    EXPECT_TRUE(fakeUi.messages.empty());
+}
