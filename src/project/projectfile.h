@@ -1,0 +1,80 @@
+// The project file: a header line, the seven fields of the project record and
+// thirteen lines per drawing element, every line ended by one LF. Projects,
+// undo snapshots and (for the element blocks alone) the page clipboard file
+// all share it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/model.h"
+
+inline constexpr std::string_view projectFileHeader = "Vorquill2.01";
+
+// Lenient reading of a number line: leading spaces and tabs skipped, an
+// optional sign, then "$" hexadecimal, "%" binary or decimal digits up to the
+// first character that does not belong. No digits give 0; larger values wrap
+// to signed 32 bits.
+int32_t numberFromLine(std::string_view text);
+
+// Walks the lines of a buffer held by the caller. LF, CR, CR LF and NUL end a
+// line; the last line needs no end. Past the end every line reads as "".
+struct LineReader {
+    const char* pos;
+    const char* end;
+
+    explicit LineReader(std::string_view bytes) : pos(bytes.data()), end(bytes.data() + bytes.size()) {}
+    bool atEnd() const { return pos >= end; }
+    std::string_view nextLine() {
+        const char* start = pos;
+        const char* p = pos;
+        while (p < end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
+        std::string_view line(start, size_t(p - start));
+        if (p < end) {
+            if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+            ++p;
+        }
+        pos = p;
+        return line;
+    }
+    void skipLines(int n) {
+        for (int i = 0; i < n; ++i) nextLine();
+    }
+};
+
+// Appends the thirteen lines of one element. Text values lose any CR, LF or
+// NUL, which would otherwise end the line early and shift every later field.
+void writeElementBlock(std::string& out, const DrawingElement& element);
+// Reads the thirteen lines of one element; lines missing at the end of the
+// buffer give "" and 0.
+void readElementBlock(LineReader& lines, DrawingElement& element);
+
+// The complete bytes of a project file for this record and list.
+std::string projectFileContent(const ProjectRecord& record, const ElementList& list);
+
+// Writes the project file atomically: the target is either the old file or the
+// complete new one. False when it cannot be written; the caller raises the
+// fatal file-write report.
+bool writeProjectFile(const std::string& path, const ProjectRecord& record, const ElementList& list);
+
+enum class ProjectCheck {
+    Accepted,
+    Rejected,    // wrong header or unknown library; the message has been shown
+    Unreadable,  // the file cannot be opened or read; nothing has been shown
+};
+
+// The check made before a project is opened: the exact header line, and the
+// library of every symbol element against `libraryNames` (the catalogue's
+// Libraries table, readLibraryNames()). A rejection shows its message.
+ProjectCheck checkProjectFile(const std::string& path, const std::vector<std::string>& libraryNames);
+
+// Loads a checked project: the record from the file with `path` set to the
+// path opened and `openedDate` to today; the list replaced by the file's
+// elements in file order. False, with record and list untouched, when the
+// file cannot be read.
+bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList& list);
+
+// Loads an undo snapshot as stored (path and opened date from the file, no
+// checks). A snapshot that cannot be read raises the fatal file-read report.
+void readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list);
