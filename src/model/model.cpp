@@ -126,6 +126,10 @@ void hitMapSetBox(long long xa, long long ya, long long xb, long long yb, int32_
     long long x0 = std::max(std::min(xa, xb), 1LL), x1 = std::min(std::max(xa, xb), (long long)hitMapWidth - 2);
     long long y0 = std::max(std::min(ya, yb), 1LL), y1 = std::min(std::max(ya, yb), (long long)hitMapHeight - 2);
     if (x0 > x1 || y0 > y1) return;
+    if (x0 == x1) {  // a column: one cell per row
+        for (long long y = y0; y <= y1; ++y) hitMapCells[y][x0] = number;
+        return;
+    }
     for (long long y = y0; y <= y1; ++y) std::fill(&hitMapCells[y][x0], &hitMapCells[y][x1] + 1, number);
 }
 

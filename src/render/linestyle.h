@@ -5,8 +5,12 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "render/raster.h"
+
+// Keyword test: lengths first, so most mismatches cost no byte comparison.
+inline bool isKeyword(const std::string& s, std::string_view keyword) { return std::string_view(s) == keyword; }
 
 enum class LineStyle { Solid, Dotted, DashDot, Dashed };
 
@@ -14,22 +18,14 @@ enum class LineStyle { Solid, Dotted, DashDot, Dashed };
 // other keyword (also "Linie") solid.
 LineStyle lineStyleOf(const std::string& style);
 
-// Whether the pixel at step k (k = 0 at the first end point) is set.
-inline bool patternSet(LineStyle style, uint64_t k) {
-    switch (style) {
-    case LineStyle::Dotted: return k % 2 == 0;
-    case LineStyle::DashDot: { uint64_t m = k % 8; return m <= 2 || m == 5; }
-    case LineStyle::Dashed: return k % 6 <= 2;
-    case LineStyle::Solid: break;
-    }
-    return true;
-}
-
 // Receives hit cells: fn(context, x, y). A sink without fn takes nothing.
 struct CellSink {
     void (*fn)(void* context, long long x, long long y) = nullptr;
     void* context = nullptr;
 };
+
+// The page renderer's sink: every cell goes to hitMapSet under *number.
+CellSink hitMapSink(const int32_t* number);
 
 // Horizontal (row y1, y2 ignored) unless x1 == x2 (column x1). Runs from the
 // first coordinate towards the second and leaves the second out; only the

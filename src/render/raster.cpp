@@ -24,25 +24,35 @@ Raster makeRaster(int width, int height, uint32_t colour) {
     return r;
 }
 
+// `count` pixels of one colour from p on, `step` bytes apart.
+static void paintRun(uint8_t* p, long long count, ptrdiff_t step, uint32_t colour) {
+    const uint8_t c0 = uint8_t(colour), c1 = uint8_t(colour >> 8), c2 = uint8_t(colour >> 16);
+    if (step == 3 && c0 == c1 && c1 == c2) {
+        std::memset(p, c0, size_t(count) * 3);
+        return;
+    }
+    for (long long i = 0; i < count; ++i, p += step) { p[0] = c0; p[1] = c1; p[2] = c2; }
+}
+
 void fillBox(Raster& r, int x, int y, int w, int h, uint32_t colour) {
-    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    long long x0 = std::max(x, 0), y0 = std::max(y, 0);
     long long xe = std::min<long long>((long long)x + w, r.width);
     long long ye = std::min<long long>((long long)y + h, r.height);
-    for (long long yy = y0; yy < ye; ++yy)
-        for (long long xx = x0; xx < xe; ++xx) setPixel(r, int(xx), int(yy), colour);
+    if (x0 >= xe) return;
+    for (long long yy = y0; yy < ye; ++yy) paintRun(r.at(int(x0), int(yy)), xe - x0, 3, colour);
 }
 
 void drawSolidLine(Raster& r, int x1, int y1, int x2, int y2, uint32_t colour) {
     if (y1 == y2) {
         if (y1 < 0 || y1 >= r.height) return;
         long long a = std::max(std::min(x1, x2), 0), b = std::min<long long>(std::max(x1, x2), r.width - 1);
-        for (long long x = a; x <= b; ++x) setPixel(r, int(x), y1, colour);
+        if (a <= b) paintRun(r.at(int(a), y1), b - a + 1, 3, colour);
         return;
     }
     if (x1 == x2) {
         if (x1 < 0 || x1 >= r.width) return;
         long long a = std::max(std::min(y1, y2), 0), b = std::min<long long>(std::max(y1, y2), r.height - 1);
-        for (long long y = a; y <= b; ++y) setPixel(r, x1, int(y), colour);
+        if (a <= b) paintRun(r.at(x1, int(a)), b - a + 1, ptrdiff_t(r.width) * 3, colour);
         return;
     }
     // Bresenham for the general case; both end points are set. The step j of

@@ -73,18 +73,14 @@ inline void setPixelChecked(Raster& r, long long x, long long y, uint32_t c) {
     if (x >= 0 && y >= 0 && x < r.width && y < r.height) setPixel(r, int(x), int(y), c);
 }
 
-void storeCell(void* context, long long x, long long y) {
-    hitMapSet(x, y, *static_cast<const int32_t*>(context));
-}
-
 bool isBuiltInKind(const std::string& kind) {
-    return kind == "Linie" || kind == "Punkt" || kind == "Rechteck" || kind == "Text";
+    return isKeyword(kind, "Linie") || isKeyword(kind, "Punkt") || isKeyword(kind, "Rechteck") || isKeyword(kind, "Text");
 }
 
 // ---- Lines, points, rectangles -----------------------------------------------------
 void drawLineElement(const DrawingElement& e, Raster& target, bool hitsOn) {
-    if (e.formOrText == "gerade") {
-        if (e.styleOrFont == "Linie") drawSolidLine(target, e.x1, e.y1, e.x2, e.y2, colourBlack);
+    if (isKeyword(e.formOrText, "gerade")) {
+        if (isKeyword(e.styleOrFont, "Linie")) drawSolidLine(target, e.x1, e.y1, e.x2, e.y2, colourBlack);
         else drawStyledAxisLine(e.x1, e.y1, e.x2, e.y2, e.styleOrFont, target);
         if (hitsOn) {
             if (e.x1 != e.x2) hitMapSetBox(e.x1, e.y1, e.x2, e.y1, e.number);
@@ -93,7 +89,7 @@ void drawLineElement(const DrawingElement& e, Raster& target, bool hitsOn) {
         return;
     }
     CellSink sink;
-    if (hitsOn) sink = CellSink{storeCell, const_cast<int32_t*>(&e.number)};
+    if (hitsOn) sink = hitMapSink(&e.number);
     drawAnyAngleLine(e.x1, e.y1, e.x2, e.y2, e.styleOrFont, target, sink);
 }
 
@@ -104,7 +100,7 @@ void drawPointElement(const DrawingElement& e, Raster& target, bool hitsOn) {
 
 void drawRectangleElement(const DrawingElement& e, Raster& target, bool hitsOn) {
     const int32_t x1 = e.x1, y1 = e.y1, x2 = e.x2, y2 = e.y2;
-    if (e.styleOrFont == "Linie") {
+    if (isKeyword(e.styleOrFont, "Linie")) {
         drawSolidLine(target, x1, y1, x2, y1, colourBlack);
         drawSolidLine(target, x1, y2, x2, y2, colourBlack);
         drawSolidLine(target, x1, y1, x1, y2, colourBlack);
@@ -187,14 +183,18 @@ void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn) {
     if (!v.empty()) {
         // Values past the end of a short file repeat the last one read.
         const long long count = (long long)v.size();
+        const bool lastSet = v.back() == 1;
         const long long xs = std::max(0LL, -x1), xe = std::min(w, (long long)target.width - x1);
         const long long ys = std::max(0LL, -y1), ye = std::min(h, (long long)target.height - y1);
-        for (long long y = ys; y < ye; ++y) {
+        for (long long y = ys; y < ye && xs < xe; ++y) {
             const long long rowStart = y * w;
-            for (long long x = xs; x < xe; ++x) {
-                const long long i = rowStart + x;
-                if ((i < count ? v[size_t(i)] : v.back()) == 1) setPixel(target, int(x1 + x), int(y1 + y), colourBlack);
-            }
+            uint8_t* row = target.at(int(x1 + xs), int(y1 + y));
+            // The part of the row the file holds, then the repeated last value.
+            const long long held = std::clamp(count - rowStart, xs, xe);
+            uint8_t* p = row;
+            for (long long x = xs; x < held; ++x, p += 3)
+                if (v[size_t(rowStart + x)] == 1) p[0] = p[1] = p[2] = 0;
+            if (lastSet && held < xe) std::memset(p, 0, size_t(xe - held) * 3);
         }
     }
     if (hitsOn) hitMapSetBox(x1, y1, x1 + w - 1, y1 + h - 1, e.number);
@@ -225,21 +225,22 @@ bool readSymbolMask(const std::string& path, SymbolMask& mask, size_t maxValues)
         long long box = (long long)mask.width * (long long)mask.height;
         size_t wanted = (mask.width > 0 && mask.height > 0 && box <= maxSymbolMaskCells)
                             ? std::min(size_t(box), maxValues) : 0;
-        uint8_t buf[16384];
-        while (mask.values.size() < wanted) {
-            size_t want = std::min(sizeof buf, (wanted - mask.values.size()) * 4);
-            size_t n = std::fread(buf, 1, want, f);
-            if (n == 0) { failed = std::ferror(f) != 0; break; }
-            size_t whole = n / 4;
-            for (size_t i = 0; i < whole; ++i) mask.values.push_back(le32s(buf + 4 * i));
-            if (n % 4) {
-                // A value cut short by the end of the file: the missing bytes are zero.
-                uint8_t last[4] = {};
-                std::memcpy(last, buf + 4 * whole, n % 4);
-                mask.values.push_back(le32s(last));
-                break;
-            }
+        struct stat st;
+        if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode))
+            wanted = std::min(wanted, (size_t(std::max<off_t>(st.st_size, 8)) - 8 + 3) / 4);
+        // Little-endian values straight into place, then put in host order.
+        mask.values.resize(wanted);
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(mask.values.data());
+        size_t n = std::fread(bytes, 1, wanted * 4, f);
+        if (n < wanted * 4) failed = std::ferror(f) != 0;
+        size_t whole = n / 4;
+        if (n % 4) {
+            // A value cut short by the end of the file: the missing bytes are zero.
+            std::memset(bytes + n, 0, 4 - n % 4);
+            ++whole;
         }
+        mask.values.resize(whole);
+        for (int32_t& value : mask.values) value = le32s(reinterpret_cast<const uint8_t*>(&value));
     }
     std::fclose(f);
     return !failed;
@@ -247,10 +248,10 @@ bool readSymbolMask(const std::string& path, SymbolMask& mask, size_t maxValues)
 
 void drawElement(const DrawingElement& element, Raster& target, bool hitsOn) {
     const std::string& kind = element.kind;
-    if (kind == "Linie") drawLineElement(element, target, hitsOn);
-    else if (kind == "Punkt") drawPointElement(element, target, hitsOn);
-    else if (kind == "Rechteck") drawRectangleElement(element, target, hitsOn);
-    else if (kind == "Text") drawTextElement(element, target, hitsOn);
+    if (isKeyword(kind, "Linie")) drawLineElement(element, target, hitsOn);
+    else if (isKeyword(kind, "Punkt")) drawPointElement(element, target, hitsOn);
+    else if (isKeyword(kind, "Rechteck")) drawRectangleElement(element, target, hitsOn);
+    else if (isKeyword(kind, "Text")) drawTextElement(element, target, hitsOn);
     else drawSymbolElement(element, target, hitsOn);
 }
 

@@ -21,7 +21,7 @@ struct TextEngine {
     const PangoFontDescription* layoutFont = nullptr;
     std::string layoutText;
     bool layoutHasText = false;
-    std::vector<uint8_t> scratch;  // coverage surface memory, reused
+    std::vector<uint8_t> scratch;   // glyph surface memory, reused
 };
 
 TextEngine& engine() {
@@ -150,33 +150,112 @@ TextFont loadTextFont(const std::string& family, long long points) {
     return font;
 }
 
-void measureText(const TextFont& font, const std::string& text, int& w, int& h) {
-    w = h = 0;
-    if (!font.valid()) return;
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(layoutFor(font, text), nullptr, &logical);
-    w = std::max(logical.width, 0);
-    h = std::max(logical.height, 0);
-}
-
-// Renders the layout with its origin at (ox, oy) into a zeroed 8-bit coverage
-// buffer of width x height (stride returned); the buffer is engine scratch.
-static uint8_t* coverageOf(PangoLayout* layout, double ox, double oy, int width, int height, int& stride) {
+// Glyph coverage of the layout with its origin at (ox, oy), for the window
+// 0..width-1 x 0..height-1, into `out` (width x height bytes). The glyphs go
+// onto a transparent 32-bit surface, where the compositor has its fast paths,
+// and the coverage is the alpha they leave there.
+static void renderCoverage(PangoLayout* layout, long long ox, long long oy, int width, int height,
+                           std::vector<uint8_t>& out) {
     TextEngine& e = engine();
-    stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
-    size_t bytes = size_t(stride) * size_t(height);
+    out.assign(size_t(width) * size_t(height), 0);
+    if (width <= 0 || height <= 0) return;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const size_t bytes = size_t(stride) * size_t(height);
     if (e.scratch.size() < bytes) e.scratch.resize(bytes);
     std::memset(e.scratch.data(), 0, bytes);
     cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(e.scratch.data(), CAIRO_FORMAT_A8, width, height, stride);
+        cairo_image_surface_create_for_data(e.scratch.data(), CAIRO_FORMAT_ARGB32, width, height, stride);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    cairo_move_to(cr, ox, oy);
+    cairo_move_to(cr, double(ox), double(oy));
     pango_cairo_show_layout(cr, layout);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-    return e.scratch.data();
+    for (int row = 0; row < height; ++row) {
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(e.scratch.data() + size_t(row) * size_t(stride));
+        uint8_t* d = out.data() + size_t(row) * size_t(width);
+        for (int col = 0; col < width; ++col) d[col] = uint8_t(src[col] >> 24);
+    }
+}
+
+namespace {
+
+// The picture of one text in one font: its boxes and, for texts of a sensible
+// size, the glyph coverage of the whole area the glyphs can touch. Text is
+// drawn at whole-pixel positions, where the glyph rasteriser gives the same
+// coverage wherever the text lands, so a page redrawn with the same texts
+// composites the kept coverage instead of shaping and rasterising again.
+struct TextPicture {
+    int logicalW = 0, logicalH = 0;
+    long long boxX0 = 0, boxY0 = 0, boxX1 = 0, boxY1 = 0;  // ink and logical boxes together, from the origin
+    bool kept = false;                                      // coverage holds the whole box
+    std::vector<uint8_t> coverage;
+};
+
+struct PictureKey {
+    const void* font;
+    std::string text;
+    bool operator==(const PictureKey&) const = default;
+};
+struct PictureKeyHash {
+    size_t operator()(const PictureKey& k) const {
+        return std::hash<std::string>()(k.text) ^ (std::hash<const void*>()(k.font) * 31);
+    }
+};
+
+constexpr long long maxKeptPictureArea = 1LL << 20;   // pixels of one kept picture
+constexpr size_t maxKeptPictureBytes = size_t(32) << 20;  // all kept pictures together
+
+std::unordered_map<PictureKey, TextPicture, PictureKeyHash>& pictures() {
+    static std::unordered_map<PictureKey, TextPicture, PictureKeyHash> p;
+    return p;
+}
+size_t keptBytes = 0;
+
+const TextPicture& pictureOf(const TextFont& font, const std::string& text) {
+    auto& all = pictures();
+    PictureKey key{font.handle, text};
+    auto it = all.find(key);
+    if (it != all.end()) return it->second;
+
+    PangoLayout* layout = layoutFor(font, text);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    TextPicture pic;
+    pic.logicalW = std::max(logical.width, 0);
+    pic.logicalH = std::max(logical.height, 0);
+    // Glyphs may reach past the text box (overhangs): cover both boxes.
+    pic.boxX0 = std::min(ink.x, logical.x);
+    pic.boxY0 = std::min(ink.y, logical.y);
+    pic.boxX1 = std::max<long long>((long long)ink.x + ink.width, (long long)logical.x + logical.width);
+    pic.boxY1 = std::max<long long>((long long)ink.y + ink.height, (long long)logical.y + logical.height);
+    const long long bw = pic.boxX1 - pic.boxX0, bh = pic.boxY1 - pic.boxY0;
+    if (bw > 0 && bh > 0 && bw * bh <= maxKeptPictureArea) {
+        if (keptBytes + size_t(bw * bh) > maxKeptPictureBytes) {
+            all.clear();
+            keptBytes = 0;
+        }
+        renderCoverage(layout, -pic.boxX0, -pic.boxY0, int(bw), int(bh), pic.coverage);
+        pic.kept = true;
+        keptBytes += pic.coverage.size();
+    }
+    return all.emplace(std::move(key), std::move(pic)).first->second;
+}
+
+}  // namespace
+
+void dropTextPictures() {
+    pictures().clear();
+    keptBytes = 0;
+}
+
+void measureText(const TextFont& font, const std::string& text, int& w, int& h) {
+    w = h = 0;
+    if (!font.valid()) return;
+    const TextPicture& pic = pictureOf(font, text);
+    w = pic.logicalW;
+    h = pic.logicalH;
 }
 
 // x * a / 255 the way the compositor rounds it.
@@ -188,29 +267,47 @@ static inline uint8_t mulDiv255(unsigned x, unsigned a) {
 void drawText(Raster& target, const TextFont& font, const std::string& text, long long x, long long y,
               uint32_t colour) {
     if (!font.valid() || target.empty()) return;
-    PangoLayout* layout = layoutFor(font, text);
-    PangoRectangle ink, logical;
-    pango_layout_get_pixel_extents(layout, &ink, &logical);
-    // Glyphs may reach past the text box (overhangs): cover both boxes.
-    long long bx0 = std::min(ink.x, logical.x), by0 = std::min(ink.y, logical.y);
-    long long bx1 = std::max<long long>((long long)ink.x + ink.width, (long long)logical.x + logical.width);
-    long long by1 = std::max<long long>((long long)ink.y + ink.height, (long long)logical.y + logical.height);
-    long long rx0 = std::max(x + bx0, 0LL), ry0 = std::max(y + by0, 0LL);
-    long long rx1 = std::min(x + bx1, (long long)target.width), ry1 = std::min(y + by1, (long long)target.height);
+    const TextPicture& pic = pictureOf(font, text);
+    const long long rx0 = std::max(x + pic.boxX0, 0LL), ry0 = std::max(y + pic.boxY0, 0LL);
+    const long long rx1 = std::min(x + pic.boxX1, (long long)target.width);
+    const long long ry1 = std::min(y + pic.boxY1, (long long)target.height);
     if (rx0 >= rx1 || ry0 >= ry1) return;
-    int w = int(rx1 - rx0), h = int(ry1 - ry0), stride = 0;
-    const uint8_t* cov = coverageOf(layout, double(x - rx0), double(y - ry0), w, h, stride);
+    const int w = int(rx1 - rx0), h = int(ry1 - ry0);
+
+    // The kept picture, or (a huge text) just the part that lands on the target.
+    const uint8_t* cov;
+    size_t covStride;
+    if (pic.kept) {
+        covStride = size_t(pic.boxX1 - pic.boxX0);
+        cov = pic.coverage.data() + size_t(ry0 - (y + pic.boxY0)) * covStride + size_t(rx0 - (x + pic.boxX0));
+    } else {
+        static std::vector<uint8_t> part;
+        renderCoverage(layoutFor(font, text), x - rx0, y - ry0, w, h, part);
+        cov = part.data();
+        covStride = size_t(w);
+    }
+
     const unsigned c0 = colour & 0xFF, c1 = (colour >> 8) & 0xFF, c2 = (colour >> 16) & 0xFF;
     for (int row = 0; row < h; ++row) {
-        const uint8_t* s = cov + size_t(row) * size_t(stride);
+        const uint8_t* s = cov + size_t(row) * covStride;
         uint8_t* d = target.at(int(rx0), int(ry0) + row);
-        for (int col = 0; col < w; ++col, d += 3) {
-            unsigned a = s[col];
-            if (a == 0) continue;
-            unsigned na = 255 - a;
-            d[0] = uint8_t(mulDiv255(c0, a) + mulDiv255(d[0], na));
-            d[1] = uint8_t(mulDiv255(c1, a) + mulDiv255(d[1], na));
-            d[2] = uint8_t(mulDiv255(c2, a) + mulDiv255(d[2], na));
+        int col = 0;
+        while (col < w) {
+            // Most of a text's box is empty: skip it eight pixels at a time.
+            if (col + 8 <= w) {
+                uint64_t eight;
+                std::memcpy(&eight, s + col, 8);
+                if (eight == 0) { col += 8; continue; }
+            }
+            const unsigned a = s[col];
+            if (a != 0) {
+                uint8_t* p = d + size_t(col) * 3;
+                const unsigned na = 255 - a;
+                p[0] = uint8_t(mulDiv255(c0, a) + mulDiv255(p[0], na));
+                p[1] = uint8_t(mulDiv255(c1, a) + mulDiv255(p[1], na));
+                p[2] = uint8_t(mulDiv255(c2, a) + mulDiv255(p[2], na));
+            }
+            ++col;
         }
     }
 }
@@ -219,8 +316,18 @@ void renderTextCoverage(const TextFont& font, const std::string& text, int width
                         std::vector<uint8_t>& coverage) {
     coverage.assign(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0);
     if (!font.valid() || width <= 0 || height <= 0) return;
-    int stride = 0;
-    const uint8_t* cov = coverageOf(layoutFor(font, text), 0.0, 0.0, width, height, stride);
-    for (int row = 0; row < height; ++row)
-        std::memcpy(coverage.data() + size_t(row) * size_t(width), cov + size_t(row) * size_t(stride), size_t(width));
+    const TextPicture& pic = pictureOf(font, text);
+    if (!pic.kept) {
+        renderCoverage(layoutFor(font, text), 0, 0, width, height, coverage);
+        return;
+    }
+    // The window 0..width-1 x 0..height-1 from the origin, cut from the picture.
+    const long long x0 = std::max(0LL, pic.boxX0), x1 = std::min<long long>(width, pic.boxX1);
+    const long long y0 = std::max(0LL, pic.boxY0), y1 = std::min<long long>(height, pic.boxY1);
+    if (x0 >= x1) return;
+    const size_t picStride = size_t(pic.boxX1 - pic.boxX0);
+    for (long long yy = y0; yy < y1; ++yy)
+        std::memcpy(coverage.data() + size_t(yy) * size_t(width) + size_t(x0),
+                    pic.coverage.data() + size_t(yy - pic.boxY0) * picStride + size_t(x0 - pic.boxX0),
+                    size_t(x1 - x0));
 }

@@ -35,6 +35,10 @@ void measureText(const TextFont& font, const std::string& text, int& w, int& h);
 void drawText(Raster& target, const TextFont& font, const std::string& text, long long x, long long y,
               uint32_t colour);
 
+// Texts once drawn are kept as glyph coverage (bounded in memory) and drawn
+// again from there; this lets them go, for example to measure a first drawing.
+void dropTextPictures();
+
 // Glyph coverage (0..255) of `text` laid out at (0, 0), for the window
 // 0..width-1 x 0..height-1 only, row by row into `coverage`.
 void renderTextCoverage(const TextFont& font, const std::string& text, int width, int height,

@@ -385,11 +385,45 @@ TEST_F(RendererTest, FontAvailabilityFollowsTheFontConfiguration) {
 }
 
 TEST_F(RendererTest, TextIsTheSameAtEveryCall) {
-    // Layouts and fonts are reused between calls; the pixels must not depend on it.
+    // Fonts and drawn texts are kept between calls; the pixels must not depend on it.
+    dropTextPictures();
     renderOnly({text(100, 100, "Abc", 1), text(100, 200, "Wechsel", 1, "Liberation Sans", "11"), text(100, 300, "Abc", 2)});
     Raster first = pageImage;
     renderOnly({text(100, 300, "Abc", 2), text(100, 100, "Abc", 1), text(100, 200, "Wechsel", 1, "Liberation Sans", "11")});
     EXPECT_EQ(first.pixels, pageImage.pixels);
+}
+
+TEST_F(RendererTest, TextPixelsDoNotDependOnWhereTheTextIsCut) {
+    // Kept text pictures rest on this: a text drawn at a whole-pixel position
+    // has the same glyph pixels whatever part of it lands on the target. A
+    // text too large to be kept is rasterised for the visible part only, so
+    // two placements cut differently must agree where they overlap.
+    const TextFont font = loadTextFont("DejaVu Sans", 400);
+    ASSERT_TRUE(font.valid());
+    const std::string big = "Wg&Q|jy";
+    int w = 0, h = 0;
+    measureText(font, big, w, h);
+    ASSERT_GT((long long)w * h, 1LL << 20);
+    Raster a = makeRaster(300, 200), b = makeRaster(300, 200);
+    const int dx = 37, dy = 21;
+    drawText(a, font, big, -250, -180, colourBlack);
+    drawText(b, font, big, -250 - dx, -180 - dy, colourBlack);
+    long long inked = 0;
+    for (int y = 0; y + dy < 200; ++y)
+        for (int x = 0; x + dx < 300; ++x) {
+            ASSERT_EQ(getPixel(a, x + dx, y + dy), getPixel(b, x, y)) << x << "," << y;
+            inked += getPixel(b, x, y) != colourWhite;
+        }
+    EXPECT_GT(inked, 100);
+
+    // A small text, kept after its first drawing, lands the same way.
+    const TextFont small = loadTextFont("DejaVu Sans", 12);
+    dropTextPictures();
+    Raster c = makeRaster(120, 40), d = makeRaster(120, 40);
+    drawText(c, small, "Kept 42", -3, 5, colourRed);
+    drawText(d, small, "Kept 42", 10, 12, colourRed);
+    for (int y = 0; y + 7 < 40; ++y)
+        for (int x = 0; x + 13 < 120; ++x) ASSERT_EQ(getPixel(c, x, y), getPixel(d, x + 13, y + 7)) << x << "," << y;
 }
 
 TEST_F(RendererTest, SymbolsAreTransparentWhereTheMaskIsNotOne) {
