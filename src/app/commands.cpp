@@ -1,6 +1,14 @@
 #include "app/commands.h"
 #include "app/shell.h"
+#include "app/messages.h"
+#include "app/ui.h"
+#include "canvas/canvas.h"
+#include "model/model.h"
+#include "project/lifecycle.h"
+#include "settings/atomic_file.h"
 #include "settings/preferences.h"
+
+#include <glib.h>
 
 const std::vector<MenuSpec>& menuBarSpec() {
     static const std::vector<MenuSpec> menus = {
@@ -102,15 +110,115 @@ void disableProjectCommands() {
 }
 
 void refreshCommandAvailability() {
-    // Filled in with the project commands; nothing to refresh while no project is open.
+    if (openProjectCount <= 0 || activeSlot == 0) return;
+    const ProjectRecord& r = activeRecord();
+    int P = pageNumberValue(r.pageCount), C = pageNumberValue(r.currentPage);
+    bool S = shell.selectionActive == 1, K = shell.clipboardFull == 1, M = modifiedFlags[size_t(activeSlot)] == 1;
+    int U = shell.undoPosition, N = shell.undoCount;
+    for (int id : {190, 191, 188, 193, 194, 210, 211, 215}) uiSetMenuItemEnabled(id, true);
+    for (int id = 216; id <= 221; ++id) {
+        uiSetMenuItemEnabled(id, true);
+        uiSetToolButtonEnabled(id, true);
+    }
+    uiSetMenuItemEnabled(189, M);
+    for (int id : {206, 207, 209}) {
+        uiSetMenuItemEnabled(id, S);
+        uiSetToolButtonEnabled(id, S);
+    }
+    uiSetMenuItemEnabled(208, K);
+    uiSetToolButtonEnabled(208, K);
+    uiSetMenuItemEnabled(212, P > 1);
+    uiSetMenuItemEnabled(214, P > 1);
+    uiSetMenuItemEnabled(213, P < 99);
+    uiSetToolButtonEnabled(210, true);
+    uiSetToolButtonEnabled(211, true);
+    uiSetToolButtonEnabled(212, P > 1);
+    uiSetToolButtonEnabled(241, U > 0);
+    uiSetToolButtonEnabled(242, U < N);
+    uiSetToolButtonEnabled(243, C > 1);
+    uiSetToolButtonEnabled(244, C < P);
 }
 
+static void enableSave() { uiSetMenuItemEnabled(189, true); }
+
+void installCommandHooks() { activeProjectModifiedHook = enableSave; }
+
+// Starts a program without waiting for it; GLib's spawn leaves no zombie behind.
+static bool startDetached(const std::vector<std::string>& argv, bool searchPath) {
+    std::vector<gchar*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<gchar*>(a.c_str()));
+    args.push_back(nullptr);
+    GError* err = nullptr;
+    GSpawnFlags flags = GSpawnFlags(searchPath ? G_SPAWN_SEARCH_PATH : 0);
+    gboolean ok = g_spawn_async(shell.programFolder.c_str(), args.data(), nullptr, flags, nullptr, nullptr, nullptr, &err);
+    if (err) g_error_free(err);
+    return ok;
+}
+
+void runHelpViewer(const std::string& topic) {
+    (void)topic;  // the viewer opens the whole help file; topics are not passed on
+    if (!startDetached({"kchmviewer", shell.helpFile}, true)) {
+        // Ending the program here would lose the unsaved projects.
+        showMessage(lang(287), lang(372) + "\"" + shell.helpFile + "\"", msgNotice);
+    }
+}
+
+static void startSymbolEditor() {
+    std::string path = shell.programFolder + "Objekteditor";
+    if (!pathExists(path)) {
+        showMessage(lang(365), lang(366) + "\"" + lang(367) + "\"" + lang(368), msgError);
+        return;
+    }
+    startDetached({path}, false);
+}
+
+std::string aboutText() {
+    return "Vorquill 2.0_1 Beta\n\n\n"
+           "Ein Editor für Stromlaufpläne.\n"
+           "Entwickelt vom Vorquill-Team.\n"
+           "Symbolbibliothek, Sprachdateien und Bilder: Vorquill-Team.\n"
+           "Gebaut mit GTK+, SQLite, libpng und libjpeg.\n\n"
+           "Bugfix:\n"
+           "- Fehler bei Betrieb in unterschiedlichen Verzeichnissen\n"
+           "  Beseitigt\n"
+           "- Fehler bei Übernahme der Schriftart in Einstellungen\n"
+           "  Beseitigt\n\n\n";
+}
+
+static void toolOff() { canvas.toolMode = toolIdle; }
+
 void dispatchCommand(int id) {
+    bool open = openProjectCount > 0;
     switch (id) {
-    case 200:
-        shell.quitRequested = 1;
+    case 186: newProjectCommand(); break;
+    case 187: openProjectDialog(); break;
+    case 188: toolOff(); break;
+    case 189:
+        toolOff();
+        shell.askBeforeSave = 0;
+        saveProject();
         break;
-    default:
+    case 190: saveProjectAs(); break;
+    case 191: if (open) toolOff(); break;
+    case 194:
+        if (open) {
+            toolOff();
+            closeProject();
+        }
         break;
+    case 195: case 196: case 197: case 198: case 199: openRecentEntry(id - 194); break;
+    case 200: shell.quitRequested = 1; break;
+    case 222: startSymbolEditor(); break;
+    case 223: runHelpViewer("Allgemein"); break;
+    case 225: uiShowAbout(lang(375), lang(376), aboutText()); break;
+    case 241: if (open) undoStep(); break;
+    case 242: if (open) redoStep(); break;
+    case 246:
+        toolOff();
+        uiShowCanvas(open ? CanvasPicture::Page : CanvasPicture::Empty);
+        uiSetStatus(1, "");
+        if (open) clearSelection();
+        break;
+    default: break;
     }
 }

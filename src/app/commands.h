@@ -44,6 +44,12 @@ std::string recentDisplayText(const std::string& path);
 // Runs the handler of one command id; ids without a handler are ignored.
 void dispatchCommand(int id);
 
+// Connects the model's "project modified" signal to the Save item.
+void installCommandHooks();
+// Starts the help viewer on the help file; a viewer that cannot start is told, not fatal.
+void runHelpViewer(const std::string& topic);
+std::string aboutText();
+
 // Availability of menu items and toolbar buttons.
 void disableProjectCommands();
 void refreshCommandAvailability();
@@ -52,3 +58,5 @@ void refreshCommandAvailability();
 void uiSetMenuItemEnabled(int id, bool enabled);
 void uiSetToolButtonEnabled(int id, bool enabled);
 void uiSetMenuItemCaption(int id, const std::string& caption);
+// The about window (not modal); brought to the front when already open.
+void uiShowAbout(const std::string& title, const std::string& button, const std::string& text);

@@ -8,15 +8,8 @@
 #include "library/catalogue.h"
 #include "model/model.h"
 #include "project/lifecycle.h"
-#if __has_include("render/renderer.h") && __has_include("render/text.h")
 #include "render/renderer.h"
 #include "render/text.h"
-#else
-// Stand-ins until the renderer lands in this tree.
-__attribute__((weak)) Raster pageImage;
-__attribute__((weak)) Raster displayImage;
-__attribute__((weak)) bool fontFamilyAvailable(const std::string&) { return true; }
-#endif
 #include "settings/atomic_file.h"
 #include "settings/preferences.h"
 

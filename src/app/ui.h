@@ -52,5 +52,20 @@ bool uiPointerOnMainWindow(int& x, int& y);
 void uiMainWindowPosition(int& x, int& y);
 void uiSetMainTitle(const std::string& title);
 
+// File choosers: the chosen path, or "" when cancelled. `filter` is a glob
+// pattern ("" = no filter).
+std::string uiChooseOpenFile(const std::string& title, const std::string& preset, const std::string& filter);
+std::string uiChooseSaveFile(const std::string& title, const std::string& preset, const std::string& filter);
+
+// The open-projects list of the main window.
+void uiProjectListAppend(const std::string& name);   // appends a row and selects it
+void uiProjectListRemove(const std::string& name);   // removes the first row with this text
+void uiProjectListSelect(const std::string& name);   // selects the first row with this text
+void uiProjectListRename(const std::string& from, const std::string& to);  // every row with `from`
+
+// The two-step new-project dialog: the project name, then the drafter, offered
+// from `drafters`. False when cancelled.
+bool uiNewProjectDialog(const std::vector<std::string>& drafters, std::string& name, std::string& drafter);
+
 // Runs the event loop until shutdown ends the program.
 void uiRunEventLoop();

@@ -1,10 +1,19 @@
 #include "canvas/canvas.h"
 #include "app/shell.h"
 #include "app/ui.h"
+#include "app/commands.h"
+#include "model/model.h"
+#include "render/renderer.h"
 
 CanvasState canvas;
 
 void resetCanvas() { canvas = CanvasState{}; }
+
+void clearSelection() {
+    shell.selectionActive = 0;
+    refreshCommandAvailability();
+    if (activeSlot != 0) renderPage();
+}
 
 static long long floorDiv(long long a, long long b) {
     long long q = a / b;

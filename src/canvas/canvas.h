@@ -28,6 +28,10 @@ extern CanvasState canvas;
 
 void resetCanvas();
 
+// Ends a frame selection: the flag drops, the command states follow and the
+// page is drawn again without the highlight.
+void clearSelection();
+
 // The status-bar text for a pointer position: grid units or pixels.
 std::string pointerReadout(int x, int y, bool gridUnits);
 

@@ -1,6 +1,426 @@
 #include "project/lifecycle.h"
 
-// Project files arrive with the project subsystem; until then nothing can be
-// opened, so there is nothing to show or close either.
-void openProject(const std::string&) {}
-void closeProject() {}
+#include "app/commands.h"
+#include "app/messages.h"
+#include "app/shell.h"
+#include "app/ui.h"
+#include "canvas/canvas.h"
+#include "library/catalogue.h"
+#include "model/model.h"
+#include "project/notes.h"
+#include "project/projectfile.h"
+#include "render/renderer.h"
+#include "settings/atomic_file.h"
+#include "settings/preferences.h"
+
+#include <glib.h>
+#include <algorithm>
+#include <cstdio>
+
+LifecycleState lifecycle;
+
+void resetLifecycle() { lifecycle = LifecycleState{}; }
+
+namespace {
+
+const std::string Q = "\"";
+const std::string NL = "\n";
+
+std::string today(const char* format) {
+    GDateTime* now = g_date_time_new_now_local();
+    gchar* s = g_date_time_format(now, format);
+    std::string r = s ? s : "";
+    g_free(s);
+    g_date_time_unref(now);
+    return r;
+}
+
+void setProjectTitle(int pageWord, int ofWord) {
+    const ProjectRecord& r = activeRecord();
+    uiSetMainTitle(std::string(appTitle) + " - " + r.name + lang(pageWord) + r.currentPage + lang(ofWord) + r.pageCount);
+}
+
+void loadBlankPages() {
+    std::string blank = shell.imagesFolder + "projekt.bmp";
+    if (!loadImageFile(blank, displayImage)) fatalImageLoad(blank);
+    if (!loadImageFile(blank, pageImage)) fatalImageLoad(blank);
+}
+
+bool readable(const std::string& path) {
+    if (isFolder(path)) return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+// After an open that did not go through, the project still active must be shown
+// again: the blank page was loaded over its picture at the start of the open.
+void restoreActiveView() {
+    if (activeSlot != 0) renderPage();
+    else uiShowCanvas(CanvasPicture::Empty);
+}
+
+std::string snapshotPath(int n) { return shell.snapshotFolder + std::to_string(n) + ".vql"; }
+
+void requirePreferences() {
+    if (!openPreferences()) fatalFileRead(shell.preferencesFile);
+}
+
+bool lessIgnoringCase(const std::string& a, const std::string& b) {
+    gchar* fa = g_utf8_casefold(a.c_str(), -1);
+    gchar* fb = g_utf8_casefold(b.c_str(), -1);
+    bool less = std::string(fa) < std::string(fb);
+    g_free(fa);
+    g_free(fb);
+    return less;
+}
+
+}  // namespace
+
+std::string todayDotted() { return today("%d.%m.%Y"); }
+std::string todayUnderscored() { return today("%d_%m_%Y"); }
+
+bool projectNamePassesFileCheck(const std::string& name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name)
+        if (c < 32 || c == '/' || c == '\\') return false;
+    return true;
+}
+
+std::string withProjectExtension(const std::string& path) {
+    if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".vql") == 0) return path;
+    return path + ".vql";
+}
+
+std::string filePart(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ---- loader ----
+
+void openProject(const std::string& P) {
+    shell.selectionActive = 0;
+    refreshCommandAvailability();
+    loadBlankPages();
+    if (P != lifecycle.lastShownPath) {
+        shell.undoPosition = 0;
+        shell.undoCount = 0;
+    }
+    canvas.toolMode = toolIdle;
+    uiSetStatus(1, "");
+
+    for (int s = 1; s <= slotCount; ++s) {
+        if (!projectSlots[size_t(s)].name.empty() && projectSlots[size_t(s)].path == P) {
+            activeSlot = s;
+            uiShowCanvas(CanvasPicture::Display);
+            setProjectTitle(52, 53);
+            writeSnapshot();
+            refreshCommandAvailability();
+            renderPage();
+            lifecycle.lastShownPath = P;
+            return;
+        }
+    }
+
+    int slot = 0;
+    for (int s = 1; s <= slotCount && slot == 0; ++s)
+        if (projectSlots[size_t(s)].name.empty()) slot = s;
+    if (slot == 0) {
+        // Five projects are open: opening another would overwrite one of them.
+        showMessage(lang(50), lang(406), msgNotice);
+        restoreActiveView();
+        return;
+    }
+
+    if (shell.reloadingAtStart != 1) updateRecentList(P);
+
+    if (!readable(P)) {
+        if (lifecycle.openingRecentEntry == 1 || shell.reloadingAtStart == 1) {
+            if (shell.reloadingAtStart == 1) {
+                requirePreferences();
+                selectGroup("Projekt");
+                writeText("Rescent_sist", "");
+                if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
+            }
+            showMessage(lang(60), lang(400) + Q + P + Q + NL + lang(401) + Q + shell.projectsFolder + Q + lang(402) + NL +
+                                      lang(403),
+                        msgNotice);
+            restoreActiveView();
+            return;
+        }
+        fatalFileRead(P);
+    }
+
+    std::vector<std::string> libraries = readLibraryNames();
+    if (checkProjectFile(P, libraries) != ProjectCheck::Accepted) {
+        restoreActiveView();
+        return;
+    }
+    ProjectRecord& record = projectSlots[size_t(slot)];
+    ElementList& list = elementLists[size_t(slot)];
+    if (!readProjectFile(P, record, list)) fatalFileRead(P);
+    if (record.name.empty()) record.name = filePart(P);  // a slot without a name counts as free
+
+    int previous = activeSlot;
+    activeSlot = slot;
+    uiShowCanvas(CanvasPicture::Display);
+    setProjectTitle(58, 59);
+    activeSlot = previous;
+    uiProjectListAppend(record.name);
+    ++openProjectCount;
+    if (openProjectCount == 5) {
+        uiSetMenuItemEnabled(186, false);
+        uiSetMenuItemEnabled(187, false);
+    }
+    activeSlot = slot;
+    renderPage();
+    writeSnapshot();
+    refreshCommandAvailability();
+    lifecycle.lastShownPath = record.path;
+}
+
+// ---- saving ----
+
+void saveProject() {
+    if (activeSlot == 0) return;
+    const ProjectRecord& r = activeRecord();
+    std::string target = r.path;
+    if (modifiedFlags[size_t(activeSlot)] == 0) return;
+    modifiedFlags[size_t(activeSlot)] = 0;
+    refreshCommandAvailability();
+    if (shell.askBeforeSave == 1) {
+        int answer = showMessage(lang(49), lang(46) + NL + Q + r.name + Q + NL + lang(47) + NL + Q + target + Q + NL +
+                                               lang(48),
+                                 309);
+        if (answer != 6) return;
+    }
+    if (!writeProjectFile(target, activeRecord(), activeList())) fatalFileWrite(target);
+}
+
+void writeSnapshot() {
+    if (activeSlot == 0) return;
+    std::string target = snapshotPath(shell.undoCount);
+    if (!writeProjectFile(target, activeRecord(), activeList())) fatalFileWrite(target);
+}
+
+void readSnapshot() {
+    if (activeSlot == 0) return;
+    readSnapshotFile(snapshotPath(shell.undoPosition), activeRecord(), activeList());
+    refreshCommandAvailability();
+    renderPage();
+}
+
+void saveProjectAs() {
+    if (activeSlot == 0) return;  // the shortcut works with no project open
+    std::string oldNotes = notesFileName(activeRecord().path);
+    std::string chosen = uiChooseSaveFile(lang(1), shell.projectsFolder, lang(2));
+    if (chosen.empty()) return;
+    chosen = withProjectExtension(chosen);
+    if (fileSize(chosen) > 0) {
+        if (showMessage(lang(3), lang(4) + NL + lang(5), 310) != 6) return;
+    }
+    activeRecord().path = chosen;
+    modifiedFlags[size_t(activeSlot)] = 1;
+    shell.askBeforeSave = 0;
+    saveProject();
+    shell.askBeforeSave = 1;
+    copyNotes(oldNotes, chosen);
+    const ProjectRecord& r = activeRecord();
+    showMessage(lang(6), lang(7) + NL + Q + r.name + Q + NL + lang(8) + NL + Q + r.path + Q + NL + lang(9), msgNotice);
+}
+
+// ---- closing ----
+
+void closeProject() {
+    if (activeSlot == 0) return;
+    shell.selectionActive = 0;
+    refreshCommandAvailability();
+    canvas.toolMode = toolIdle;
+    uiSetStatus(1, "");
+    uiProjectListRemove(activeRecord().name);
+    --openProjectCount;
+    if (openProjectCount < 5) {
+        uiSetMenuItemEnabled(186, true);
+        uiSetMenuItemEnabled(187, true);
+    }
+    saveProject();
+    activeRecord() = ProjectRecord{};
+    activeList().clear();
+    modifiedFlags[size_t(activeSlot)] = 0;
+    shell.undoPosition = 0;
+    shell.undoCount = 0;
+    if (openProjectCount > 0) {
+        for (int s = 1; s <= slotCount; ++s) {
+            if (!projectSlots[size_t(s)].name.empty()) {
+                activeSlot = s;
+                uiProjectListSelect(projectSlots[size_t(s)].name);
+                openProject(projectSlots[size_t(s)].path);
+                return;
+            }
+        }
+    }
+    uiShowCanvas(CanvasPicture::Empty);
+    uiSetMainTitle(appTitle);
+    activeSlot = 0;
+    lifecycle.lastShownPath.clear();
+    disableProjectCommands();
+}
+
+// ---- commands ----
+
+void openProjectDialog() {
+    if (openProjectCount >= 5) return;
+    requirePreferences();
+    selectGroup("Projekt");
+    std::string folder = readText("Pfad_Projekt", "C:\\");
+    closePreferences();
+    for (;;) {
+        std::string chosen = uiChooseOpenFile(lang(50), folder + lang(51), lang(404));
+        if (chosen.empty()) return;
+        if (!isFolder(chosen) && fileSize(chosen) > 0) {
+            // Other open projects may hold unsaved work: an unreadable choice is told, not fatal.
+            lifecycle.openingRecentEntry = 1;
+            openProject(chosen);
+            lifecycle.openingRecentEntry = 0;
+            return;
+        }
+    }
+}
+
+void openRecentEntry(int n) {
+    if (n < 1 || n > 5) return;
+    requirePreferences();
+    selectGroup("Projekt");
+    std::string path = readText("Rescent" + std::to_string(n), "");
+    closePreferences();
+    lifecycle.openingRecentEntry = 1;
+    if (!path.empty()) openProject(path);
+    lifecycle.openingRecentEntry = 0;
+}
+
+void projectListClicked(const std::string& rowText) {
+    if (openProjectCount <= 0) return;
+    shell.selectionActive = 0;
+    for (int s = 1; s <= slotCount; ++s) {
+        if (!projectSlots[size_t(s)].name.empty() && projectSlots[size_t(s)].name == rowText) {
+            openProject(projectSlots[size_t(s)].path);
+            return;
+        }
+    }
+}
+
+std::vector<std::string> readDrafters() {
+    std::vector<std::string> names;
+    selectGroup("Zeichner");
+    for (int k = 1; k < 100000; ++k) {
+        std::string v = readText("Zeichner" + std::to_string(k), "Kein Eintrag");
+        if (v == "Kein Eintrag") break;
+        names.push_back(v);
+    }
+    return names;
+}
+
+void rememberDrafter(const std::string& drafter) {
+    selectGroup("Zeichner");
+    for (int k = 1; k < 100000; ++k) {
+        std::string key = "Zeichner" + std::to_string(k);
+        std::string v = readText(key, "Kein Eintrag");
+        if (v == drafter) return;
+        if (v == "Kein Eintrag") {
+            writeText(key, drafter);
+            std::vector<std::string> names = readDrafters();
+            std::stable_sort(names.begin(), names.end(), lessIgnoringCase);
+            for (size_t i = 0; i < names.size(); ++i) writeText("Zeichner" + std::to_string(i + 1), names[i]);
+            return;
+        }
+    }
+}
+
+void newProjectCommand() {
+    if (openProjectCount >= 5) return;
+    requirePreferences();
+    std::vector<std::string> drafters = readDrafters();
+    closePreferences();
+    std::string name, drafter;
+    if (!uiNewProjectDialog(drafters, name, drafter)) return;
+
+    requirePreferences();
+    rememberDrafter(drafter);
+    selectGroup("Projekt");
+    std::string folder = readText("Pfad_Projekt", "C:\\");
+    if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
+
+    bool named = projectNamePassesFileCheck(name);
+    std::string title = named ? lang(22) : lang(29);
+    std::string preset = named ? folder + name + lang(23) : folder + "Projekt_" + todayUnderscored() + lang(30);
+    std::string chosen;
+    for (;;) {
+        chosen = uiChooseSaveFile(title, preset, "");
+        if (chosen.empty()) return;
+        if (fileSize(chosen) <= 0) break;
+        std::string question = named
+            ? lang(25) + Q + filePart(chosen) + Q + lang(26) + NL + lang(27) + NL + lang(28)
+            : lang(32) + Q + filePart(chosen) + Q + lang(33) + NL + lang(34) + NL + lang(35);
+        if (showMessage(named ? lang(24) : lang(31), question, 309) == 6) break;
+    }
+    chosen = withProjectExtension(chosen);
+    ProjectRecord record{name, chosen, drafter, "1", "1", todayDotted(), todayDotted()};
+    if (!writeProjectFile(chosen, record, ElementList{})) fatalFileWrite(chosen);
+    openProject(chosen);
+}
+
+// ---- recent list ----
+
+void updateRecentList(const std::string& P) {
+    requirePreferences();
+    selectGroup("Projekt");
+    std::string R[6];
+    for (int k = 1; k <= 5; ++k) R[k] = readText("Rescent" + std::to_string(k), "");
+    if (R[2] == P) std::swap(R[1], R[2]);
+    else if (R[3] == P) std::swap(R[1], R[3]);
+    else if (R[4] == P) std::swap(R[1], R[4]);
+    else if (R[5] == P) std::swap(R[1], R[5]);
+    else if (R[1] != P) {
+        if (!R[4].empty() && R[4] != P && R[4] != R[5]) R[5] = R[4];
+        if (!R[3].empty() && R[3] != P && R[3] != R[4]) R[4] = R[3];
+        if (!R[2].empty() && R[2] != P && R[2] != R[3]) R[3] = R[2];
+        if (!R[1].empty() && R[1] != P && R[1] != R[2]) R[2] = R[1];
+    }
+    R[1] = P;
+    for (int k = 1; k <= 5; ++k) writeText("Rescent" + std::to_string(k), R[k]);
+    uiSetMenuItemCaption(195, recentDisplayText(P));
+    uiSetMenuItemEnabled(195, true);
+    for (int k = 2; k <= 5; ++k) {
+        bool used = !R[k].empty();
+        uiSetMenuItemCaption(194 + k, used ? recentDisplayText(R[k]) : "<leer>");
+        uiSetMenuItemEnabled(194 + k, used);
+    }
+    if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
+}
+
+// ---- undo ----
+
+void recordUndoSnapshot() {
+    ++shell.undoCount;
+    shell.undoPosition = shell.undoCount;
+    writeSnapshot();
+    refreshCommandAvailability();
+}
+
+void undoStep() {
+    clearSelection();
+    if (shell.undoPosition > 0) {
+        --shell.undoPosition;
+        readSnapshot();
+    }
+}
+
+void redoStep() {
+    clearSelection();
+    if (shell.undoPosition < shell.undoCount) {
+        ++shell.undoPosition;
+        readSnapshot();
+    }
+}

@@ -1,9 +1,47 @@
-// Opening, switching, saving and closing projects.
+// Opening, switching, saving and closing projects, the recent-projects list,
+// the new-project dialog's file handling and the undo history.
 #pragma once
 #include <string>
+#include <vector>
+
+struct LifecycleState {
+    std::string lastShownPath;
+    int openingRecentEntry = 0;
+};
+extern LifecycleState lifecycle;
+
+void resetLifecycle();
 
 // Shows the project at `path`: re-activates it when it is already open,
 // otherwise loads it into a free slot.
 void openProject(const std::string& path);
+void saveProject();
+void saveProjectAs();
 // Closes the active project, asking about unsaved changes.
 void closeProject();
+void writeSnapshot();
+void readSnapshot();
+
+// Commands.
+void openProjectDialog();           // 187
+void newProjectCommand();           // 186
+void openRecentEntry(int n);        // 195..199 -> n = 1..5
+void projectListClicked(const std::string& rowText);
+
+// Recent list.
+void updateRecentList(const std::string& path);
+
+// Undo history.
+void recordUndoSnapshot();
+void undoStep();
+void redoStep();
+
+// Helpers shared with the dialogs.
+std::string todayDotted();       // DD.MM.YYYY
+std::string todayUnderscored();  // DD_MM_YYYY
+bool projectNamePassesFileCheck(const std::string& name);
+std::string withProjectExtension(const std::string& path);  // appends ".vql" unless it ends so exactly
+std::string filePart(const std::string& path);
+// Adds a drafter to the sorted list in the open preferences file (group "Zeichner").
+void rememberDrafter(const std::string& drafter);
+std::vector<std::string> readDrafters();  // from the open preferences file

@@ -74,3 +74,50 @@ bool uiPointerOnMainWindow(int& x, int& y) {
 void uiMainWindowPosition(int& x, int& y) { x = fakeUi.windowX; y = fakeUi.windowY; }
 void uiSetMainTitle(const std::string& t) { fakeUi.title = t; }
 void uiRunEventLoop() { fakeUi.eventLoopRan = true; }
+
+std::string uiChooseOpenFile(const std::string& title, const std::string& preset, const std::string&) {
+    fakeUi.chooserCalls.push_back({title, preset, 0});
+    if (fakeUi.openFileAnswers.empty()) return "";
+    std::string a = fakeUi.openFileAnswers.front();
+    fakeUi.openFileAnswers.pop_front();
+    return a;
+}
+
+std::string uiChooseSaveFile(const std::string& title, const std::string& preset, const std::string&) {
+    fakeUi.chooserCalls.push_back({title, preset, 1});
+    if (fakeUi.saveFileAnswers.empty()) return "";
+    std::string a = fakeUi.saveFileAnswers.front();
+    fakeUi.saveFileAnswers.pop_front();
+    return a;
+}
+
+void uiProjectListAppend(const std::string& name) {
+    fakeUi.projectRows.push_back(name);
+    fakeUi.selectedRow = name;
+}
+
+void uiProjectListRemove(const std::string& name) {
+    for (auto it = fakeUi.projectRows.begin(); it != fakeUi.projectRows.end(); ++it)
+        if (*it == name) {
+            fakeUi.projectRows.erase(it);
+            return;
+        }
+}
+
+void uiProjectListSelect(const std::string& name) { fakeUi.selectedRow = name; }
+
+void uiProjectListRename(const std::string& from, const std::string& to) {
+    for (auto& r : fakeUi.projectRows)
+        if (r == from) r = to;
+}
+
+bool uiNewProjectDialog(const std::vector<std::string>& drafters, std::string& name, std::string& drafter) {
+    fakeUi.offeredDrafters = drafters;
+    if (fakeUi.newProjectAnswers.empty()) return false;
+    name = fakeUi.newProjectAnswers.front().first;
+    drafter = fakeUi.newProjectAnswers.front().second;
+    fakeUi.newProjectAnswers.pop_front();
+    return true;
+}
+
+void uiShowAbout(const std::string&, const std::string&, const std::string&) { ++fakeUi.aboutShown; }

@@ -43,6 +43,16 @@ struct FakeUi {
     std::vector<RecentItem> recentAtStart;
     std::map<int, bool> menuEnabled, toolEnabled;
     std::map<int, std::string> menuCaption;
+    // File choosers: answers in order; "" = cancelled. The calls are logged.
+    std::deque<std::string> openFileAnswers, saveFileAnswers;
+    std::vector<ShownMessage> chooserCalls;  // title, preset (in text), kind 0 open / 1 save
+    // Open-projects list rows, as the main window shows them.
+    std::vector<std::string> projectRows;
+    std::string selectedRow;
+    // New-project dialog: each answer is {name, drafter}; none = cancelled.
+    std::deque<std::pair<std::string, std::string>> newProjectAnswers;
+    std::vector<std::string> offeredDrafters;
+    int aboutShown = 0;
 };
 
 extern FakeUi fakeUi;

@@ -7,12 +7,9 @@
 #include "app/ui.h"
 #include "canvas/canvas.h"
 #include "library/catalogue.h"
+#include "project/lifecycle.h"
 #include "render/raster.h"
-#if __has_include("render/renderer.h")
 #include "render/renderer.h"
-#else
-extern Raster pageImage, displayImage;
-#endif
 
 #include <gtk/gtk.h>
 #include <gdk/gdkkeysyms.h>
@@ -113,6 +110,29 @@ GtkWidget* makeList() {
     return view;
 }
 
+std::string rowText(GtkTreeModel* m, GtkTreeIter* it) {
+    gchar* t = nullptr;
+    gtk_tree_model_get(m, it, 0, &t, -1);
+    std::string r = t ? t : "";
+    g_free(t);
+    return r;
+}
+
+// Left clicks on a row of the open-projects list switch projects.
+gboolean projectListRelease(GtkWidget* view, GdkEventButton* ev, gpointer) {
+    if (ev->button != 1) return FALSE;
+    GtkTreePath* path = nullptr;
+    if (!gtk_tree_view_get_path_at_pos(GTK_TREE_VIEW(view), int(ev->x), int(ev->y), &path, nullptr, nullptr, nullptr))
+        return FALSE;
+    GtkTreeModel* m = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    GtkTreeIter it;
+    std::string text;
+    if (gtk_tree_model_get_iter(m, &it, path)) text = rowText(m, &it);
+    gtk_tree_path_free(path);
+    projectListClicked(text);
+    return FALSE;
+}
+
 void appendRow(GtkWidget* view, const std::string& text) {
     GtkListStore* store = GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(view)));
     GtkTreeIter it;
@@ -175,13 +195,6 @@ GtkWidget* buildMenu(const std::vector<MenuItemSpec>& items, const std::vector<R
 
 void showCanvasNow() {
     if (g.canvas) gtk_widget_queue_draw(g.canvas);
-}
-
-// Reaps the help viewer and the symbol editor when they end; nobody waits for them.
-void onChildExit(int) {
-    int saved = errno;
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {}
-    errno = saved;
 }
 
 // One turn of the loop: the event goes to its widget, then the canvas pass runs,
@@ -437,6 +450,7 @@ bool uiBuildMainWidgets() {
     gtk_widget_set_size_request(cap1, 133, 25);
     gtk_fixed_put(GTK_FIXED(fixed), cap1, 885, 10);
     g.projectList = makeList();
+    g_signal_connect(g.projectList, "button-release-event", G_CALLBACK(projectListRelease), nullptr);
     GtkWidget* sw1 = scrolled(g.projectList);
     gtk_widget_set_size_request(sw1, 133, 120);
     gtk_fixed_put(GTK_FIXED(fixed), sw1, 885, 40);
@@ -532,19 +546,254 @@ void uiSetMenuItemCaption(int id, const std::string& caption) {
     if (it != g.menuCaptionLabels.end()) gtk_label_set_text(GTK_LABEL(it->second), caption.c_str());
 }
 
+namespace {
+
+GtkWidget* fileChooser(bool save, const std::string& title, const std::string& preset, const std::string& filter) {
+    GtkWidget* d = gtk_file_chooser_dialog_new(title.c_str(), g.main && gtk_widget_get_visible(g.main) ? GTK_WINDOW(g.main) : nullptr,
+                                               save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+                                               GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
+                                               save ? GTK_STOCK_SAVE : GTK_STOCK_OPEN, GTK_RESPONSE_ACCEPT, NULL);
+    gtk_window_set_modal(GTK_WINDOW(d), TRUE);
+    gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+    // The preset is a folder, optionally followed by a file name or pattern.
+    size_t slash = preset.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : preset.substr(0, slash + 1);
+    std::string file = slash == std::string::npos ? preset : preset.substr(slash + 1);
+    if (!folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
+    if (save && !file.empty()) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(d), file.c_str());
+    if (!filter.empty()) {
+        GtkFileFilter* f = gtk_file_filter_new();
+        gtk_file_filter_set_name(f, filter.c_str());
+        gtk_file_filter_add_pattern(f, filter.c_str());
+        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(d), f);
+    }
+    return d;
+}
+
+std::string runChooser(GtkWidget* d) {
+    std::string result;
+    if (gtk_dialog_run(GTK_DIALOG(d)) == GTK_RESPONSE_ACCEPT) {
+        gchar* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d));
+        if (f) result = f;
+        g_free(f);
+    }
+    gtk_widget_destroy(d);
+    if (g.main) gtk_window_present(GTK_WINDOW(g.main));
+    return result;
+}
+
+GtkTreeModel* listModel(GtkWidget* view) { return gtk_tree_view_get_model(GTK_TREE_VIEW(view)); }
+
+bool findRow(GtkWidget* view, const std::string& text, GtkTreeIter* out) {
+    GtkTreeModel* m = listModel(view);
+    GtkTreeIter it;
+    for (gboolean ok = gtk_tree_model_get_iter_first(m, &it); ok; ok = gtk_tree_model_iter_next(m, &it)) {
+        if (rowText(m, &it) == text) {
+            *out = it;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The new-project dialog: step one asks for the name, step two for the drafter.
+struct NewProjectDialog {
+    GtkWidget* window = nullptr;
+    GtkWidget* caption = nullptr;
+    GtkWidget* name = nullptr;
+    GtkWidget* drafter = nullptr;
+    GtkWidget* ok = nullptr;
+    std::string projectName;
+    bool done = false;
+    bool accepted = false;
+};
+
+std::string drafterText(NewProjectDialog* d) {
+    return gtk_entry_get_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(d->drafter))));
+}
+
+void newProjectChanged(GtkWidget* w, gpointer data) {
+    auto* d = static_cast<NewProjectDialog*>(data);
+    std::string t = w == d->name ? gtk_entry_get_text(GTK_ENTRY(d->name)) : drafterText(d);
+    gtk_widget_set_sensitive(d->ok, !t.empty());
+}
+
+void newProjectOk(GtkWidget*, gpointer data) {
+    auto* d = static_cast<NewProjectDialog*>(data);
+    if (gtk_window_get_title(GTK_WINDOW(d->window)) == lang(19)) {
+        d->projectName = gtk_entry_get_text(GTK_ENTRY(d->name));
+        gtk_entry_set_text(GTK_ENTRY(d->name), "");
+        gtk_widget_hide(d->name);
+        gtk_widget_show(d->drafter);
+        gtk_widget_grab_focus(d->drafter);
+        gtk_label_set_text(GTK_LABEL(d->caption), lang(20).c_str());
+        gtk_window_set_title(GTK_WINDOW(d->window), lang(21).c_str());
+        gtk_widget_set_sensitive(d->ok, FALSE);
+        return;
+    }
+    d->accepted = true;
+    d->done = true;
+    gtk_main_quit();
+}
+
+void newProjectCancel(GtkWidget*, gpointer data) {
+    auto* d = static_cast<NewProjectDialog*>(data);
+    d->done = true;
+    gtk_main_quit();
+}
+
+gboolean newProjectKey(GtkWidget*, GdkEventKey* ev, gpointer data) {
+    auto* d = static_cast<NewProjectDialog*>(data);
+    switch (ev->keyval) {
+    case GDK_Return: case GDK_KP_Enter: {
+        std::string t = gtk_widget_get_visible(d->name) ? gtk_entry_get_text(GTK_ENTRY(d->name)) : drafterText(d);
+        if (!t.empty()) newProjectOk(nullptr, d);
+        return TRUE;
+    }
+    case GDK_Escape: newProjectCancel(nullptr, d); return TRUE;
+    case GDK_F1: runHelpViewer("Projektneu"); return TRUE;
+    default: return FALSE;
+    }
+}
+
+GtkWidget* placed(GtkWidget* fixed, GtkWidget* w, int x, int y, int width, int height) {
+    gtk_widget_set_size_request(w, width, height);
+    gtk_fixed_put(GTK_FIXED(fixed), w, x, y);
+    return w;
+}
+
+}  // namespace
+
+std::string uiChooseOpenFile(const std::string& title, const std::string& preset, const std::string& filter) {
+    return runChooser(fileChooser(false, title, preset, filter));
+}
+
+std::string uiChooseSaveFile(const std::string& title, const std::string& preset, const std::string& filter) {
+    return runChooser(fileChooser(true, title, preset, filter));
+}
+
+void uiProjectListAppend(const std::string& name) {
+    if (!g.projectList) return;
+    appendRow(g.projectList, name);
+    GtkTreeModel* m = listModel(g.projectList);
+    int n = gtk_tree_model_iter_n_children(m, nullptr);
+    GtkTreeIter it;
+    if (n > 0 && gtk_tree_model_iter_nth_child(m, &it, nullptr, n - 1))
+        gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(g.projectList)), &it);
+}
+
+void uiProjectListRemove(const std::string& name) {
+    GtkTreeIter it;
+    if (g.projectList && findRow(g.projectList, name, &it)) gtk_list_store_remove(GTK_LIST_STORE(listModel(g.projectList)), &it);
+}
+
+void uiProjectListSelect(const std::string& name) {
+    GtkTreeIter it;
+    if (g.projectList && findRow(g.projectList, name, &it))
+        gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(g.projectList)), &it);
+}
+
+void uiProjectListRename(const std::string& from, const std::string& to) {
+    if (!g.projectList) return;
+    GtkTreeModel* m = listModel(g.projectList);
+    GtkTreeIter it;
+    for (gboolean ok = gtk_tree_model_get_iter_first(m, &it); ok; ok = gtk_tree_model_iter_next(m, &it))
+        if (rowText(m, &it) == from) gtk_list_store_set(GTK_LIST_STORE(m), &it, 0, to.c_str(), -1);
+}
+
+bool uiNewProjectDialog(const std::vector<std::string>& drafters, std::string& name, std::string& drafter) {
+    NewProjectDialog d;
+    d.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(d.window), lang(13).c_str());
+    gtk_window_set_modal(GTK_WINDOW(d.window), TRUE);
+    gtk_window_set_resizable(GTK_WINDOW(d.window), FALSE);
+    gtk_window_set_deletable(GTK_WINDOW(d.window), FALSE);
+    if (g.main) gtk_window_set_transient_for(GTK_WINDOW(d.window), GTK_WINDOW(g.main));
+    gtk_widget_set_size_request(d.window, 400, 300);
+    gtk_window_move(GTK_WINDOW(d.window), 100, 100);
+    g_signal_connect(d.window, "delete-event", G_CALLBACK(ignoreDelete), nullptr);
+    g_signal_connect(d.window, "key-press-event", G_CALLBACK(newProjectKey), &d);
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(d.window), fixed);
+    d.caption = placed(fixed, gtk_label_new(lang(14).c_str()), 10, 10, 380, 50);
+    gtk_misc_set_alignment(GTK_MISC(d.caption), 0.0f, 0.5f);
+    gtk_label_set_line_wrap(GTK_LABEL(d.caption), TRUE);
+    d.name = placed(fixed, gtk_entry_new(), 10, 60, 380, 20);
+    d.drafter = gtk_combo_box_entry_new_text();
+    for (const std::string& s : drafters) gtk_combo_box_append_text(GTK_COMBO_BOX(d.drafter), s.c_str());
+    placed(fixed, d.drafter, 10, 60, 380, -1);
+    d.ok = placed(fixed, gtk_button_new_with_label(lang(15).c_str()), 290, 265, 100, 25);
+    gtk_widget_set_tooltip_text(d.ok, (lang(18) + "\"Return\" ").c_str());
+    GtkWidget* cancel = placed(fixed, gtk_button_new_with_label(lang(16).c_str()), 180, 265, 100, 25);
+    gtk_widget_set_tooltip_text(cancel, (lang(17) + "\"Esc\" ").c_str());
+    gtk_widget_set_sensitive(d.ok, FALSE);
+    g_signal_connect(d.name, "changed", G_CALLBACK(newProjectChanged), &d);
+    g_signal_connect(gtk_bin_get_child(GTK_BIN(d.drafter)), "changed", G_CALLBACK(newProjectChanged), &d);
+    g_signal_connect(d.ok, "clicked", G_CALLBACK(newProjectOk), &d);
+    g_signal_connect(cancel, "clicked", G_CALLBACK(newProjectCancel), &d);
+    gtk_widget_show_all(d.window);
+    gtk_widget_hide(d.drafter);
+    gtk_widget_grab_focus(d.name);
+    while (!d.done) gtk_main();
+    if (d.accepted) {
+        name = d.projectName;
+        drafter = drafterText(&d);
+    }
+    gtk_widget_destroy(d.window);
+    if (g.main) gtk_window_present(GTK_WINDOW(g.main));
+    return d.accepted;
+}
+
+namespace {
+GtkWidget* aboutWindow = nullptr;
+
+void closeAbout(GtkWidget*, gpointer) {
+    if (aboutWindow) gtk_widget_destroy(aboutWindow);
+    aboutWindow = nullptr;
+    if (g.main) gtk_window_present(GTK_WINDOW(g.main));
+}
+
+gboolean aboutDelete(GtkWidget*, GdkEvent*, gpointer) {
+    closeAbout(nullptr, nullptr);
+    return TRUE;
+}
+}  // namespace
+
+void uiShowAbout(const std::string& title, const std::string& button, const std::string& text) {
+    if (aboutWindow) {
+        gtk_window_present(GTK_WINDOW(aboutWindow));
+        return;
+    }
+    aboutWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(aboutWindow), title.c_str());
+    gtk_window_set_resizable(GTK_WINDOW(aboutWindow), FALSE);
+    gtk_window_set_position(GTK_WINDOW(aboutWindow), GTK_WIN_POS_CENTER);
+    gtk_widget_set_size_request(aboutWindow, 500, 500);
+    g_signal_connect(aboutWindow, "delete-event", G_CALLBACK(aboutDelete), nullptr);
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(aboutWindow), fixed);
+    GtkWidget* view = gtk_text_view_new();
+    gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), text.c_str(), -1);
+    placed(fixed, scrolled(view), 10, 10, 480, 445);
+    GtkWidget* b = placed(fixed, gtk_button_new_with_label(button.c_str()), 390, 465, 100, 25);
+    g_signal_connect(b, "clicked", G_CALLBACK(closeAbout), nullptr);
+    gtk_widget_show_all(aboutWindow);
+}
+
 void uiRunEventLoop() {
     gdk_event_handler_set(eventTurn, nullptr, nullptr);
     gtk_main();
 }
 
 int main(int argc, char** argv) {
-    std::signal(SIGCHLD, onChildExit);
     if (!gtk_init_check(&argc, &argv)) {
         // Without a display there is nothing to show a message on.
         std::fputs("vorquill: cannot open the display\n", stderr);
         return 0;
     }
     g.toolkitUp = true;
+    installCommandHooks();
     runStartup(executableFolder());
     uiRunEventLoop();
     runShutdown();

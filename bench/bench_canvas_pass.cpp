@@ -1,0 +1,54 @@
+// One canvas pass (pointer readout plus the refresh of the display image from
+// the page image) against one plain copy of the page image, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "app/shell.h"
+#include "canvas/canvas.h"
+#include "fake_ui.h"
+#include "render/raster.h"
+#include "render/renderer.h"
+
+namespace {
+
+double secondsPerCopy(Raster& dst, const Raster& src, int rounds) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        copyRaster(dst, src);
+        benchmark::DoNotOptimize(dst.pixels.data());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / rounds;
+}
+
+void BM_PageCopy(benchmark::State& state) {
+    Raster page = makeRaster(881, 575, colourWhite), shown;
+    for (auto _ : state) {
+        copyRaster(shown, page);
+        benchmark::DoNotOptimize(shown.pixels.data());
+    }
+}
+BENCHMARK(BM_PageCopy);
+
+void BM_CanvasPass(benchmark::State& state) {
+    resetFakeUi();
+    pageImage = makeRaster(881, 575, colourWhite);
+    displayImage = makeRaster(881, 575, colourWhite);
+    shell.mouseInGridUnits = 1;
+    double baseline = secondsPerCopy(displayImage, pageImage, 2000);
+    int x = 1;
+    auto t0 = std::chrono::steady_clock::now();
+    long long n = 0;
+    for (auto _ : state) {
+        x = x % 879 + 1;
+        canvasPass(true, x, 300);
+        copyRaster(displayImage, pageImage);  // what a preview pass does after drawing its overlay
+        benchmark::DoNotOptimize(displayImage.pixels.data());
+        ++n;
+    }
+    double perPass = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(n);
+    state.counters["ratio_to_copy"] = perPass / baseline;
+}
+BENCHMARK(BM_CanvasPass);
+
+}  // namespace

@@ -1,0 +1,365 @@
+// Projects end to end through the command dispatcher, with a scripted user.
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app/shell.h"
+#include "app/startup.h"
+#include "canvas/canvas.h"
+#include "fake_ui.h"
+#include "model/model.h"
+#include "project/lifecycle.h"
+#include "settings/atomic_file.h"
+#include "settings/preferences.h"
+#include "test_env.h"
+
+#include <string>
+
+namespace {
+
+struct Projects : ::testing::Test {
+    std::string dir;
+    void SetUp() override {
+        dir = copyProgramFolder();
+        resetFakeUi();
+        resetLifecycle();
+        resetCanvas();
+        installCommandHooks();
+        runStartup(dir);
+        fakeUi.messages.clear();
+    }
+    void TearDown() override { removeTree(dir); }
+
+    std::string project(const std::string& file) { return dir + "Projects/" + file; }
+
+    // Creates a project through the new-project dialog and its file chooser.
+    void create(const std::string& name, const std::string& file, const std::string& drafter = "Anna") {
+        fakeUi.newProjectAnswers.push_back({name, drafter});
+        fakeUi.saveFileAnswers.push_back(project(file));
+        dispatchCommand(186);
+    }
+    // An edit as the drawing tools make it.
+    void edit(int x) {
+        insertElement("Linie", "Linie", 1, x, 10, x, 50, "10", "gerade", "Linie", "");
+        recordUndoSnapshot();
+        markModified();
+    }
+    std::string pref(const std::string& group, const std::string& key) {
+        EXPECT_TRUE(openPreferences(dir + "Data/Preferences"));
+        selectGroup(group);
+        std::string v = readText(key, "<missing>");
+        closePreferences();
+        return v;
+    }
+    void setPref(const std::string& group, const std::string& key, const std::string& value) {
+        ASSERT_TRUE(openPreferences(dir + "Data/Preferences"));
+        selectGroup(group);
+        writeText(key, value);
+        ASSERT_TRUE(closePreferences());
+    }
+    bool ended(void (*f)()) {
+        try {
+            f();
+        } catch (const ProgramEnded&) {
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(Projects, NewProjectIsCreatedAndShown) {
+    create("Haus", "haus");
+    std::string file = readTextFile(project("haus.vql"));
+    std::string today = todayDotted();
+    EXPECT_EQ(file, "Vorquill2.01\nHaus\n" + project("haus.vql") + "\nAnna\n1\n1\n" + today + "\n" + today + "\n");
+    EXPECT_EQ(openProjectCount, 1);
+    EXPECT_EQ(activeSlot, 1);
+    EXPECT_EQ(fakeUi.title, std::string(appTitle) + " - Haus" + lang(58) + "1" + lang(59) + "1");
+    EXPECT_EQ(fakeUi.projectRows, std::vector<std::string>{"Haus"});
+    EXPECT_EQ(fakeUi.chooserCalls.at(0).title, lang(22));
+    EXPECT_EQ(fakeUi.chooserCalls.at(0).text, dir + "Projects/Haus" + lang(23));
+    EXPECT_EQ(pref("Zeichner", "Zeichner1"), "Anna");
+    EXPECT_EQ(pref("Projekt", "Rescent1"), project("haus.vql"));
+    EXPECT_TRUE(fakeUi.menuEnabled.at(190));
+    EXPECT_FALSE(fakeUi.menuEnabled.at(189));  // nothing to save yet
+}
+
+TEST_F(Projects, DraftersStaySortedWithoutDuplicates) {
+    create("A", "a", "zoe");
+    create("B", "b", "Anna");
+    create("C", "c", "zoe");
+    create("D", "d", "bert");
+    EXPECT_EQ(fakeUi.offeredDrafters, (std::vector<std::string>{"Anna", "zoe"}));
+    EXPECT_EQ(pref("Zeichner", "Zeichner1"), "Anna");
+    EXPECT_EQ(pref("Zeichner", "Zeichner2"), "bert");
+    EXPECT_EQ(pref("Zeichner", "Zeichner3"), "zoe");
+    EXPECT_EQ(pref("Zeichner", "Zeichner4"), "<missing>");
+}
+
+TEST_F(Projects, NameThatCannotBeAFileNameGetsTheDatePreset) {
+    create("Keller/Garage", "keller.VQL");
+    ASSERT_EQ(fakeUi.chooserCalls.size(), 1u);
+    EXPECT_EQ(fakeUi.chooserCalls[0].title, lang(29));
+    EXPECT_EQ(fakeUi.chooserCalls[0].text, dir + "Projects/Projekt_" + todayUnderscored() + lang(30));
+    EXPECT_TRUE(pathExists(project("keller.VQL.vql")));  // the extension test is exact
+    EXPECT_EQ(activeRecord().name, "Keller/Garage");
+}
+
+TEST_F(Projects, OverwriteQuestionDeclinedShowsTheChooserAgain) {
+    writeTextFile(project("alt.vql"), "old");
+    fakeUi.newProjectAnswers.push_back({"Alt", "Anna"});
+    fakeUi.saveFileAnswers = {project("alt.vql"), project("neu.vql")};
+    fakeUi.answers = {7};
+    dispatchCommand(186);
+    EXPECT_EQ(readTextFile(project("alt.vql")), "old");
+    EXPECT_TRUE(pathExists(project("neu.vql")));
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(24));
+}
+
+TEST_F(Projects, CloseAsksAboutUnsavedChangesAndDecliningDiscardsThem) {
+    create("Haus", "haus");
+    std::string before = readTextFile(project("haus.vql"));
+    edit(100);
+    EXPECT_TRUE(fakeUi.menuEnabled.at(189));
+    fakeUi.answers = {7};
+    dispatchCommand(194);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].kind, 309);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(49));
+    EXPECT_NE(fakeUi.messages[0].text.find("\"" + project("haus.vql") + "\""), std::string::npos);
+    EXPECT_EQ(readTextFile(project("haus.vql")), before);
+    EXPECT_EQ(openProjectCount, 0);
+    EXPECT_EQ(activeSlot, 0);
+    EXPECT_EQ(fakeUi.title, appTitle);
+    EXPECT_EQ(fakeUi.canvas, CanvasPicture::Empty);
+    EXPECT_FALSE(fakeUi.menuEnabled.at(194));
+}
+
+TEST_F(Projects, SaveTurnsTheQuestionOffAndSaveAsTurnsItOn) {
+    create("Haus", "haus");
+    edit(100);
+    dispatchCommand(189);
+    EXPECT_TRUE(fakeUi.messages.empty());
+    EXPECT_NE(readTextFile(project("haus.vql")).find("\nLinie\nLinie\n1\n100\n10\n100\n50\n10\ngerade\nLinie\n\n"),
+              std::string::npos);
+    edit(200);
+    dispatchCommand(194);  // closes without asking: Save switched the question off
+    EXPECT_TRUE(fakeUi.messages.empty());
+    EXPECT_NE(readTextFile(project("haus.vql")).find("\n200\n"), std::string::npos);
+
+    create("Hof", "hof");
+    fakeUi.saveFileAnswers.push_back(project("hof2"));
+    dispatchCommand(190);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);  // the confirmation of the new name
+    EXPECT_EQ(fakeUi.messages[0].title, lang(6));
+    EXPECT_EQ(activeRecord().path, project("hof2.vql"));
+    EXPECT_TRUE(pathExists(project("hof2.vql")));
+    EXPECT_EQ(shell.askBeforeSave, 1);
+    edit(50);
+    fakeUi.answers = {6};
+    dispatchCommand(194);
+    ASSERT_EQ(fakeUi.messages.size(), 2u);
+    EXPECT_EQ(fakeUi.messages[1].kind, 309);
+}
+
+TEST_F(Projects, FiveProjectsDisableNewAndOpenAndARecentEntryOpensNothing) {
+    for (int i = 1; i <= 5; ++i) create("P" + std::to_string(i), "p" + std::to_string(i));
+    EXPECT_EQ(openProjectCount, 5);
+    EXPECT_FALSE(fakeUi.menuEnabled.at(186));
+    EXPECT_FALSE(fakeUi.menuEnabled.at(187));
+    dispatchCommand(186);  // the shortcut still arrives; the handler refuses
+    EXPECT_EQ(openProjectCount, 5);
+
+    writeTextFile(project("sechs.vql"), "Vorquill2.01\nSechs\nx\nA\n1\n1\n01.01.2020\n01.01.2020\n");
+    setPref("Projekt", "Rescent2", project("sechs.vql"));
+    std::vector<ProjectRecord> before(projectSlots.begin(), projectSlots.end());
+    dispatchCommand(196);
+    EXPECT_EQ(openProjectCount, 5);
+    for (int s = 1; s <= 5; ++s) EXPECT_EQ(projectSlots[size_t(s)].name, before[size_t(s)].name);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].kind, 306);
+
+    dispatchCommand(194);
+    EXPECT_TRUE(fakeUi.menuEnabled.at(186));
+    EXPECT_TRUE(fakeUi.menuEnabled.at(187));
+}
+
+TEST_F(Projects, ClosingActivatesTheLowestOpenSlot) {
+    create("A", "a");
+    create("B", "b");
+    create("C", "c");
+    projectListClicked("B");
+    EXPECT_EQ(activeSlot, 2);
+    dispatchCommand(194);
+    EXPECT_EQ(activeSlot, 1);
+    EXPECT_EQ(fakeUi.projectRows, (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(fakeUi.selectedRow, "A");
+}
+
+TEST_F(Projects, SameNameClickActivatesLowerSlotAndReopeningSwitchesWithoutTouchingRecent) {
+    create("Gleich", "g1");
+    create("Gleich", "g2");
+    EXPECT_EQ(activeSlot, 2);
+    projectListClicked("Gleich");
+    EXPECT_EQ(activeSlot, 1);
+    std::string r1 = pref("Projekt", "Rescent1");
+    fakeUi.openFileAnswers.push_back(project("g2.vql"));
+    dispatchCommand(187);
+    EXPECT_EQ(activeSlot, 2);
+    EXPECT_EQ(openProjectCount, 2);
+    EXPECT_EQ(pref("Projekt", "Rescent1"), r1);
+    EXPECT_EQ(fakeUi.title, std::string(appTitle) + " - Gleich" + lang(52) + "1" + lang(53) + "1");
+}
+
+TEST_F(Projects, RecentListShiftsAndSwaps) {
+    std::string names[] = {"a", "b", "c", "d", "e", "f"};
+    for (const std::string& n : names)
+        writeTextFile(project(n + ".vql"), "Vorquill2.01\n" + n + "\nx\nA\n1\n1\n01.01.2020\n01.01.2020\n");
+    for (int k = 0; k < 5; ++k) setPref("Projekt", "Rescent" + std::to_string(k + 1), project(names[k] + ".vql"));
+    fakeUi.openFileAnswers.push_back(project("f.vql"));
+    dispatchCommand(187);
+    const char* afterF[] = {"f", "a", "b", "c", "d"};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(pref("Projekt", "Rescent" + std::to_string(k + 1)), project(std::string(afterF[k]) + ".vql"));
+    fakeUi.openFileAnswers.push_back(project("c.vql"));
+    dispatchCommand(187);
+    const char* afterC[] = {"c", "a", "b", "f", "d"};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(pref("Projekt", "Rescent" + std::to_string(k + 1)), project(std::string(afterC[k]) + ".vql"));
+    EXPECT_EQ(fakeUi.menuCaption.at(195), recentDisplayText(project("c.vql")));
+    EXPECT_EQ(fakeUi.menuCaption.at(199), recentDisplayText(project("d.vql")));
+}
+
+TEST_F(Projects, UnreadableRecentEntryIsToldAndTheProgramGoesOn) {
+    create("Haus", "haus");
+    setPref("Projekt", "Rescent3", project("weg.vql"));
+    dispatchCommand(197);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(60));
+    EXPECT_NE(fakeUi.messages[0].text.find("\"" + project("weg.vql") + "\""), std::string::npos);
+    EXPECT_EQ(openProjectCount, 1);
+    EXPECT_EQ(activeRecord().name, "Haus");
+    EXPECT_EQ(pref("Projekt", "Rescent1"), project("weg.vql"));  // moved up before the file was tried
+}
+
+TEST_F(Projects, WrongHeaderIsRefused) {
+    writeTextFile(project("x.vql"), "vorquill2.01\nX\nx\nA\n1\n1\n01.01.2020\n01.01.2020\n");
+    fakeUi.openFileAnswers.push_back(project("x.vql"));
+    dispatchCommand(187);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(54));
+    EXPECT_EQ(openProjectCount, 0);
+}
+
+TEST_F(Projects, LastProjectIsReloadedAtStartAndAMissingOneIsForgotten) {
+    create("Haus", "haus");
+    edit(100);
+    dispatchCommand(189);
+    EXPECT_TRUE(ended([] { runShutdown(); }));
+    EXPECT_EQ(pref("Projekt", "Rescent_sist"), project("haus.vql"));
+
+    resetFakeUi();
+    resetLifecycle();
+    runStartup(dir);
+    EXPECT_EQ(openProjectCount, 1);
+    EXPECT_EQ(activeRecord().name, "Haus");
+    EXPECT_EQ(activeList().size(), 1u);
+    EXPECT_EQ(shell.reloadingAtStart, 0);
+
+    EXPECT_TRUE(ended([] { runShutdown(); }));
+    std::remove(project("haus.vql").c_str());
+    resetFakeUi();
+    resetLifecycle();
+    runStartup(dir);
+    EXPECT_EQ(openProjectCount, 0);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(60));
+    EXPECT_EQ(pref("Projekt", "Rescent_sist"), "");
+}
+
+TEST_F(Projects, NoReloadWhenSwitchedOff) {
+    create("Haus", "haus");
+    setPref("Projekt", "Letztes Projekt laden", "0");
+    EXPECT_TRUE(ended([] { runShutdown(); }));
+    setPref("Projekt", "Rescent_sist", project("haus.vql"));
+    resetFakeUi();
+    resetLifecycle();
+    runStartup(dir);
+    EXPECT_EQ(openProjectCount, 0);
+}
+
+TEST_F(Projects, ShutdownAsksForEveryModifiedProjectInCloseOrder) {
+    create("A", "a");
+    edit(10);
+    create("B", "b");
+    edit(20);
+    create("C", "c");
+    edit(30);
+    fakeUi.answers = {7, 7, 7};
+    EXPECT_TRUE(ended([] { runShutdown(); }));
+    ASSERT_EQ(fakeUi.messages.size(), 3u);
+    EXPECT_NE(fakeUi.messages[0].text.find("\"C\""), std::string::npos);  // the active one first
+    EXPECT_NE(fakeUi.messages[1].text.find("\"A\""), std::string::npos);  // then the lowest slot
+    EXPECT_NE(fakeUi.messages[2].text.find("\"B\""), std::string::npos);
+}
+
+TEST_F(Projects, UndoCountersKeepSnapshotsAboveThePosition) {
+    create("Haus", "haus");
+    EXPECT_EQ(shell.undoCount, 0);
+    dispatchCommand(241);  // nothing to undo
+    EXPECT_EQ(shell.undoPosition, 0);
+    edit(10);
+    edit(20);
+    EXPECT_EQ(shell.undoCount, 2);
+    dispatchCommand(241);
+    EXPECT_EQ(shell.undoPosition, 1);
+    EXPECT_EQ(activeList().size(), 1u);
+    EXPECT_TRUE(fakeUi.toolEnabled.at(242));
+    edit(30);  // an edit after undo does not drop snapshot 2
+    EXPECT_EQ(shell.undoCount, 3);
+    EXPECT_EQ(shell.undoPosition, 3);
+    dispatchCommand(241);
+    EXPECT_EQ(activeList().size(), 2u);  // snapshot 2: the state before the first undo
+    dispatchCommand(241);
+    dispatchCommand(241);
+    dispatchCommand(241);
+    EXPECT_EQ(shell.undoPosition, 0);
+    EXPECT_EQ(activeList().size(), 0u);
+    EXPECT_FALSE(fakeUi.toolEnabled.at(241));
+    dispatchCommand(241);
+    EXPECT_EQ(shell.undoPosition, 0);
+    for (int i = 0; i < 3; ++i) dispatchCommand(242);
+    EXPECT_EQ(shell.undoPosition, 3);
+    EXPECT_EQ(activeList().size(), 2u);
+}
+
+TEST_F(Projects, SwitchingProjectsStartsANewHistory) {
+    create("A", "a");
+    edit(10);
+    edit(20);
+    create("B", "b");
+    projectListClicked("A");
+    EXPECT_EQ(shell.undoCount, 0);
+    dispatchCommand(241);
+    EXPECT_EQ(activeList().size(), 2u);
+}
+
+TEST_F(Projects, HelpViewerThatCannotStartIsToldNotFatal) {
+    create("Haus", "haus");
+    edit(10);
+    std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", "/nonexistent", 1);
+    dispatchCommand(223);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].kind, 306);
+    EXPECT_NE(fakeUi.messages[0].text.find(dir + "Help/vorquill2_0.chm"), std::string::npos);
+    EXPECT_EQ(modifiedFlags[1], 1);
+}
+
+TEST_F(Projects, MissingSymbolEditorIsReported) {
+    dispatchCommand(222);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(365));
+    EXPECT_EQ(fakeUi.messages[0].text, lang(366) + "\"" + lang(367) + "\"" + lang(368));
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// Start-up and shutdown run for real against a copy of the program folder,
+// with the toolkit replaced by the scripted double.
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app/shell.h"
+#include "app/startup.h"
+#include "fake_ui.h"
+#include "render/renderer.h"
+#include "settings/preferences.h"
+#include "test_env.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Startup : ::testing::Test {
+    std::string dir;
+    void SetUp() override {
+        dir = copyProgramFolder();
+        resetFakeUi();
+    }
+    void TearDown() override { removeTree(dir); }
+
+    // Runs start-up; true when it reached the idle main window.
+    bool start() {
+        try {
+            runStartup(dir);
+            return true;
+        } catch (const ProgramEnded&) {
+            return false;
+        }
+    }
+    bool stop() {
+        try {
+            runShutdown();
+        } catch (const ProgramEnded&) {
+            return true;
+        }
+        return false;
+    }
+    std::string prefs() { return readTextFile(dir + "Data/Preferences"); }
+};
+
+TEST_F(Startup, FirstRunBuildsTheWindowInOrderAndCreatesPreferences) {
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(fakeUi.messages.empty());
+    std::vector<std::string> expected = {"splash", "main", "menubar", "popups", "toolbar",
+                                         "widgets", "shortcuts", "statusbar", "show"};
+    EXPECT_EQ(fakeUi.calls, expected);
+    EXPECT_EQ(fakeUi.splashWaitMs, 2000);
+    std::string p = prefs();
+    ASSERT_GE(p.size(), 4u);
+    EXPECT_EQ(p.substr(0, 4), "\xEF\xBB\xBF\n");
+    EXPECT_NE(p.find("Pfad_Projekt = " + dir + "Projects/\n"), std::string::npos);
+    EXPECT_EQ(shell.askBeforeSave, 1);
+    EXPECT_EQ(displayImage.width, 881);
+    EXPECT_EQ(pageImage.height, 575);
+    // No project is open, so the project commands start disabled.
+    EXPECT_FALSE(fakeUi.menuEnabled.at(189));
+    EXPECT_FALSE(fakeUi.toolEnabled.at(241));
+    ASSERT_EQ(fakeUi.recentAtStart.size(), 5u);
+    EXPECT_FALSE(fakeUi.recentAtStart[0].enabled);
+    EXPECT_EQ(fakeUi.recentAtStart[0].caption, lang(265));
+}
+
+TEST_F(Startup, MissingDataFolderIsAnUnreadableLanguageFile) {
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "Data'").c_str()), 0);
+    EXPECT_FALSE(start());
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, "");
+    EXPECT_EQ(fakeUi.messages[0].text, "\"" + dir + "Data/lang.txt\"");
+    EXPECT_EQ(fakeUi.messages[0].kind, 307);
+}
+
+TEST_F(Startup, EachMissingFolderEndsWithTheFolderMessage) {
+    for (const char* folder : {"Objects", "Rescent", "Projects", "Finished_Projects", "Data/Bilder"}) {
+        SCOPED_TRACE(folder);
+        std::string moved = dir + "moved";
+        ASSERT_EQ(std::rename((dir + folder).c_str(), moved.c_str()), 0);
+        writeTextFile(dir + folder, "not a folder");  // a file in its place is no better
+        resetFakeUi();
+        EXPECT_FALSE(start());
+        ASSERT_EQ(fakeUi.messages.size(), 1u);
+        EXPECT_EQ(fakeUi.messages[0].title, lang(247));
+        EXPECT_EQ(fakeUi.messages[0].text, lang(248));
+        EXPECT_TRUE(fakeUi.calls.empty());
+        std::remove((dir + folder).c_str());
+        ASSERT_EQ(std::rename(moved.c_str(), (dir + folder).c_str()), 0);
+    }
+}
+
+TEST_F(Startup, ScreenSizeLimit) {
+    struct Case { int w, h; bool runs; } cases[] = {
+        {1020, 764, true}, {1019, 764, false}, {1020, 763, false}, {800, 600, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        resetFakeUi();
+        fakeUi.screenWidth = c.w;
+        fakeUi.screenHeight = c.h;
+        EXPECT_EQ(start(), c.runs);
+        if (!c.runs) {
+            ASSERT_EQ(fakeUi.messages.size(), 1u);
+            EXPECT_EQ(fakeUi.messages[0].title, lang(242));
+            EXPECT_EQ(fakeUi.messages[0].text, lang(243) + "\n" + lang(244));
+        }
+    }
+}
+
+TEST_F(Startup, MissingImageEndsWithImageReport) {
+    std::remove((dir + "Data/Bilder/karte.bmp").c_str());
+    EXPECT_FALSE(start());
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(82));
+    EXPECT_NE(fakeUi.messages[0].text.find("\"" + dir + "Data/Bilder/karte.bmp\""), std::string::npos);
+    // The splash was already up; nothing after the images was built.
+    EXPECT_EQ(fakeUi.calls, std::vector<std::string>{"splash"});
+}
+
+TEST_F(Startup, BuilderFailures) {
+    struct Case { bool FakeUi::*flag; int title; bool runs; } cases[] = {
+        {&FakeUi::failMainWindow, 252, false}, {&FakeUi::failMenuBar, 290, false},
+        {&FakeUi::failPopups, 85, false},      {&FakeUi::failToolbar, 320, true},
+        {&FakeUi::failWidgets, 328, false},    {&FakeUi::failStatusBar, 330, false},
+        {&FakeUi::failSplash, 85, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        resetFakeUi();
+        fakeUi.*c.flag = true;
+        EXPECT_EQ(start(), c.runs);
+        ASSERT_EQ(fakeUi.messages.size(), 1u);
+        EXPECT_EQ(fakeUi.messages[0].title, lang(c.title));
+        EXPECT_EQ(fakeUi.messages[0].kind, 307);
+    }
+}
+
+TEST_F(Startup, EmptyPreferencesFileIsTreatedAsMissing) {
+    writeTextFile(dir + "Data/Preferences", "");
+    ASSERT_TRUE(start());
+    EXPECT_NE(prefs().find("[Fenster Main]"), std::string::npos);
+}
+
+TEST_F(Startup, StoredPositionIsUsedOnlyWhenPositionIsOne) {
+    ASSERT_TRUE(start());
+    for (int position : {1, 0}) {
+        SCOPED_TRACE(position);
+        ASSERT_TRUE(openPreferences(dir + "Data/Preferences"));
+        selectGroup("Fenster Main");
+        writeInteger("Anfang_x", 140);
+        writeInteger("Anfang_y", 70);
+        writeInteger("Position", position);
+        ASSERT_TRUE(closePreferences());
+        resetFakeUi();
+        ASSERT_TRUE(start());
+        EXPECT_EQ(fakeUi.windowX, position ? 140 : 0);
+        EXPECT_EQ(fakeUi.windowY, position ? 70 : 0);
+    }
+}
+
+TEST_F(Startup, ShutdownStoresPositionAndClearsLastProject) {
+    ASSERT_TRUE(start());
+    fakeUi.windowX = 33;
+    fakeUi.windowY = 44;
+    ASSERT_TRUE(openPreferences(dir + "Data/Preferences"));
+    selectGroup("Projekt");
+    writeText("Rescent_sist", dir + "Projects/alt.vql");
+    ASSERT_TRUE(closePreferences());
+    EXPECT_TRUE(stop());
+    std::string p = prefs();
+    EXPECT_NE(p.find("Anfang_x = 33\n"), std::string::npos);
+    EXPECT_NE(p.find("Anfang_y = 44\n"), std::string::npos);
+    EXPECT_NE(p.find("Rescent_sist = \n"), std::string::npos);  // no project open
+}
+
+TEST_F(Startup, ShutdownWithPositionZeroStoresZero) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openPreferences(dir + "Data/Preferences"));
+    selectGroup("Fenster Main");
+    writeInteger("Position", 0);
+    ASSERT_TRUE(closePreferences());
+    fakeUi.windowX = 33;
+    fakeUi.windowY = 44;
+    EXPECT_TRUE(stop());
+    std::string p = prefs();
+    EXPECT_NE(p.find("Anfang_x = 0\n"), std::string::npos);
+    EXPECT_NE(p.find("Anfang_y = 0\n"), std::string::npos);
+}
+
+TEST_F(Startup, ShutdownWithoutPreferencesReportsAndStoresNothing) {
+    ASSERT_TRUE(start());
+    std::remove((dir + "Data/Preferences").c_str());
+    ASSERT_EQ(std::system(("mkdir '" + dir + "Data/Preferences'").c_str()), 0);
+    EXPECT_TRUE(stop());
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(76));
+}
+
+TEST_F(Startup, RecentEntriesAtStart) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openPreferences(dir + "Data/Preferences"));
+    selectGroup("Projekt");
+    writeText("Rescent1", "/a/b.vql");
+    writeText("Rescent2", "/home/someone/projects/electrical/plans/house.vql");
+    ASSERT_TRUE(closePreferences());
+    // A hand-edited file without the third key gives an enabled empty entry.
+    std::string p = prefs();
+    size_t at = p.find("Rescent3 = \n");
+    ASSERT_NE(at, std::string::npos);
+    p.erase(at, std::string("Rescent3 = \n").size());
+    writeTextFile(dir + "Data/Preferences", p);
+    resetFakeUi();
+    ASSERT_TRUE(start());
+    ASSERT_EQ(fakeUi.recentAtStart.size(), 5u);
+    EXPECT_EQ(fakeUi.recentAtStart[0].caption, "/a/b.vql");
+    EXPECT_TRUE(fakeUi.recentAtStart[0].enabled);
+    EXPECT_EQ(fakeUi.recentAtStart[1].caption, "/home/...rojects/electrical/plans/house.vql");
+    EXPECT_TRUE(fakeUi.recentAtStart[2].enabled);
+    EXPECT_EQ(fakeUi.recentAtStart[2].caption, "");
+    EXPECT_FALSE(fakeUi.recentAtStart[3].enabled);
+}
+
+TEST(RecentDisplay, FolderOfThirtyCharactersIsShownWhole) {
+    std::string f30 = "/" + std::string(28, 'a') + "/";   // 30 characters
+    std::string f31 = "/" + std::string(29, 'b') + "/";   // 31 characters
+    EXPECT_EQ(recentDisplayText(f30 + "x.vql"), f30 + "x.vql");
+    EXPECT_EQ(recentDisplayText(f31 + "x.vql"), (f31 + "x.vql").substr(0, 6) + "..." + f31.substr(6) + "x.vql");
+}
+
+TEST_F(Startup, ExitCommandRequestsQuit) {
+    ASSERT_TRUE(start());
+    EXPECT_EQ(shell.quitRequested, 0);
+    dispatchCommand(200);
+    EXPECT_EQ(shell.quitRequested, 1);
+}
+
+}  // namespace
