@@ -4,7 +4,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/deps-build.sh"
 pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool openbox x11-utils
-      imagemagick x11-apps fonts-dejavu-core)
+      imagemagick x11-apps fonts-dejavu-core wmctrl)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

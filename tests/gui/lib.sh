@@ -3,6 +3,7 @@
 VQ_TMP=$(mktemp -d /tmp/vqgui.XXXXXX)
 VQ_PIDS=()
 vq_cleanup() {
+  pkill -f "$VQ_TMP/prog" 2>/dev/null || true
   for p in "${VQ_PIDS[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   if [ "${VQ_KEEP:-0}" != 1 ]; then rm -rf "$VQ_TMP"; fi
@@ -43,9 +44,12 @@ fresh_folder() {
 # start_app [folder]: starts the program from an unrelated working directory.
 start_app() {
   local dir=${1:-$VQ_DIR}
-  (cd / && exec "$dir/vorquill") >"$VQ_TMP/app.log" 2>&1 &
-  VQ_APP=$!
-  VQ_PIDS+=($VQ_APP)
+  VQ_RUN=$((${VQ_RUN:-0} + 1))
+  rm -f "$VQ_TMP/app$VQ_RUN.rc"
+  # The exit status goes to a file: the waiting helpers run in subshells.
+  (cd / && "$dir/vorquill" >>"$VQ_TMP/app.log" 2>&1; echo $? >"$VQ_TMP/app$VQ_RUN.rc") &
+  VQ_PIDS+=($!)
+  VQ_APP=$VQ_RUN
 }
 
 # wait_window NAME [seconds]: prints the id of the first visible window named NAME.
@@ -59,16 +63,11 @@ wait_window() {
   return 1
 }
 
-# wait_exit PID [seconds]: waits for the process and prints its exit status.
+# wait_exit RUN [seconds]: waits for the program started as RUN and prints its exit status.
 wait_exit() {
-  local pid=$1 t=${2:-20}
+  local f="$VQ_TMP/app$1.rc" t=${2:-20}
   for _ in $(seq 1 $((t * 10))); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      local rc=0
-      wait "$pid" || rc=$?
-      echo "$rc"
-      return 0
-    fi
+    [ -s "$f" ] && { cat "$f"; return 0; }
     sleep 0.1
   done
   return 1
@@ -94,3 +93,6 @@ pref() {
     ing { split($0, a, " = "); if (tolower(a[1]) == tolower(k)) { sub(/^[^=]*= /, ""); print; exit } }' \
     "$VQ_DIR/Data/Preferences"
 }
+
+# close_window ID: the window manager's close request, as the close box sends it.
+close_window() { wmctrl -i -c "$1"; }

@@ -18,7 +18,7 @@ shot first_run
 xdotool windowmove "$win" 120 90
 sleep 0.5
 xdotool windowactivate --sync "$win" 2>/dev/null || true
-xdotool key --window "$win" alt+F4
+close_window "$win"
 rc=$(wait_exit "$VQ_APP" 20) || fail "program did not end after the close request"
 [ "$rc" = 0 ] || fail "exit status $rc"
 x=$(pref 'Fenster Main' Anfang_x); y=$(pref 'Fenster Main' Anfang_y)
@@ -33,6 +33,6 @@ sleep 0.3
 pos=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
 set -- $pos
 [ "$1" -ge 100 ] && [ "$1" -le 150 ] && [ "$2" -ge 70 ] && [ "$2" -le 150 ] || fail "reopened at $pos"
-xdotool key --window "$win" alt+F4
+close_window "$win"
 rc=$(wait_exit "$VQ_APP" 20) || fail "program did not end"
 pass "second start at the stored position ($pos)"
