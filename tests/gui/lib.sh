@@ -96,3 +96,29 @@ pref() {
 
 # close_window ID: the window manager's close request, as the close box sends it.
 close_window() { wmctrl -i -c "$1"; }
+
+# entry N: language entry N of the program folder's language file.
+entry() { sed -n "$((3 * $1 - 1))p" "$VQ_DIR/Data/lang.txt"; }
+
+# set_pref GROUP KEY VALUE: changes a key in the preferences file (program not running).
+set_pref() {
+  awk -v g="[$1]" -v k="$2" -v v="$3" '
+    /^\[/ { ing = (tolower($0) == tolower(g)) }
+    ing && index($0, " = ") { split($0, a, " = "); if (tolower(a[1]) == tolower(k)) { print a[1] " = " v; next } }
+    { print }' "$VQ_DIR/Data/Preferences" >"$VQ_TMP/prefs.new" && mv "$VQ_TMP/prefs.new" "$VQ_DIR/Data/Preferences"
+}
+
+# client_origin WIN: "x y" of the window's inner area on the screen.
+client_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
+}
+
+# page_origin WIN: "x y" of page pixel (0,0) on the screen, found from the first
+# pure blue grid dot, which lies at page (10,10).
+page_origin() {
+  local ox oy
+  read -r ox oy < <(client_origin "$1")
+  import -window root -crop "1020x670+$ox+$oy" -depth 8 txt:- 2>/dev/null |
+    awk -F'[,: ()]+' -v ox="$ox" -v oy="$oy" '
+      /#0000FF/ { print ox + $1 - 10, oy + $2 - 10; exit }'
+}

@@ -1,0 +1,63 @@
+# Projects through the real dialogs: create two projects with the new-project
+# dialog and the file chooser, switch in the open-projects list, close one from
+# the menu, and find the last one reloaded after a restart.
+start_x 1280x1024
+fresh_folder
+start_app
+main="Vorquill 2.0 Beta 1"
+win=$(wait_window "$main" 30) || fail "main window did not appear"
+page_words="$(entry 58)1$(entry 59)1"
+
+new_project() {  # new_project NAME DRAFTER
+  xdotool windowactivate --sync "$win" 2>/dev/null || true
+  xdotool key ctrl+n
+  local d
+  d=$(wait_window "$(entry 13)" 10) || fail "new-project dialog did not open"
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+  wait_window "$(entry 21)" 10 >/dev/null || fail "drafter step did not come"
+  xdotool type --delay 30 "$2"
+  xdotool key Return
+  wait_window "$(entry 22)" 10 >/dev/null || fail "file chooser did not open"
+  sleep 0.5
+  xdotool key Return
+  wait_window "$main - $1$page_words" 10 >/dev/null || fail "project $1 not shown"
+}
+
+new_project Haus Anna
+[ "$(head -n 4 "$VQ_DIR/Projects/Haus.vql" | tr '\n' '|')" = "Vorquill2.01|Haus|$VQ_DIR/Projects/Haus.vql|Anna|" ] \
+  || fail "project file header: $(head -n 4 "$VQ_DIR/Projects/Haus.vql" | tr '\n' '|')"
+new_project Hof Bert
+pass "two projects created through the dialog"
+
+# The first row of the open-projects list switches back to the first project.
+xdotool mousemove --window "$win" 915 118 click 1
+wait_window "$main - Haus$(entry 52)1$(entry 53)1" 10 >/dev/null || fail "switching by the list did not work"
+pass "switched in the open-projects list"
+
+# Close the active project from the File menu (New, Open, Save as, Close; Save is disabled).
+xdotool mousemove --window "$win" 29 12 click 1
+sleep 0.5
+xdotool key Down Down Down Down Return
+wait_window "$main - Hof$(entry 52)1$(entry 53)1" 10 >/dev/null || fail "closing did not show the other project"
+pass "closed from the menu"
+
+close_window "$win"
+rc=$(wait_exit "$VQ_APP" 20) || fail "program did not end"
+[ "$(pref Projekt Rescent_sist)" = "$VQ_DIR/Projects/Hof.vql" ] || fail "Rescent_sist is $(pref Projekt Rescent_sist)"
+[ "$(pref Projekt Rescent1)" = "$VQ_DIR/Projects/Hof.vql" ] || fail "Rescent1 is $(pref Projekt Rescent1)"
+[ "$(pref Projekt Rescent2)" = "$VQ_DIR/Projects/Haus.vql" ] || fail "Rescent2 is $(pref Projekt Rescent2)"
+[ "$(pref Zeichner Zeichner1)|$(pref Zeichner Zeichner2)" = "Anna|Bert" ] || fail "drafters not kept"
+
+start_app
+win=$(wait_window "$main - Hof$page_words" 30) || fail "last project not reloaded"
+# The recent submenu lists both projects.
+xdotool mousemove --window "$win" 29 12 click 1
+sleep 0.5
+xdotool key Down Down Down Down Down Down Down Down Right
+sleep 0.5
+shot recent_menu
+xdotool key Escape Escape Escape
+pass "last project reloaded after a restart"
+close_window "$win"
+wait_exit "$VQ_APP" 20 >/dev/null || fail "program did not end"
