@@ -208,6 +208,9 @@ void dispatchCommand(int id) {
         break;
     case 195: case 196: case 197: case 198: case 199: openRecentEntry(id - 194); break;
     case 200: shell.quitRequested = 1; break;
+    case 210: case 211: case 217: case 218: case 219: case 220: case 221:
+        if (open) toolCommand(id);
+        break;
     case 222: startSymbolEditor(); break;
     case 223: runHelpViewer("Allgemein"); break;
     case 225: uiShowAbout(lang(375), lang(376), aboutText()); break;
@@ -215,6 +218,7 @@ void dispatchCommand(int id) {
     case 242: if (open) redoStep(); break;
     case 246:
         toolOff();
+        shell.previewShown = 0;
         uiShowCanvas(open ? CanvasPicture::Page : CanvasPicture::Empty);
         uiSetStatus(1, "");
         if (open) clearSelection();

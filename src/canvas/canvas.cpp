@@ -4,10 +4,20 @@
 #include "app/commands.h"
 #include "model/model.h"
 #include "render/renderer.h"
+#include "canvas/tools.h"
+#include "canvas/tool_windows.h"
+#include "library/catalogue.h"
+#include "project/lifecycle.h"
+
+#include <climits>
 
 CanvasState canvas;
+TextToolState textTool;
 
-void resetCanvas() { canvas = CanvasState{}; }
+void resetCanvas() {
+    canvas = CanvasState{};
+    textTool = TextToolState{};
+}
 
 void clearSelection() {
     shell.selectionActive = 0;
@@ -19,6 +29,98 @@ static long long floorDiv(long long a, long long b) {
     long long q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return q;
+}
+
+static int clampToInt(long long v) { return int(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v); }
+
+void snapToStep(int step, int& x, int& y) {
+    const long long px = canvas.pointerX, py = canvas.pointerY;
+    switch (step) {
+    case 1: x = int(px); y = int(py); break;
+    case 2: x = clampToInt(2 * floorDiv(px, 2)); y = clampToInt(2 * floorDiv(py, 2)); break;
+    case 5: x = clampToInt(5 * floorDiv(px + 2, 5)); y = clampToInt(5 * floorDiv(py + 2, 5)); break;
+    case 10: x = clampToInt(10 * floorDiv(px + 5, 10)); y = clampToInt(10 * floorDiv(py + 4, 10)); break;
+    default: break;
+    }
+}
+
+void snapDown10(int& x, int& y) {
+    x = clampToInt(10 * floorDiv(canvas.pointerX, 10));
+    y = clampToInt(10 * floorDiv(canvas.pointerY, 10));
+}
+
+std::string findCatalogEntry(const std::string& kind, const std::string& library) {
+    const bool byName = kind == "Linie" || kind == "Rechteck" || kind == "Text";
+    for (const CatalogueEntry& e : catalogueEntries) {
+        if (byName ? e.Bezeichnung == kind
+                   : kind == "Punkt" ? e.Datei == kind : (e.Datei == kind && e.Library == library))
+            return e.Bezeichnung;
+    }
+    return "";
+}
+
+void insertPending(const std::string& catalogName) {
+    const PendingElement& p = canvas.pendingElement;
+    canvas.lastAddedNumber = insertElement(catalogName, p.kind, p.variant, canvas.firstX, canvas.firstY,
+                                           canvas.secondX, canvas.secondY, p.snapStep, p.formOrText,
+                                           p.styleOrFont, p.sizeOrLibrary);
+}
+
+void commitView() {
+    copyRaster(displayImage, pageImage);
+    uiShowCanvas(CanvasPicture::Display);
+}
+
+void finishEdit() {
+    recordUndoSnapshot();
+    markModified();
+}
+
+// What opening any tool window does first: the preview gives way to the
+// clean page and no tool is active while the window is up.
+static void leaveToolForWindow() {
+    if (shell.previewShown == 1) {
+        uiBusyBoxClose();
+        uiShowCanvas(CanvasPicture::Page);
+        shell.previewShown = 0;
+    }
+    canvas.toolMode = toolIdle;
+    uiSetStatus(1, "");
+}
+
+static void openToolWindow(void (*open)()) {
+    leaveToolForWindow();
+    open();
+}
+
+void toolCommand(int id) {
+    switch (id) {
+    case 210:
+        shell.selectionActive = 0;
+        refreshCommandAvailability();
+        uiSetStatus(1, " " + lang(362));
+        canvas.toolMode = toolFrameSelect;
+        break;
+    case 211:
+        canvas.toolMode = toolPointer;
+        uiSetStatus(1, " " + lang(361));
+        canvas.hoveredNumber = 0;
+        break;
+    case 217:
+    case 218:
+        clearSelection();
+        uiShowCanvas(CanvasPicture::Page);
+        canvas.toolMode = id == 217 ? toolPoint : toolStraightLine;
+        uiSetStatus(1, " " + lang(id == 217 ? 374 : 373));
+        break;
+    case 219:
+    case 220:
+    case 221:
+        clearSelection();
+        openToolWindow(id == 219 ? uiOpenLineWindow : id == 220 ? uiOpenTextWindow : uiOpenRectangleWindow);
+        break;
+    default: break;
+    }
 }
 
 std::string pointerReadout(int x, int y, bool gridUnits) {
@@ -43,7 +145,15 @@ void canvasPass(bool mainActive, int x, int y) {
         return;
     }
     uiSetStatus(0, pointerReadout(x, y, shell.mouseInGridUnits == 1));
-    // Tool previews hook in here by toolMode.
+    if (activeSlot == 0) return;  // the canvas shows no page to draw over
+    switch (canvas.toolMode) {
+    case toolStraightLine: straightLinePreview(); break;
+    case toolLine: linePreview(); break;
+    case toolRectangle: rectanglePreview(); break;
+    case toolPoint: pointPreview(); break;
+    case toolText: textPreview(); break;
+    default: break;  // the other modes' previews hook in here
+    }
 }
 
 void canvasLeftClick() {
@@ -51,9 +161,23 @@ void canvasLeftClick() {
     canvas.pendingElement.formOrText.clear();
     canvas.pendingElement.styleOrFont.clear();
     canvas.pendingElement.sizeOrLibrary.clear();
-    // Each tool's left-click action hooks in here by toolMode.
+    if (activeSlot == 0) return;
+    switch (canvas.toolMode) {
+    case toolStraightLine: straightLineClick(); break;
+    case toolLine: lineClick(); break;
+    case toolRectangle: rectangleClick(); break;
+    case toolPoint: pointClick(); break;
+    case toolText: textClick(); break;
+    default: break;  // the other modes' left clicks hook in here
+    }
 }
 
 void canvasRightClick() {
-    // Each tool's right-click action hooks in here by toolMode.
+    if (activeSlot == 0) return;
+    switch (canvas.toolMode) {
+    case toolLine: openToolWindow(uiOpenLineWindow); break;
+    case toolRectangle: openToolWindow(uiOpenRectangleWindow); break;
+    case toolText: openToolWindow(uiOpenTextWindow); break;
+    default: break;  // the pointer's and the symbol tool's right clicks hook in here
+    }
 }

@@ -2,6 +2,9 @@
 #pragma once
 #include <string>
 
+#include "render/raster.h"
+#include "render/text.h"
+
 enum ToolMode {
     toolIdle = 0, toolPointer = 1, toolPlaceSymbol = 2, toolStraightLine = 3, toolLine = 4,
     toolRectangle = 5, toolPoint = 6, toolText = 7, toolFrameSelect = 9, toolPaste = 10,
@@ -23,14 +26,67 @@ struct CanvasState {
     int hoveredNumber = 0;
     int lastAddedNumber = 0;
     PendingElement pendingElement;
+
+    // Tool settings, written by the property windows or taken from a picked
+    // element. Steps are 1, 2, 5 or 10; dot styles 1 dotted, 2 dash-dot, 3 dashed.
+    int lineStep = 10;
+    int lineAnyAngle = 0;
+    int lineDotted = 0;
+    int lineDotStyle = 0;
+    int rectStep = 10;
+    int rectDotted = 0;
+    int rectDotStyle = 1;
+    int textStep = 5;
+    std::string textContent;
+    std::string textFont = "Arial";
+    int textSize = 10;
+    int textVertical = 0;
 };
 extern CanvasState canvas;
+
+// The text tool's font and pictures. `turnedText` is textHeight wide and
+// textWidth high: the text in red on white, reading from bottom to top.
+struct TextToolState {
+    TextFont textFontHandle;
+    int textWidth = 0;
+    int textHeight = 0;
+    Raster textSourcePicture;
+    Raster turnedText;
+};
+extern TextToolState textTool;
 
 void resetCanvas();
 
 // Ends a frame selection: the flag drops, the command states follow and the
 // page is drawn again without the highlight.
 void clearSelection();
+
+// The pointer sampled by the latest canvas pass, snapped to grid step
+// 1, 2, 5 or 10 (the 10 rule rounds x up from a remainder of 5, y from 6).
+// Any other step leaves x and y as they are.
+void snapToStep(int step, int& x, int& y);
+// The pointer rounded down to the 10-pixel grid on both axes.
+void snapDown10(int& x, int& y);
+
+// The catalogue name an element takes: the first entry named "Linie",
+// "Rechteck" or "Text" for those kinds, the first entry whose file is "Punkt"
+// for a point, and for a symbol the entry with its folder and library.
+// "" when the catalogue holds no such entry.
+std::string findCatalogEntry(const std::string& kind, const std::string& library = "");
+
+// Inserts pendingElement with the first and second point as its coordinates;
+// the new number goes to lastAddedNumber.
+void insertPending(const std::string& catalogName);
+// Shows the clean page: pageImage copied into displayImage, which is shown.
+void commitView();
+// Closes every change of the element list: an undo snapshot, then the
+// project is marked modified.
+void finishEdit();
+
+// Tool commands (pointer 211, frame selection 210, point 217, straight line
+// 218, line window 219, text window 220, rectangle window 221). The caller has
+// checked that a project is open.
+void toolCommand(int id);
 
 // The status-bar text for a pointer position: grid units or pixels.
 std::string pointerReadout(int x, int y, bool gridUnits);

@@ -1,5 +1,7 @@
 #include "fake_ui.h"
+#include "canvas/tool_windows.h"
 #include "render/raster.h"
+#include "render/renderer.h"
 
 FakeUi fakeUi;
 
@@ -33,7 +35,18 @@ bool uiBusyBoxIsOpen() { return fakeUi.busyOpen; }
 void uiSetStatus(int field, const std::string& text) {
     if (field == 0 || field == 1) fakeUi.status[field] = text;
 }
-void uiShowCanvas(CanvasPicture p) { fakeUi.canvas = p; }
+void uiShowCanvas(CanvasPicture p) {
+    fakeUi.canvas = p;
+    if (!fakeUi.capturePictures) return;
+    ++fakeUi.picturesShown;
+    if (p == CanvasPicture::Display) copyRaster(fakeUi.shownPicture, displayImage);
+    else if (p == CanvasPicture::Page) copyRaster(fakeUi.shownPicture, pageImage);
+    else fakeUi.shownPicture = Raster{};
+}
+
+void uiOpenLineWindow() { ++fakeUi.lineWindowOpened; }
+void uiOpenRectangleWindow() { ++fakeUi.rectangleWindowOpened; }
+void uiOpenTextWindow() { ++fakeUi.textWindowOpened; }
 
 bool uiChooseFont(std::string& name, int& size) {
     ++fakeUi.fontChooserCalls;

@@ -10,6 +10,7 @@
 
 #include "app/commands.h"
 #include "app/ui.h"
+#include "render/raster.h"
 
 // Thrown by uiTerminate so a test can watch the program end.
 struct ProgramEnded {};
@@ -53,6 +54,13 @@ struct FakeUi {
     std::deque<std::pair<std::string, std::string>> newProjectAnswers;
     std::vector<std::string> offeredDrafters;
     int aboutShown = 0;
+    // Tool property windows opened through the seam.
+    int lineWindowOpened = 0, rectangleWindowOpened = 0, textWindowOpened = 0;
+    // With capturePictures on, every uiShowCanvas keeps a copy of what the
+    // canvas would show (the page or the display image; nothing for Empty).
+    bool capturePictures = false;
+    Raster shownPicture;
+    int picturesShown = 0;
 };
 
 extern FakeUi fakeUi;

@@ -1,0 +1,109 @@
+// Rectangle (two corners, solid or patterned outline) and point (a 3 x 3 dot
+// centred on a 10-pixel grid intersection, one per click).
+#include "canvas/canvas.h"
+#include "canvas/tools.h"
+#include "app/shell.h"
+#include "app/ui.h"
+#include "model/model.h"
+#include "render/linestyle.h"
+#include "render/renderer.h"
+
+#include <algorithm>
+
+namespace {
+
+// Top, bottom, left, right: the order the page redraw uses, so that patterned
+// sides start their patterns at the same corners.
+void drawSides(Raster& target, const char* style, uint32_t colour) {
+    const int x1 = canvas.firstX, y1 = canvas.firstY, x2 = canvas.secondX, y2 = canvas.secondY;
+    if (isKeyword(style, "Linie")) {
+        drawSolidLine(target, x1, y1, x2, y1, colour);
+        drawSolidLine(target, x1, y2, x2, y2, colour);
+        drawSolidLine(target, x1, y1, x1, y2, colour);
+        drawSolidLine(target, x2, y1, x2, y2, colour);
+    } else {
+        drawStyledAxisLine(x1, y1, x2, y1, style, target);
+        drawStyledAxisLine(x1, y2, x2, y2, style, target);
+        drawStyledAxisLine(x1, y1, x1, y2, style, target);
+        drawStyledAxisLine(x2, y1, x2, y2, style, target);
+    }
+}
+
+std::string catalogNameOr(const std::string& kind) {
+    std::string name = findCatalogEntry(kind);
+    return name.empty() ? kind : name;
+}
+
+}  // namespace
+
+void rectanglePreview() {
+    shell.previewShown = 1;
+    if (canvas.firstPointSet != 1) return;
+    snapToStep(canvas.rectStep, canvas.secondX, canvas.secondY);
+    drawSides(displayImage, "Linie", colourRed);
+    uiShowCanvas(CanvasPicture::Display);
+    copyRaster(displayImage, pageImage);
+}
+
+void rectangleClick() {
+    if (canvas.firstPointSet == 0) {
+        canvas.firstPointSet = 1;
+        snapToStep(canvas.rectStep, canvas.firstX, canvas.firstY);
+        return;
+    }
+    canvas.firstPointSet = 0;
+    snapToStep(canvas.rectStep, canvas.secondX, canvas.secondY);
+
+    const char* style = canvas.rectDotted == 1 ? dotStyleKeyword(canvas.rectDotStyle) : "Linie";
+    drawSides(pageImage, style, colourBlack);
+
+    PendingElement& p = canvas.pendingElement;
+    p.kind = "Rechteck";
+    p.variant = 1;
+    p.snapStep = std::to_string(canvas.rectStep);
+    p.formOrText = "gerade";
+    p.styleOrFont = style;
+    insertPending(catalogNameOr("Rechteck"));
+
+    // All four sides, whichever corner came first.
+    const long long x1 = canvas.firstX, y1 = canvas.firstY, x2 = canvas.secondX, y2 = canvas.secondY;
+    const int32_t n = canvas.lastAddedNumber;
+    for (long long x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
+        hitMapWrite(x, y1, n);
+        hitMapWrite(x, y2, n);
+    }
+    for (long long y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
+        hitMapWrite(x1, y, n);
+        hitMapWrite(x2, y, n);
+    }
+    commitView();
+    finishEdit();
+}
+
+void pointPreview() {
+    shell.previewShown = 1;
+    snapDown10(canvas.firstX, canvas.firstY);
+    fillBox(displayImage, canvas.firstX - 1, canvas.firstY - 1, 3, 3, colourRed);
+    uiShowCanvas(CanvasPicture::Display);
+    copyRaster(displayImage, pageImage);
+}
+
+void pointClick() {
+    snapDown10(canvas.firstX, canvas.firstY);
+    canvas.firstX -= 1;
+    canvas.firstY -= 1;
+    fillBox(pageImage, canvas.firstX, canvas.firstY, 3, 3, colourBlack);
+
+    PendingElement& p = canvas.pendingElement;
+    p.kind = "Punkt";
+    p.variant = 1;
+    insertPending(catalogNameOr("Punkt"));
+
+    for (long long y = canvas.firstY; y <= (long long)canvas.firstY + 2; ++y)
+        for (long long x = canvas.firstX; x <= (long long)canvas.firstX + 2; ++x) hitMapWrite(x, y, canvas.lastAddedNumber);
+    // The canvas is not refreshed here, but the display image takes the new
+    // point at once: the next pass draws its preview over it and so shows it,
+    // instead of showing the page from before the click once more.
+    copyRaster(displayImage, pageImage);
+    finishEdit();
+}

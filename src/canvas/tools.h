@@ -1,0 +1,31 @@
+// The drawing tools: straight line, line, rectangle, point and text. Each has
+// a preview (run by the canvas pass) and a left-click action (run by the
+// canvas click); the canvas dispatches to them by toolMode.
+#pragma once
+#include <string>
+
+// Style keyword of a dot style: 1 "PunktPunkt", 2 "PunktStrich",
+// 3 "StrichStrich", anything else "Linie" (solid).
+const char* dotStyleKeyword(int dotStyle);
+
+// Makes a line horizontal (dx > dy) or vertical (otherwise, ties included) by
+// moving the second point onto the first point's row or column.
+void applyAxisRule();
+
+void straightLinePreview();
+void straightLineClick();
+void linePreview();
+void lineClick();
+void rectanglePreview();
+void rectangleClick();
+void pointPreview();
+void pointClick();
+void textPreview();
+void textClick();
+
+// Loads textFontHandle from textFont at textSize; false when that font
+// cannot be loaded.
+bool loadTextToolFont();
+// Builds turnedText (and textMask) for textContent in textFontHandle. Ends the
+// program with the fatal image-load report when "karte.bmp" is missing.
+void buildTurnedText();
