@@ -8,24 +8,43 @@
 #include "render/raster.h"
 #include "render/renderer.h"
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
 
+// CPU time of this thread: the machine may be shared, and time spent waiting
+// for a processor is no part of a redraw's cost.
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Seconds per call of `work`: the best of several batches, so that a batch
+// disturbed by other work on the machine does not count.
+template <typename Work>
+double bestSecondsPerCall(int batches, int callsPerBatch, Work&& work) {
+    double best = 1e30;
+    for (int b = 0; b < batches; ++b) {
+        const double start = threadSeconds();
+        for (int i = 0; i < callsPerBatch; ++i) work();
+        best = std::min(best, (threadSeconds() - start) / callsPerBatch);
+    }
+    return best;
+}
+
+// The floor every redraw pays: one hit-map clear plus one page copy.
 double floorSeconds() {
-    // One hit-map clear plus one page copy, timed the same way as the redraw.
     Raster copy;
-    const int rounds = 200;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) {
+    return bestSecondsPerCall(20, 50, [&] {
         clearHitMap();
         copyRaster(copy, pageImage);
         benchmark::DoNotOptimize(copy.pixels.data());
         benchmark::DoNotOptimize(&hitMapCells[0][0]);
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+    });
 }
 
 void BM_RenderDensePage(benchmark::State& state) {
@@ -34,14 +53,13 @@ void BM_RenderDensePage(benchmark::State& state) {
         renderPage();
         benchmark::DoNotOptimize(pageImage.pixels.data());
     }
-    const double perRedraw = [&] {
-        auto start = std::chrono::steady_clock::now();
-        const int rounds = 5;
-        for (int i = 0; i < rounds; ++i) renderPage();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
-    }();
+    const double perRedraw = bestSecondsPerCall(10, 5, [] {
+        renderPage();
+        benchmark::DoNotOptimize(pageImage.pixels.data());
+    });
     const double base = floorSeconds();
     state.counters["elements"] = double(page.elementCount);
+    state.counters["redraw_us"] = perRedraw * 1e6;
     state.counters["ns_per_element"] = perRedraw * 1e9 / double(page.elementCount);
     state.counters["floor_us"] = base * 1e6;
     state.counters["ratio_to_floor"] = perRedraw / base;

@@ -122,6 +122,18 @@ void renumberPage() {
         if (pageMatches(e.page, current)) e.number = ++counter;
 }
 
+// n cells from p on set to `number`, two at a time: the plain loop stays one
+// four-byte store per cell, and row runs are the bulk of a redraw's hit cells.
+static inline void fillCells(int32_t* p, long long n, int32_t number) {
+    const uint64_t pair = uint64_t(uint32_t(number)) * 0x0000000100000001ULL;
+    long long i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::memcpy(p + i, &pair, 8);
+        std::memcpy(p + i + 2, &pair, 8);
+    }
+    for (; i < n; ++i) p[i] = number;
+}
+
 void hitMapSetBox(long long xa, long long ya, long long xb, long long yb, int32_t number) {
     long long x0 = std::max(std::min(xa, xb), 1LL), x1 = std::min(std::max(xa, xb), (long long)hitMapWidth - 2);
     long long y0 = std::max(std::min(ya, yb), 1LL), y1 = std::min(std::max(ya, yb), (long long)hitMapHeight - 2);
@@ -130,7 +142,7 @@ void hitMapSetBox(long long xa, long long ya, long long xb, long long yb, int32_
         for (long long y = y0; y <= y1; ++y) hitMapCells[y][x0] = number;
         return;
     }
-    for (long long y = y0; y <= y1; ++y) std::fill(&hitMapCells[y][x0], &hitMapCells[y][x1] + 1, number);
+    for (long long y = y0; y <= y1; ++y) fillCells(&hitMapCells[y][x0], x1 - x0 + 1, number);
 }
 
 void clearHitMap() { std::memset(hitMapCells, 0, sizeof hitMapCells); }

@@ -7,10 +7,12 @@
 #include "render/text.h"
 #include "settings/preferences.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 Raster pageImage;
@@ -69,10 +71,6 @@ const Raster& loadFixedImage(CachedImage& cache, const std::string& path) {
 }
 
 // ---- Small helpers ------------------------------------------------------------
-inline void setPixelChecked(Raster& r, long long x, long long y, uint32_t c) {
-    if (x >= 0 && y >= 0 && x < r.width && y < r.height) setPixel(r, int(x), int(y), c);
-}
-
 bool isBuiltInKind(const std::string& kind) {
     return isKeyword(kind, "Linie") || isKeyword(kind, "Punkt") || isKeyword(kind, "Rechteck") || isKeyword(kind, "Text");
 }
@@ -150,51 +148,130 @@ void drawTextElement(const DrawingElement& e, Raster& target, bool hitsOn) {
     // the turned box is painted opaque, white behind the text.
     loadFixedImage(textBaseCache, shell.imagesFolder + "karte.bmp");
     measureText(font, e.formOrText, w, h);
-    // A text larger than the scratch mask keeps the part that fits; the rest
-    // of its turned box stays white.
-    const int mw = std::min(w, textMaskWidth), mh = std::min(h, textMaskHeight);
-    static std::vector<uint8_t> coverage;
-    renderTextCoverage(font, e.formOrText, mw, mh, coverage);
-    for (int y = 0; y < mh; ++y)
-        for (int x = 0; x < mw; ++x) textMask[y][x] = coverage[size_t(y) * size_t(mw) + size_t(x)] > 100 ? 1 : 0;
-
+    // Text column x lands on target row y1 + w - 1 - x, text row y on target
+    // column x1 + y. Only the window of the text that lands on the target is
+    // turned, so a text larger than the scratch mask still shows the part
+    // the target can hold (and what does not fit the mask stays white).
+    const long long colFirst = std::max(0LL, y1 + w - target.height), rowFirst = std::max(0LL, -x1);
+    const long long colEnd = std::min<long long>({w, y1 + w, colFirst + textMaskWidth});
+    const long long rowEnd = std::min<long long>({h, (long long)target.width - x1, rowFirst + textMaskHeight});
     fillBox(target, e.x1, e.y1, h, w, colourWhite);
-    const long long bottom = y1 + w - 1;
-    for (int y = 0; y < mh; ++y) {
-        const long long tx = x1 + y;
-        if (tx < 0 || tx >= target.width) continue;
-        for (int x = 0; x < mw; ++x)
-            if (textMask[y][x] == 1) setPixelChecked(target, tx, bottom - x, colourBlack);
+    if (colFirst < colEnd && rowFirst < rowEnd) {
+        const int mw = int(colEnd - colFirst), mh = int(rowEnd - rowFirst);
+        static std::vector<uint8_t> coverage;
+        renderTextCoverage(font, e.formOrText, colFirst, rowFirst, mw, mh, coverage);
+        for (int y = 0; y < mh; ++y)
+            for (int x = 0; x < mw; ++x) textMask[y][x] = coverage[size_t(y) * size_t(mw) + size_t(x)] > 100 ? 1 : 0;
+        // Both windows lie on the target by their making. One text column
+        // is one target row: walking the columns keeps the writes in a row.
+        const long long bottom = y1 + w - 1 - colFirst;
+        for (int x = 0; x < mw; ++x) {
+            uint8_t* row = target.at(int(x1 + rowFirst), int(bottom - x));
+            for (int y = 0; y < mh; ++y)
+                if (textMask[y][x] == 1) row[size_t(y) * 3] = row[size_t(y) * 3 + 1] = row[size_t(y) * 3 + 2] = 0;
+        }
     }
     if (hitsOn) hitMapSetBox(x1, y1, x1 + h, y1 + w, e.number);
 }
 
 // ---- Symbols -------------------------------------------------------------------
+// A symbol's mask file is read for the values that land on the target only:
+// width and height first, then the values of the box row by row up to the end
+// of the file. A value cut short by the end of the file is completed with zero
+// bytes; pixels past the last value repeat it. Whatever box the file claims,
+// no more is read or kept than the target can show.
+struct MaskFile {
+    int fd = -1;
+    ~MaskFile() { if (fd >= 0) ::close(fd); }
+};
+
+int32_t le32s(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+// Bytes [offset, offset + count) of the file, as many as there are; -1 on a read error.
+long long readAt(int fd, void* out, long long count, long long offset) {
+    long long done = 0;
+    while (done < count) {
+        ssize_t n = ::pread(fd, static_cast<uint8_t*>(out) + done, size_t(count - done), off_t(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+// The first read takes this much of a mask file, which holds every real
+// symbol whole: open, one read and close are then all the file costs.
+constexpr long long maskFirstRead = 64 * 1024;
+// Up to this many values the part of the file up to the last visible value is
+// read at once; beyond it (a damaged file), each visible row on its own.
+constexpr long long maskValuesReadAtOnce = 1LL << 20;
+
 void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn) {
     const std::string path = symbolMaskPath(e.sizeOrLibrary.empty() ? std::string("original") : e.sizeOrLibrary,
                                             e.kind, e.variant);
-    static SymbolMask mask;
-    if (!readSymbolMask(path, mask, size_t(maxSymbolMaskCells))) fatalFileRead(path);
-    const long long w = mask.width, h = mask.height;
-    if (w <= 0 || h <= 0 || w * h > maxSymbolMaskCells) return;
+    MaskFile file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file.fd < 0) fatalFileRead(path);
+    static std::vector<uint8_t> start(maskFirstRead);
+    const long long got = readAt(file.fd, start.data(), maskFirstRead, 0);
+    if (got < 0) fatalFileRead(path);  // a folder, for example
+    long long fileBytes = got;
+    if (got == maskFirstRead) {
+        struct stat st;
+        if (::fstat(file.fd, &st) != 0) fatalFileRead(path);
+        fileBytes = std::max<long long>(st.st_size, got);
+    }
+
+    uint8_t header[8] = {};  // a file too short for the header reads the missing bytes as zero
+    std::memcpy(header, start.data(), size_t(std::min<long long>(got, 8)));
+    const long long w = le32s(header), h = le32s(header + 4);
+    if (w <= 0 || h <= 0) return;  // an empty box: nothing drawn, no cell
+    const long long valueCount = fileBytes > 8 ? (fileBytes - 8 + 3) / 4 : 0;
 
     const long long x1 = e.x1, y1 = e.y1;
-    const std::vector<int32_t>& v = mask.values;
-    if (!v.empty()) {
-        // Values past the end of a short file repeat the last one read.
-        const long long count = (long long)v.size();
-        const bool lastSet = v.back() == 1;
-        const long long xs = std::max(0LL, -x1), xe = std::min(w, (long long)target.width - x1);
-        const long long ys = std::max(0LL, -y1), ye = std::min(h, (long long)target.height - y1);
-        for (long long y = ys; y < ye && xs < xe; ++y) {
-            const long long rowStart = y * w;
-            uint8_t* row = target.at(int(x1 + xs), int(y1 + y));
+    const long long xs = std::max(0LL, -x1), xe = std::min(w, (long long)target.width - x1);
+    const long long ys = std::max(0LL, -y1), ye = std::min(h, (long long)target.height - y1);
+    if (valueCount > 0 && xs < xe && ys < ye) {
+        // Values are wanted up to the last visible one; a shorter file ends earlier.
+        const long long wanted = std::min((ye - 1) * w + xe, valueCount);
+        const bool atOnce = wanted <= maskValuesReadAtOnce;
+        static std::vector<int32_t> values;  // reused: symbols are drawn by the hundred
+        values.resize(size_t(atOnce ? wanted : xe - xs));  // every value is written by fetch
+        auto fetch = [&](long long first, long long count, int32_t* out) {
+            // `count` values from value `first` on; zero bytes past the end of the file.
+            std::memset(out, 0, size_t(count) * 4);
+            const long long from = 8 + first * 4, bytes = count * 4;
+            if (from + bytes <= got || fileBytes == got) {
+                if (got > from) std::memcpy(out, start.data() + from, size_t(std::min(got - from, bytes)));
+            } else if (readAt(file.fd, out, bytes, from) < 0) {
+                fatalFileRead(path);
+            }
+            for (long long i = 0; i < count; ++i) out[i] = le32s(reinterpret_cast<const uint8_t*>(out + i));
+        };
+        int32_t lastValue = 0;
+        if (atOnce) {
+            fetch(0, wanted, values.data());
+            lastValue = values[size_t(wanted - 1)];
+        } else {
+            fetch(valueCount - 1, 1, &lastValue);
+        }
+        const bool lastSet = lastValue == 1;
+        for (long long y = ys; y < ye; ++y) {
+            const long long rowFirst = y * w + xs;
             // The part of the row the file holds, then the repeated last value.
-            const long long held = std::clamp(count - rowStart, xs, xe);
-            uint8_t* p = row;
-            for (long long x = xs; x < held; ++x, p += 3)
-                if (v[size_t(rowStart + x)] == 1) p[0] = p[1] = p[2] = 0;
-            if (lastSet && held < xe) std::memset(p, 0, size_t(xe - held) * 3);
+            const long long held = std::clamp(valueCount - rowFirst, 0LL, xe - xs);
+            const int32_t* v = values.data();
+            if (atOnce) v += std::min(rowFirst, wanted);
+            else if (held > 0) fetch(rowFirst, held, values.data());
+            uint8_t* p = target.at(int(x1 + xs), int(y1 + y));
+            for (long long x = 0; x < held; ++x, p += 3)
+                if (v[x] == 1) p[0] = p[1] = p[2] = 0;
+            if (lastSet && held < xe - xs) std::memset(p, 0, size_t(xe - xs - held) * 3);
         }
     }
     if (hitsOn) hitMapSetBox(x1, y1, x1 + w - 1, y1 + h - 1, e.number);
@@ -204,46 +281,6 @@ void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn) {
 
 std::string symbolMaskPath(const std::string& library, const std::string& kind, int32_t variant) {
     return shell.symbolFolder + library + "/" + kind + "/" + std::to_string(variant) + ".lst";
-}
-
-static int32_t le32s(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
-bool readSymbolMask(const std::string& path, SymbolMask& mask, size_t maxValues) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    mask.width = mask.height = 0;
-    mask.values.clear();
-    uint8_t header[8] = {};
-    size_t got = std::fread(header, 1, sizeof header, f);
-    bool failed = std::ferror(f) != 0;
-    if (got > 0) mask.width = le32s(header);
-    if (got > 4) mask.height = le32s(header + 4);
-    if (got == sizeof header && !failed) {
-        // Only the values a drawing can use are kept; a damaged box reads none.
-        long long box = (long long)mask.width * (long long)mask.height;
-        size_t wanted = (mask.width > 0 && mask.height > 0 && box <= maxSymbolMaskCells)
-                            ? std::min(size_t(box), maxValues) : 0;
-        struct stat st;
-        if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode))
-            wanted = std::min(wanted, (size_t(std::max<off_t>(st.st_size, 8)) - 8 + 3) / 4);
-        // Little-endian values straight into place, then put in host order.
-        mask.values.resize(wanted);
-        uint8_t* bytes = reinterpret_cast<uint8_t*>(mask.values.data());
-        size_t n = std::fread(bytes, 1, wanted * 4, f);
-        if (n < wanted * 4) failed = std::ferror(f) != 0;
-        size_t whole = n / 4;
-        if (n % 4) {
-            // A value cut short by the end of the file: the missing bytes are zero.
-            std::memset(bytes + n, 0, 4 - n % 4);
-            ++whole;
-        }
-        mask.values.resize(whole);
-        for (int32_t& value : mask.values) value = le32s(reinterpret_cast<const uint8_t*>(&value));
-    }
-    std::fclose(f);
-    return !failed;
 }
 
 void drawElement(const DrawingElement& element, Raster& target, bool hitsOn) {
@@ -256,7 +293,7 @@ void drawElement(const DrawingElement& element, Raster& target, bool hitsOn) {
 }
 
 void renderPage() {
-    if (activeSlot < 1 || activeSlot > slotCount) return;
+    if (openProjectCount <= 0 || activeSlot < 1 || activeSlot > slotCount) return;
     busyBox("uhr");
     const Raster& blank = loadFixedImage(blankPageCache, shell.imagesFolder + "projekt.bmp");
     copyRaster(displayImage, blank);

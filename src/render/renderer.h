@@ -23,17 +23,5 @@ void renderPage();
 // drawn from "original" (renderPage writes that name into the element first).
 void drawElement(const DrawingElement& element, Raster& target, bool hitsOn);
 
-// Reads a symbol mask file for drawing: width, height, then the values of the
-// width x height box up to the end of the file (a last value cut short is
-// completed with zero bytes), at most `maxValues` of them; a box that is not
-// positive or larger than maxSymbolMaskCells reads no values. A file too short
-// for width or height reads the missing bytes as zero. False when the file
-// cannot be opened or read.
-bool readSymbolMask(const std::string& path, SymbolMask& mask, size_t maxValues);
-
-// Masks whose box is larger than this (or not positive) are damaged: nothing
-// is drawn and no cell is recorded for them.
-inline constexpr long long maxSymbolMaskCells = 1LL << 24;
-
 // Path of a symbol's mask file under the symbol folder.
 std::string symbolMaskPath(const std::string& library, const std::string& kind, int32_t variant);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <type_traits>
 #include <unordered_map>
 
 namespace {
@@ -288,46 +289,57 @@ void drawText(Raster& target, const TextFont& font, const std::string& text, lon
     }
 
     const unsigned c0 = colour & 0xFF, c1 = (colour >> 8) & 0xFF, c2 = (colour >> 16) & 0xFF;
-    for (int row = 0; row < h; ++row) {
-        const uint8_t* s = cov + size_t(row) * covStride;
-        uint8_t* d = target.at(int(rx0), int(ry0) + row);
-        int col = 0;
-        while (col < w) {
-            // Most of a text's box is empty: skip it eight pixels at a time.
-            if (col + 8 <= w) {
+    // One pixel: colour * a + background * (255 - a), each product rounded
+    // as the compositor rounds it; exact at both ends (a = 0 keeps the
+    // background, a = 255 gives the colour), so it needs no test per pixel.
+    // The colour's share of black is zero: pages (black text) skip it.
+    auto blend = [&](uint8_t* p, unsigned a, auto black) {
+        const unsigned na = 255 - a;
+        if constexpr (decltype(black)::value) {
+            p[0] = mulDiv255(p[0], na);
+            p[1] = mulDiv255(p[1], na);
+            p[2] = mulDiv255(p[2], na);
+        } else {
+            p[0] = uint8_t(mulDiv255(c0, a) + mulDiv255(p[0], na));
+            p[1] = uint8_t(mulDiv255(c1, a) + mulDiv255(p[1], na));
+            p[2] = uint8_t(mulDiv255(c2, a) + mulDiv255(p[2], na));
+        }
+    };
+    auto composite = [&](auto black) {
+        for (int row = 0; row < h; ++row) {
+            const uint8_t* s = cov + size_t(row) * covStride;
+            uint8_t* d = target.at(int(rx0), int(ry0) + row);
+            int col = 0;
+            // Most of a text's box is empty: it is passed over eight pixels at a time.
+            for (; col + 8 <= w; col += 8) {
                 uint64_t eight;
                 std::memcpy(&eight, s + col, 8);
-                if (eight == 0) { col += 8; continue; }
+                if (eight == 0) continue;
+                for (int k = col; k < col + 8; ++k) blend(d + size_t(k) * 3, s[k], black);
             }
-            const unsigned a = s[col];
-            if (a != 0) {
-                uint8_t* p = d + size_t(col) * 3;
-                const unsigned na = 255 - a;
-                p[0] = uint8_t(mulDiv255(c0, a) + mulDiv255(p[0], na));
-                p[1] = uint8_t(mulDiv255(c1, a) + mulDiv255(p[1], na));
-                p[2] = uint8_t(mulDiv255(c2, a) + mulDiv255(p[2], na));
-            }
-            ++col;
+            for (; col < w; ++col) blend(d + size_t(col) * 3, s[col], black);
         }
-    }
+    };
+    if (colour == colourBlack) composite(std::true_type{});
+    else composite(std::false_type{});
 }
 
-void renderTextCoverage(const TextFont& font, const std::string& text, int width, int height,
-                        std::vector<uint8_t>& coverage) {
+void renderTextCoverage(const TextFont& font, const std::string& text, long long x0, long long y0, int width,
+                        int height, std::vector<uint8_t>& coverage) {
     coverage.assign(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0);
     if (!font.valid() || width <= 0 || height <= 0) return;
     const TextPicture& pic = pictureOf(font, text);
     if (!pic.kept) {
-        renderCoverage(layoutFor(font, text), 0, 0, width, height, coverage);
+        renderCoverage(layoutFor(font, text), -x0, -y0, width, height, coverage);
         return;
     }
-    // The window 0..width-1 x 0..height-1 from the origin, cut from the picture.
-    const long long x0 = std::max(0LL, pic.boxX0), x1 = std::min<long long>(width, pic.boxX1);
-    const long long y0 = std::max(0LL, pic.boxY0), y1 = std::min<long long>(height, pic.boxY1);
-    if (x0 >= x1) return;
+    // The window cut from the kept picture, which covers boxX0..boxX1-1 x boxY0..boxY1-1.
+    const long long xa = std::max(x0, pic.boxX0), xb = std::min(x0 + width, pic.boxX1);
+    const long long ya = std::max(y0, pic.boxY0), yb = std::min(y0 + height, pic.boxY1);
+    if (xa >= xb) return;
     const size_t picStride = size_t(pic.boxX1 - pic.boxX0);
-    for (long long yy = y0; yy < y1; ++yy)
-        std::memcpy(coverage.data() + size_t(yy) * size_t(width) + size_t(x0),
-                    pic.coverage.data() + size_t(yy - pic.boxY0) * picStride + size_t(x0 - pic.boxX0),
-                    size_t(x1 - x0));
+    for (long long yy = ya; yy < yb; ++yy)
+        std::memcpy(coverage.data() + size_t(yy - y0) * size_t(width) + size_t(xa - x0),
+                    pic.coverage.data() + size_t(yy - pic.boxY0) * picStride + size_t(xa - pic.boxX0),
+                    size_t(xb - xa));
 }

@@ -40,6 +40,6 @@ void drawText(Raster& target, const TextFont& font, const std::string& text, lon
 void dropTextPictures();
 
 // Glyph coverage (0..255) of `text` laid out at (0, 0), for the window
-// 0..width-1 x 0..height-1 only, row by row into `coverage`.
-void renderTextCoverage(const TextFont& font, const std::string& text, int width, int height,
-                        std::vector<uint8_t>& coverage);
+// x0..x0+width-1 x y0..y0+height-1 only, row by row into `coverage`.
+void renderTextCoverage(const TextFont& font, const std::string& text, long long x0, long long y0, int width,
+                        int height, std::vector<uint8_t>& coverage);

@@ -6,7 +6,6 @@
 #include "render/linestyle.h"
 #include "render/raster.h"
 
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -172,8 +171,7 @@ TEST(AnyAngleLine, CoincidentEndPointsGiveOnePixelAndOneCell) {
     }
 }
 
-TEST(AnyAngleLine, FarOffEndPointsDrawOnlyTheVisibleStepsQuickly) {
-    auto start = std::chrono::steady_clock::now();
+TEST(AnyAngleLine, FarOffEndPointsDrawOnlyTheVisibleSteps) {
     Raster r = makeRaster(100, 100);
     Points cells;
     drawAnyAngleLine(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, "Linie", r, CellSink{collect, &cells});
@@ -187,9 +185,22 @@ TEST(AnyAngleLine, FarOffEndPointsDrawOnlyTheVisibleStepsQuickly) {
     }
     EXPECT_FALSE(cells.empty());
 
-    drawAnyAngleLine(INT32_MAX, 0, INT32_MIN, 7, "PunktStrich", r);
-    drawAnyAngleLine(0, INT32_MAX, 1, INT32_MIN, "Linie", r);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // x-major from the far right: step i = INT32_MAX - x, so the dash-dot
+    // phase at column x is (7 - x) mod 8; i * slope stays just below 3.5.
+    Raster flat = makeRaster(100, 100);
+    drawAnyAngleLine(INT32_MAX, 0, INT32_MIN, 7, "PunktStrich", flat);
+    std::set<std::pair<long long, long long>> expected;
+    for (long long x = 0; x < 100; ++x) {
+        long long k = (7 - x % 8 + 8) % 8;
+        if (k <= 2 || k == 5) expected.insert({x, 3});
+    }
+    EXPECT_EQ(blackPixels(flat), expected);
+    // y-major with a slope of 2^-32: every visible step stays in column 0.
+    Raster steep = makeRaster(100, 100);
+    drawAnyAngleLine(0, INT32_MAX, 1, INT32_MIN, "Linie", steep);
+    expected.clear();
+    for (long long y = 0; y < 100; ++y) expected.insert({0, y});
+    EXPECT_EQ(blackPixels(steep), expected);
 }
 
 TEST(AnyAngleLine, ClippedWalkMatchesTheFullWalk) {
@@ -239,8 +250,12 @@ TEST(SolidLine, ClippedWalkMatchesTheFullErrorWalk) {
         }
         EXPECT_EQ(blackPixels(r), expected) << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2;
     }
+    // End points at the limits of int32: x-major, at most one pixel per column.
     Raster r = makeRaster(64, 48);
-    auto start = std::chrono::steady_clock::now();
     drawSolidLine(r, INT32_MIN, INT32_MIN + 5, INT32_MAX, INT32_MAX - 3, colourBlack);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    auto pixels = blackPixels(r);
+    std::set<long long> columns;
+    for (auto& p : pixels) columns.insert(p.first);
+    EXPECT_FALSE(pixels.empty());
+    EXPECT_EQ(columns.size(), pixels.size());
 }

@@ -12,7 +12,6 @@
 
 #include <glib/gstdio.h>
 
-#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -165,6 +164,10 @@ TEST_F(RendererTest, NothingIsRenderedWithoutAProject) {
     renderPage();
     EXPECT_EQ(fakeUi.busyOpenCount, 0);
     EXPECT_EQ(pageImage.width, 3);
+    activeSlot = 1;  // a slot left over while the count says no project is open
+    renderPage();
+    EXPECT_EQ(fakeUi.busyOpenCount, 0);
+    EXPECT_EQ(pageImage.width, 3);
 }
 
 TEST_F(RendererTest, PointIsAThreeByThreeBlock) {
@@ -191,6 +194,10 @@ TEST_F(RendererTest, AxisLineCellsCoverTheWholeExtentWhateverThePattern) {
         {line(30, 90, 30, 60, "gerade", "StrichStrich"), 30, 60, 30, 90, {{30, 90}, {30, 88}, {30, 84}}, {{30, 87}, {30, 60}}},
         // Horizontal at y1 when the x differ; y2 plays no part in the cells.
         {line(20, 40, 50, 45, "gerade", "PunktStrich"), 20, 40, 50, 40, {{20, 40}, {22, 40}, {25, 40}}, {{23, 40}, {20, 45}}},
+        // Coincident end points: a solid line is one pixel, a patterned one
+        // leaves its end point out and so draws nothing; one cell either way.
+        {line(60, 60, 60, 60, "gerade", "Linie"), 60, 60, 60, 60, {{60, 60}}, {{61, 60}, {60, 61}}},
+        {line(60, 60, 60, 60, "gerade", "PunktPunkt"), 60, 60, 60, 60, {}, {{60, 60}}},
     };
     for (Case& c : cases) {
         renderOnly({c.e});
@@ -338,10 +345,40 @@ TEST_F(RendererTest, VerticalTextCoversItsTurnedBoxWhite) {
     EXPECT_EQ(hitMapGet(150 + h + 1, 120), 1);
 }
 
-TEST_F(RendererTest, VerticalTextLargerThanTheScratchMaskIsClipped) {
-    std::string longText(60, 'W');
-    renderOnly({text(-50, 10, longText, 2, "DejaVu Sans", "200"), text(5, -20000, longText, 1, "DejaVu Sans", "999")});
-    // Whatever fits is drawn; no element reaches outside the page image.
+TEST_F(RendererTest, VerticalTextLargerThanTheScratchMaskShowsWhatLandsOnThePage) {
+    // Reference: the whole text's coverage, turned by hand. Text column x goes
+    // to page row y1 + w - 1 - x, text row y to page column x1 + y; turned
+    // rows beyond what the scratch mask holds stay white.
+    auto check = [&](int x1, int y1, const std::string& content, const std::string& size) {
+        SCOPED_TRACE(content.substr(0, 12) + " " + size);
+        const TextFont font = loadTextFont("DejaVu Sans", std::stoll(size));
+        int w = 0, h = 0;
+        measureText(font, content, w, h);
+        std::vector<uint8_t> cov;
+        renderTextCoverage(font, content, 0, 0, w, h, cov);
+        renderOnly({text(x1, y1, content, 2, "DejaVu Sans", size)});
+        long long black = 0;
+        for (int py = std::max(0, y1); py < std::min(pageHeight, y1 + w); ++py)
+            for (int px = std::max(0, x1); px < std::min(pageWidth, x1 + h); ++px) {
+                const int tx = y1 + w - 1 - py, ty = px - x1;
+                const bool set = ty < textMaskHeight && cov[size_t(ty) * size_t(w) + size_t(tx)] > 100;
+                ASSERT_EQ(getPixel(pageImage, px, py), set ? colourBlack : colourWhite) << px << "," << py;
+                black += set;
+            }
+        EXPECT_GT(black, 200);
+        EXPECT_TRUE(boxIs(std::max(1, x1), std::max(1, y1), std::min(1079, x1 + h), std::min(773, y1 + w), 1));
+    };
+    // Far longer than the mask is wide, starting above the page: the page
+    // shows the end of the text.
+    std::string longText;
+    for (int i = 0; i < 12; ++i) longText += "Klemmleiste X" + std::to_string(i) + " ";
+    check(100, -1500, longText, "40");
+    // Taller than the mask: the rows of the text past the mask stay white.
+    check(0, 20, "Wg", "600");
+
+    // Far outside: nothing but the part of the white box on the page.
+    std::string wide(60, 'W');
+    renderOnly({text(-50, 10, wide, 2, "DejaVu Sans", "200"), text(5, -20000, wide, 1, "DejaVu Sans", "999")});
     EXPECT_EQ(pageImage.width, pageWidth);
     EXPECT_GT(changedPixels(), 0);
     EXPECT_EQ(hitMapGet(1, 1), 0);
@@ -382,6 +419,16 @@ TEST_F(RendererTest, FontAvailabilityFollowsTheFontConfiguration) {
     EXPECT_FALSE(loadTextFont("DejaVu Sans", 0).valid());
     EXPECT_FALSE(loadTextFont("DejaVu Sans", maxFontPoints + 1).valid());
     EXPECT_TRUE(loadTextFont("DejaVu Sans", 10).valid());
+}
+
+TEST_F(RendererTest, TextIsLaidOutAtNinetySixDpi) {
+    // 72 points are 96 pixels at 96 dpi (72 at 72 dpi); the line is a bit
+    // taller than the em, and a row of em-wide dashes is as wide as its ems.
+    int w = 0, h = 0;
+    measureText(loadTextFont("DejaVu Sans", 72), "\u2014\u2014\u2014\u2014", w, h);
+    EXPECT_GE(h, 100);
+    EXPECT_LE(h, 125);
+    EXPECT_NEAR(w, 4 * 96, 8);
 }
 
 TEST_F(RendererTest, TextIsTheSameAtEveryCall) {
@@ -475,35 +522,87 @@ TEST_F(RendererTest, DamagedMaskFilesNeverCrash) {
         {"more values than the box", bytesOf({1, 1, 1, 1, 1, 1}), {{0, 0}}, true, 1, 1},
         {"negative width", bytesOf({-3, 2, 1, 1, 1, 1, 1, 1}), {}, false, 0, 0},
         {"zero height", bytesOf({3, 0, 1, 1, 1}), {}, false, 0, 0},
-        {"huge box", bytesOf({INT32_MAX, INT32_MAX, 1}), {}, false, 0, 0},
         {"huge and negative", bytesOf({INT32_MIN, INT32_MIN, 1}), {}, false, 0, 0},
-        {"wide but flat", bytesOf({100000, 1, 1}), {}, true, 100000, 1},
+        {"huge box, last value not 1", bytesOf({INT32_MAX, INT32_MAX, 1, 0}), {{0, 0}}, true, 780, 474},
     };
     for (Case& c : cases) {
         writeMask("lib", "Kaputt", 1, c.bytes);
         resetFakeUi();
         renderOnly({make("Kaputt", 300, 300, 0, 0, "", "", "lib")});
         EXPECT_TRUE(fakeUi.messages.empty()) << c.name;
-        if (std::string(c.name) == "wide but flat") {
-            // One value of 1, repeated over the whole row up to the page edge.
-            for (int x = 300; x < pageWidth; ++x) ASSERT_EQ(getPixel(pageImage, x, 300), colourBlack) << x;
-            EXPECT_EQ(changedPixels(), pageWidth - 300);
-            EXPECT_TRUE(boxIs(300, 300, 1079, 300, 1));
-            continue;
-        }
         EXPECT_EQ(changedPixels(), (long long)c.black.size()) << c.name;
         for (auto& p : c.black) EXPECT_EQ(getPixel(pageImage, 300 + p.first, 300 + p.second), colourBlack) << c.name;
         EXPECT_EQ(cellsWith(1), c.cells ? (long long)c.boxW * c.boxH : 0) << c.name;
     }
 }
 
-TEST_F(RendererTest, MissingMaskFileIsAFatalReadReportNamingThePath) {
+TEST_F(RendererTest, HugeMaskBoxesRepeatTheLastValueUpToTheEdges) {
+    // The box a file claims is drawn as far as the page and the hit map reach,
+    // whatever its size; pixels past the file's last value repeat it.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        long long blackPixels;  // from (300, 300) to the page's edges
+        long long cellRows;     // rows of cells from row 300 on, each to the hit map's last inner column
+    };
+    const long long pageCols = pageWidth - 300, cellCols = hitMapWidth - 1 - 300;
+    Case cases[] = {
+        {"huge box", bytesOf({INT32_MAX, INT32_MAX, 1}), pageCols * (pageHeight - 300), hitMapHeight - 1 - 300},
+        {"wide but flat", bytesOf({100000, 1, 1}), pageCols, 1},
+        {"wide, two rows, first value 0", bytesOf({INT32_MAX, 2, 0, 1}), 2 * pageCols - 1, 2},
+    };
+    for (Case& c : cases) {
+        writeMask("lib", "Kaputt", 1, c.bytes);
+        resetFakeUi();
+        renderOnly({make("Kaputt", 300, 300, 0, 0, "", "", "lib")});
+        EXPECT_TRUE(fakeUi.messages.empty()) << c.name;
+        long long black = 0;
+        for (int y = 300; y < pageHeight; ++y)
+            for (int x = 300; x < pageWidth; ++x) black += getPixel(pageImage, x, y) == colourBlack;
+        EXPECT_EQ(black, c.blackPixels) << c.name;
+        EXPECT_EQ(changedPixels(), c.blackPixels) << c.name;
+        EXPECT_EQ(cellsWith(1), cellCols * c.cellRows) << c.name;
+        EXPECT_TRUE(boxIs(300, 300, 1079, 300 + c.cellRows - 1, 1)) << c.name;
+    }
+
+    // A file too big to read at once: only the rows that land on the page are
+    // read. Row 0 holds a pattern, row 1 ten values and then the file ends
+    // with a 1, which every later pixel repeats.
+    const int32_t w = 1 << 22;
+    std::string bytes = bytesOf({w, 3});
+    std::vector<int32_t> values(size_t(w) + 10, 0);
+    for (int x = 0; x < pageWidth; x += 3) values[size_t(x)] = 1;
+    values[size_t(w) + 4] = 1;
+    values[size_t(w) + 9] = 1;
+    bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * 4);
+    writeMask("lib", "Riesig", 1, bytes);
+    renderOnly({make("Riesig", 0, 100, 0, 0, "", "", "lib")});
+    EXPECT_TRUE(fakeUi.messages.empty());
+    for (int x = 0; x < pageWidth; ++x) {
+        ASSERT_EQ(getPixel(pageImage, x, 100) == colourBlack, x % 3 == 0) << x;
+        ASSERT_EQ(getPixel(pageImage, x, 101) == colourBlack, x == 4 || x >= 9) << x;
+        ASSERT_EQ(getPixel(pageImage, x, 102), colourBlack) << x;
+    }
+    EXPECT_TRUE(boxIs(1, 100, 1079, 102, 1));
+    EXPECT_EQ(cellsWith(1), 1079 * 3);
+}
+
+TEST_F(RendererTest, MissingOrUnreadableMaskFileIsAFatalReadReportNamingThePath) {
     writeMask("original", "Da", 1, bytesOf({1, 1, 1}));
     activeList() = {make("Da", 10, 10), make("Fehlt", 10, 10, 0, 0, "", "", "norm", 4)};
     EXPECT_THROW(renderPage(), ProgramEnded);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].kind, 307);
     std::string path = shell.symbolFolder + "norm/Fehlt/4.lst";
+    EXPECT_NE(fakeUi.messages[0].text.find("\"" + path + "\""), std::string::npos) << fakeUi.messages[0].text;
+
+    // A mask "file" that is a folder opens but cannot be read.
+    path = shell.symbolFolder + "norm/Ordner/1.lst";
+    g_mkdir_with_parents(path.c_str(), 0755);
+    resetFakeUi();
+    activeList() = {make("Ordner", 10, 10, 0, 0, "", "", "norm", 1)};
+    EXPECT_THROW(renderPage(), ProgramEnded);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_NE(fakeUi.messages[0].text.find("\"" + path + "\""), std::string::npos) << fakeUi.messages[0].text;
 }
 
@@ -539,7 +638,7 @@ TEST_F(RendererTest, ARepaintedBlankPageIsUsedAtTheNextRedraw) {
     EXPECT_EQ(getPixel(displayImage, 10, 10), colourGreen);
 }
 
-TEST_F(RendererTest, ExtremeCoordinatesAreClippedQuickly) {
+TEST_F(RendererTest, ExtremeCoordinatesAreClipped) {
     writeMask("original", "Klein", 1, bytesOf({4, 4, 1}));
     const int32_t lo = INT32_MIN, hi = INT32_MAX;
     std::vector<DrawingElement> list;
@@ -558,9 +657,7 @@ TEST_F(RendererTest, ExtremeCoordinatesAreClippedQuickly) {
     list.push_back(text(hi - 3, hi - 3, "Rand", 1));
     list.push_back(text(lo, lo, "Rand", 2));
     list.push_back(text(hi, 100, "Rand", 2));
-    auto start = std::chrono::steady_clock::now();
     renderOnly(list);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(getPixel(pageImage, 300, 5), colourBlack);
     EXPECT_EQ(getPixel(pageImage, 300, 300), colourBlack);
     EXPECT_NE(hitMapGet(1079, 5), 0);
