@@ -1,10 +1,12 @@
-// One canvas pass (pointer readout plus the refresh of the display image from
-// the page image) against one plain copy of the page image, in the same run.
+// One canvas pass as the end of an event-loop turn runs it (pointer sample,
+// readout, then the refresh of the display image from the page image)
+// against one plain copy of the page image, in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "app/shell.h"
+#include "app/startup.h"
 #include "canvas/canvas.h"
 #include "fake_ui.h"
 #include "render/raster.h"
@@ -35,13 +37,18 @@ void BM_CanvasPass(benchmark::State& state) {
     pageImage = makeRaster(881, 575, colourWhite);
     displayImage = makeRaster(881, 575, colourWhite);
     shell.mouseInGridUnits = 1;
+    shell.quitRequested = 0;
+    fakeUi.mainActive = true;
+    fakeUi.pointerOnMain = true;
+    fakeUi.pointerY = 300;
     double baseline = secondsPerCopy(displayImage, pageImage, 2000);
     int x = 1;
     auto t0 = std::chrono::steady_clock::now();
     long long n = 0;
     for (auto _ : state) {
         x = x % 879 + 1;
-        canvasPass(true, x, 300);
+        fakeUi.pointerX = x;
+        endEventTurn();  // samples the pointer, runs the canvas pass and its readout
         copyRaster(displayImage, pageImage);  // what a preview pass does after drawing its overlay
         benchmark::DoNotOptimize(displayImage.pixels.data());
         ++n;

@@ -1,7 +1,7 @@
 // Opening and saving a full project (99 pages, 100,000 elements, 1.3 million
 // lines), each against the plain floor measured in the same iterations:
 // reading the file line by line and discarding the lines, and writing the
-// same bytes with one fwrite. Also one undo snapshot write.
+// same bytes with one fwrite. Also one undo snapshot write against the same floor.
 #include <benchmark/benchmark.h>
 
 #include "model/model.h"
@@ -133,9 +133,12 @@ void BM_OpenProject(benchmark::State& state) {
 
         ProjectRecord record;
         ElementList list;
+        // As the loader does it: one read, the check and the loading pass on the same bytes.
         t0 = Clock::now();
-        if (checkProjectFile(p.path, libraries) != ProjectCheck::Accepted) state.SkipWithError("rejected");
-        readProjectFile(p.path, record, list);
+        ProjectBytes bytes;
+        if (!loadProjectBytes(p.path, bytes)) state.SkipWithError("unreadable");
+        if (checkProjectBytes(bytes.view(), libraries) != ProjectCheck::Accepted) state.SkipWithError("rejected");
+        readProjectBytes(bytes.view(), p.path, record, list);
         double t = secondsSince(t0);
         open += t;
         state.SetIterationTime(t);
@@ -188,17 +191,32 @@ void BM_SaveProject(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// One undo snapshot of the big project, as every edit writes it.
+// One undo snapshot of the big project, as every edit writes it, against
+// writing the same bytes plainly in the same iterations.
 void BM_SnapshotWrite(benchmark::State& state) {
     BigProject& p = bigProject();
     const std::string rescent = p.folder + "Rescent/";
     ::mkdir(rescent.c_str(), 0755);
     int number = 0;
+    double snapshot = 0, floor = 0;
     for (auto _ : state) {
-        if (!writeProjectFile(rescent + std::to_string(++number % 8) + ".vql", p.record, p.list))
-            state.SkipWithError("write failed");
+        const std::string target = rescent + std::to_string(++number % 8) + ".vql";
+        Clock::time_point t0 = Clock::now();
+        writePlainly(rescent + "plain.vql", p.bytes, false);
+        floor += secondsSince(t0);
+
+        t0 = Clock::now();
+        bool ok = writeSnapshotFile(target, p.record, p.list);
+        double t = secondsSince(t0);
+        snapshot += t;
+        state.SetIterationTime(t);
+        if (!ok) state.SkipWithError("write failed");
     }
+    double n = double(state.iterations());
+    state.counters["snapshot_ms"] = 1e3 * snapshot / n;
+    state.counters["fwrite_ms"] = 1e3 * floor / n;
+    state.counters["ratio"] = snapshot / floor;
 }
-BENCHMARK(BM_SnapshotWrite)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SnapshotWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -8,17 +8,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 echo "== build"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Tests and benchmarks are asked for explicitly: scripts/run.sh leaves them off in the same build folder.
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_TESTS=ON -DVQ_BENCH=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
 echo "== tests"
-ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+ctest --test-dir "$root/build" --no-tests=error --output-on-failure -j"$jobs"
 
 echo "== build with sanitizers"
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON -DVQ_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON -DVQ_TESTS=ON -DVQ_BENCH=OFF >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
 echo "== tests with sanitizers"
 # The toolkit's own one-time allocations are not ours to fix; our code runs leak-checked in the unit tests.
 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -L unit -j"$jobs"
+  ctest --test-dir "$root/build-asan" --no-tests=error --output-on-failure -L unit -j"$jobs"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -L gui
+  ctest --test-dir "$root/build-asan" --no-tests=error --output-on-failure -L gui

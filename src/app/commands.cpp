@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "app/ui.h"
 #include "canvas/canvas.h"
+#include "canvas/tool_windows.h"
 #include "model/model.h"
 #include "project/lifecycle.h"
 #include "settings/atomic_file.h"
@@ -165,11 +166,27 @@ void runHelpViewer(const std::string& topic) {
 
 static void startSymbolEditor() {
     std::string path = shell.programFolder + "Objekteditor";
-    if (!pathExists(path)) {
+    // Something at the path that will not start (no execute right, a folder)
+    // gets the same message as nothing at all: either way there is no editor.
+    if (!pathExists(path) || !startDetached({path}, false))
         showMessage(lang(365), lang(366) + "\"" + lang(367) + "\"" + lang(368), msgError);
-        return;
+}
+
+const char* helpTopicOfCommand(int id) {
+    switch (id) {
+    case 223: return "Allgemein";
+    case 249: return "Projektneu";
+    case 252: return "AlleObjekte";
+    case 255: return "NeueSeite";
+    case 260: return "Gehezu";
+    case 263: return "Einstellung";
+    case 266: return "Linie";
+    case 269: return "Rechteck";
+    case 272: return "Text";
+    case 275: return "Eigenschaften";
+    case 276: return "Notizen";
+    default: return nullptr;
     }
-    startDetached({path}, false);
 }
 
 std::string aboutText() {
@@ -186,6 +203,13 @@ std::string aboutText() {
 }
 
 static void toolOff() { canvas.toolMode = toolIdle; }
+
+void favouritesListClicked(int row) {
+    if (openProjectCount <= 0 || row < 1) return;
+    clearSelection();
+    // Arming the symbol tool with favourite `row` belongs to symbol placement,
+    // which hooks in here.
+}
 
 void dispatchCommand(int id) {
     bool open = openProjectCount > 0;
@@ -212,8 +236,16 @@ void dispatchCommand(int id) {
         if (open) toolCommand(id);
         break;
     case 222: startSymbolEditor(); break;
-    case 223: runHelpViewer("Allgemein"); break;
+    case 247: uiNewProjectDialogKey(247); break;
+    case 248: uiNewProjectDialogKey(248); break;
     case 225: uiShowAbout(lang(375), lang(376), aboutText()); break;
+    // Return and Escape of the line, rectangle and text windows (their F1 is help).
+    case 264: lineWindowOk(ConfirmedBy::ReturnKey); break;
+    case 265: lineWindowCancel(); break;
+    case 267: rectangleWindowOk(ConfirmedBy::ReturnKey); break;
+    case 268: rectangleWindowCancel(); break;
+    case 270: textWindowOk(ConfirmedBy::ReturnKey); break;
+    case 271: textWindowCancel(); break;
     case 241: if (open) undoStep(); break;
     case 242: if (open) redoStep(); break;
     case 246:
@@ -223,6 +255,10 @@ void dispatchCommand(int id) {
         uiSetStatus(1, "");
         if (open) clearSelection();
         break;
-    default: break;
+    default:
+        // Help (F1 of the main window and of every dialog): one viewer, each
+        // caller naming its topic.
+        if (const char* topic = helpTopicOfCommand(id)) runHelpViewer(topic);
+        break;
     }
 }

@@ -44,10 +44,16 @@ std::string recentDisplayText(const std::string& path);
 // Runs the handler of one command id; ids without a handler are ignored.
 void dispatchCommand(int id);
 
+// A left click on row `row` (first row = 1) of the main window's favourites
+// list; only while a project is open.
+void favouritesListClicked(int row);
+
 // Connects the model's "project modified" signal to the Save item.
 void installCommandHooks();
 // Starts the help viewer on the help file; a viewer that cannot start is told, not fatal.
 void runHelpViewer(const std::string& topic);
+// The help topic of a help command id (223 and the F1 key of each dialog); null for other ids.
+const char* helpTopicOfCommand(int id);
 std::string aboutText();
 
 // Availability of menu items and toolbar buttons.
@@ -58,5 +64,9 @@ void refreshCommandAvailability();
 void uiSetMenuItemEnabled(int id, bool enabled);
 void uiSetToolButtonEnabled(int id, bool enabled);
 void uiSetMenuItemCaption(int id, const std::string& caption);
+// Return (247) and Escape (248) of the open new-project dialog: Return confirms
+// the step when the visible field holds text, Escape cancels. Nothing without
+// an open dialog.
+void uiNewProjectDialogKey(int id);
 // The about window (not modal); brought to the front when already open.
 void uiShowAbout(const std::string& title, const std::string& button, const std::string& text);

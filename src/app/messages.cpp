@@ -39,6 +39,15 @@ void fatalReport(FatalReport report, const std::string& name) {
 }
 
 void busyBox(const std::string& mode) {
-    if (mode == "uhr") uiBusyBoxOpen();
-    else if (mode == "normal") uiBusyBoxClose();
+    if (mode == "uhr") {
+        if (uiBusyBoxIsOpen()) return;
+        // The work that wanted the box goes on either way.
+        switch (uiBusyBoxOpen()) {
+        case BusyBoxFailure::None: break;
+        case BusyBoxFailure::Window: showMessage(lang(95), lang(96), msgNotice); break;
+        case BusyBoxFailure::Contents: showMessage(lang(93), lang(94), msgNotice); break;
+        }
+    } else if (mode == "normal") {
+        uiBusyBoxClose();
+    }
 }

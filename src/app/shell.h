@@ -31,6 +31,7 @@ struct ShellState {
     int reloadingAtStart = 0;
 
     int quitRequested = 0;
+    int shutdownRunning = 0;  // the shutdown has begun; turns inside its questions must not begin it again
     int previewShown = 0;
     int settingsChanged = 0;
     int selectionActive = 0;

@@ -5,6 +5,7 @@
 #include "app/messages.h"
 #include "app/shell.h"
 #include "app/ui.h"
+#include "canvas/canvas.h"
 #include "library/catalogue.h"
 #include "model/model.h"
 #include "project/lifecycle.h"
@@ -39,13 +40,15 @@ static void loadFixedImage(const std::string& file, Raster& into) {
 }
 
 // First run: the font of the text tool must be one the machine really has.
-static void chooseFirstRunFont(std::string& name, int& size) {
-    name = "Arial";
+// The toolkit would silently stand in another font for a missing one, so the
+// font configuration is asked whether the family itself is installed.
+void chooseFirstRunFont(std::string& name, int& size, const std::string& family) {
+    name = family;
     size = 10;
     if (fontFamilyAvailable(name)) return;
     showMessage(lang(249), lang(250) + "\n" + lang(251), msgNotice);
     for (;;) {
-        std::string chosen = "Arial";
+        std::string chosen = family;
         int chosenSize = 10;
         if (uiChooseFont(chosen, chosenSize) && !chosen.empty()) {
             name = chosen;
@@ -92,7 +95,9 @@ void runStartup(const std::string& programFolder) {
     loadFixedImage("projekt.bmp", pageImage);
     loadFixedImage("karte.bmp", fixedImages.textBase);
 
-    // 10: the grid colour swatch is created by the settings dialog's toolkit side.
+    // 10: grid colour swatch.
+    fixedImages.gridColourSwatch = makeRaster(260, 30, colourWhite);
+    if (fixedImages.gridColourSwatch.empty()) fatalWindow();
 
     // 11-12: preferences.
     if (fileSize(shell.preferencesFile) > 0) {
@@ -100,10 +105,8 @@ void runStartup(const std::string& programFolder) {
         readStartupPreferences();
         if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
     } else {
-        std::string font;
-        int size = 10;
-        chooseFirstRunFont(font, size);
-        if (!writeFirstRunPreferences(shell.projectsFolder, shell.finishedFolder, font, size))
+        auto font = [](std::string& name, int& size) { chooseFirstRunFont(name, size); };
+        if (!writeFirstRunPreferences(shell.projectsFolder, shell.finishedFolder, font))
             fatalFileWrite(shell.preferencesFile);
         shell.mainWindowX = 0;
         shell.mainWindowY = 0;
@@ -148,7 +151,16 @@ void runStartup(const std::string& programFolder) {
     shell.reloadingAtStart = 0;
 }
 
+void endEventTurn() {
+    int x = 0, y = 0;
+    bool active = uiMainWindowActive();
+    if (active) uiPointerOnMainWindow(x, y);
+    canvasPass(active, x, y);
+    if (shell.quitRequested == 1 && shell.shutdownRunning == 0) runShutdown();
+}
+
 void runShutdown() {
+    shell.shutdownRunning = 1;
     if (!openPreferences()) fatalFileWrite(shell.preferencesFile);
     selectGroup("Fenster Main");
     if (readInteger("Position", 1) == 1) {

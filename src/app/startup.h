@@ -11,15 +11,27 @@ struct FixedImages {
     Raster symbolIcon;   // "dokument.png"
     Raster emptyCanvas;  // "hintergrund.png"
     Raster textBase;     // "karte.bmp"
+    Raster gridColourSwatch;  // 260 x 30, painted by the settings dialog with the grid colour
 };
 extern FixedImages fixedImages;
 
 // The folder of the running executable, with a trailing "/".
 std::string executableFolder();
 
+// The text tool's font of a first run: `family` at size 10 when the machine
+// has that family (or a metric-compatible stand-in); otherwise the user is
+// told and asked through the font chooser, again and again, until a font is
+// confirmed.
+void chooseFirstRunFont(std::string& name, int& size, const std::string& family = "Arial");
+
 // Runs start-up up to the idle main window (everything before the event
 // loop). Fatal conditions end the process through uiTerminate.
 void runStartup(const std::string& programFolder);
+
+// The end of every turn of the event loop, whatever the event was: the
+// canvas pass with the pointer sampled from the main window, then the
+// shutdown once a quit has been requested.
+void endEventTurn();
 
 // Ends the run in order: stores the window position and the last project,
 // closes every open project, then ends the process through uiTerminate.

@@ -18,8 +18,11 @@ int uiMessage(const std::string& title, const std::string& text, int kind);
 // Size of the primary screen; false when there is no screen to ask.
 bool uiScreenSize(int& width, int& height);
 
-// Busy box: a small borderless "please wait" window.
-void uiBusyBoxOpen();
+// Busy box: a small borderless "please wait" window. Opening tells what
+// could not be made: the window itself, or its frame and label (the box then
+// stays up, empty).
+enum class BusyBoxFailure { None, Window, Contents };
+BusyBoxFailure uiBusyBoxOpen();
 void uiBusyBoxClose();
 bool uiBusyBoxIsOpen();
 

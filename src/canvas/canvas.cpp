@@ -17,6 +17,7 @@ TextToolState textTool;
 void resetCanvas() {
     canvas = CanvasState{};
     textTool = TextToolState{};
+    resetToolWindows();
 }
 
 void clearSelection() {
@@ -117,7 +118,7 @@ void toolCommand(int id) {
     case 220:
     case 221:
         clearSelection();
-        openToolWindow(id == 219 ? uiOpenLineWindow : id == 220 ? uiOpenTextWindow : uiOpenRectangleWindow);
+        openToolWindow(id == 219 ? openLineWindow : id == 220 ? openTextWindow : openRectangleWindow);
         break;
     default: break;
     }
@@ -175,9 +176,9 @@ void canvasLeftClick() {
 void canvasRightClick() {
     if (activeSlot == 0) return;
     switch (canvas.toolMode) {
-    case toolLine: openToolWindow(uiOpenLineWindow); break;
-    case toolRectangle: openToolWindow(uiOpenRectangleWindow); break;
-    case toolText: openToolWindow(uiOpenTextWindow); break;
+    case toolLine: openToolWindow(openLineWindow); break;
+    case toolRectangle: openToolWindow(openRectangleWindow); break;
+    case toolText: openToolWindow(openTextWindow); break;
     default: break;  // the pointer's and the symbol tool's right clicks hook in here
     }
 }

@@ -35,16 +35,22 @@ void buildTurnedText() {
     // edges count as text above a red of 100.
     textTool.textSourcePicture = makeRaster(w, h, colourBlack);
     drawText(textTool.textSourcePicture, textTool.textFontHandle, canvas.textContent, 0, 0, colourRed);
-    // The scratch mask is page-sized; a larger text keeps the part that fits
-    // and the rest of its turned box stays white, as in the page redraw.
-    const int mw = std::min(w, textMaskWidth), mh = std::min(h, textMaskHeight);
-    for (int y = 0; y < mh; ++y)
-        for (int x = 0; x < mw; ++x) textMask[y][x] = textTool.textSourcePicture.at(x, y)[0] > 100 ? 1 : 0;
-
+    // The scratch mask is page-sized: a longer text goes through it a page
+    // width at a time, so the whole length is turned, as the page redraw
+    // turns whatever part of it lands on the page. Rows below the mask's
+    // height stay white there and here.
+    const int mh = std::min(h, textMaskHeight);
     textTool.turnedText = makeRaster(h, w, colourWhite);
-    for (int y = 0; y < mh; ++y)
-        for (int x = 0; x < mw; ++x)
-            if (textMask[y][x] == 1) setPixel(textTool.turnedText, y, w - 1 - x, colourRed);
+    for (int first = 0; first < w; first += textMaskWidth) {
+        const int mw = std::min(w - first, textMaskWidth);
+        for (int y = 0; y < mh; ++y) {
+            const uint8_t* src = textTool.textSourcePicture.at(first, y);
+            for (int x = 0; x < mw; ++x) textMask[y][x] = src[3 * x] > 100 ? 1 : 0;
+        }
+        for (int y = 0; y < mh; ++y)
+            for (int x = 0; x < mw; ++x)
+                if (textMask[y][x] == 1) setPixel(textTool.turnedText, y, w - 1 - (first + x), colourRed);
+    }
 }
 
 namespace {

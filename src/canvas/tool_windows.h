@@ -1,9 +1,113 @@
-// The property windows of the line, rectangle and text tools, reached through
-// the toolkit layer. Before calling, the canvas has already taken back any
-// preview, set the tool to Idle and cleared the tool hint; each window's OK
-// sets the tool settings and selects its tool.
+// The property windows of the line, rectangle and text tools. The records
+// below are the windows' option states; the toolkit layer builds the widgets
+// from them, keeps them up to date with what the user changes, and forwards
+// the buttons and keys to the procedures here, which do all the work that
+// needs no display. Each window is created once, hidden by OK and cancel and
+// shown again with the options the user left; only its close button
+// destroys it, so the next opening reads the preferences again.
 #pragma once
+#include <string>
+#include <vector>
 
-void uiOpenLineWindow();
-void uiOpenRectangleWindow();
-void uiOpenTextWindow();
+enum class ToolWindow { Line, Rectangle, Text };
+
+struct LineWindowState {
+    bool exists = false;
+    bool shown = false;
+    int x = 100, y = 100;       // where the window opens
+    int positionPreference = 1; // "Position": 1 = the close button stores the position
+    int step = 10;              // 1, 2, 5 or 10
+    int dotted = 0;             // 0/1
+    int dotStyle = 1;           // 1 dotted, 2 dash-dot, 3 dashed
+    int anyAngle = 0;           // 0/1
+};
+
+struct RectangleWindowState {
+    bool exists = false;
+    bool shown = false;
+    int x = 100, y = 100;
+    int positionPreference = 1;
+    int step = 10;
+    int dotted = 0;
+    int dotStyle = 1;
+};
+
+struct TextWindowState {
+    bool exists = false;
+    bool shown = false;
+    int x = 100, y = 100;
+    int positionPreference = 1;
+    int step = 5;
+    std::string fontName = "Arial";  // the font label
+    int fontSize = 10;               // the spin box, 6..24
+    int vertical = 0;                // 0/1
+    std::string text;                // the text field
+    std::vector<std::string> rows;   // what the history list shows
+};
+
+struct ToolWindowsState {
+    LineWindowState line;
+    RectangleWindowState rectangle;
+    TextWindowState text;
+    // The texts of "ac.dat" in the order the list was last filled.
+    std::vector<std::string> textHistory;
+};
+extern ToolWindowsState toolWindows;
+
+// Forgets every window (the toolkit side must have none left).
+void resetToolWindows();
+
+// Opening: the caller has already taken back any preview, set the tool to
+// Idle and cleared the tool hint. Creates the window from the preferences on
+// the first opening (or the first after a close), otherwise shows it again.
+void openLineWindow();
+void openRectangleWindow();
+void openTextWindow();
+
+// How OK was given: the status hint differs for the button and the Return key.
+enum class ConfirmedBy { Button, ReturnKey };
+
+void lineWindowOk(ConfirmedBy how);
+void lineWindowCancel();
+void lineWindowClose();
+void rectangleWindowOk(ConfirmedBy how);
+void rectangleWindowCancel();
+void rectangleWindowClose();
+void textWindowOk(ConfirmedBy how);
+void textWindowCancel();
+void textWindowClose();
+
+// Text window widgets.
+void textWindowChooseFont();
+void textWindowRememberText();
+// The text field changed (its new content is already in toolWindows.text.text).
+void textWindowTextChanged();
+void textWindowRowClicked(const std::string& row);
+
+// The history entries the list shows for a text field's content: all of them
+// for an empty field, else those that begin with it (exact comparison), in order.
+std::vector<std::string> filterTextHistory(const std::vector<std::string>& history, const std::string& prefix);
+// A font size as the text window's spin box holds it: 6..24.
+int clampFontSize(long long points);
+
+// ---- toolkit seam (GTK in the program, the scripted double in tests) ----
+
+// Builds the window from its record at the record's position, disables the
+// main window, shows and activates the window, keeps it above the main
+// window and registers Return, Escape and F1. False when it cannot be made.
+bool uiCreateToolWindow(ToolWindow which);
+// Shows the hidden window again the same way; the text window's history list
+// is refilled from the record and its text field focused.
+void uiShowToolWindow(ToolWindow which);
+// Stops keeping it above, hides it, enables and activates the main window.
+void uiHideToolWindow(ToolWindow which);
+// Destroys it, enables and activates the main window.
+void uiDestroyToolWindow(ToolWindow which);
+// The window's current position on the screen.
+void uiToolWindowPosition(ToolWindow which, int& x, int& y);
+// Keeps the window above the others or lets it go (for the font chooser).
+void uiToolWindowKeepAbove(ToolWindow which, bool above);
+// The text window's font label, spin box, text field and history list show
+// the record again.
+void uiTextWindowSync();
+void uiTextWindowFocusText();

@@ -178,3 +178,16 @@ std::vector<std::string> readLibraryNames() {
     query("select * from Libraries", 2, [&](sqlite3_stmt* st) { names.push_back(text(st, 1)); });
     return names;
 }
+
+std::vector<CatalogueTreeRow> catalogueTreeRows(const std::vector<CatalogueEntry>& entries) {
+    std::vector<CatalogueTreeRow> rows;
+    std::vector<int> open;  // rows that can still take children, each deeper than the one before
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const CatalogueEntry& e = entries[i];
+        if (isBuiltInName(e.Datei)) continue;
+        while (!open.empty() && entries[rows[size_t(open.back())].entry].Ebene >= e.Ebene) open.pop_back();
+        rows.push_back({i, open.empty() ? -1 : open.back(), e.Ordner != 0});
+        open.push_back(int(rows.size() - 1));
+    }
+    return rows;
+}

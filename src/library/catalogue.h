@@ -29,3 +29,16 @@ std::vector<std::string> readLibraryNames();
 
 // True for the four built-in entries that give the drawing tools their names.
 bool isBuiltInName(const std::string& datei);
+
+// One row of a catalogue tree display: the entry it shows (index into
+// catalogueEntries), the row it hangs under (-1 at the top) and whether it is
+// a folder. Built-in entries get no row.
+struct CatalogueTreeRow {
+    size_t entry = 0;
+    int parent = -1;
+    bool folder = false;
+};
+// The tree comes from order and level alone: a row deeper than the row before
+// it is that row's child; otherwise it hangs under the nearest earlier row of
+// a lower level (or at the top).
+std::vector<CatalogueTreeRow> catalogueTreeRows(const std::vector<CatalogueEntry>& entries);

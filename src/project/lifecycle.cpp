@@ -46,19 +46,15 @@ void loadBlankPages() {
     if (!loadImageFile(blank, pageImage)) fatalImageLoad(blank);
 }
 
-bool readable(const std::string& path) {
-    if (isFolder(path)) return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
-
 // After an open that did not go through, the project still active must be shown
 // again: the blank page was loaded over its picture at the start of the open.
 void restoreActiveView() {
-    if (activeSlot != 0) renderPage();
-    else uiShowCanvas(CanvasPicture::Empty);
+    if (activeSlot != 0) {
+        refreshCommandAvailability();
+        renderPage();
+    } else {
+        uiShowCanvas(CanvasPicture::Empty);
+    }
 }
 
 std::string snapshotPath(int n) { return shell.snapshotFolder + std::to_string(n) + ".vql"; }
@@ -93,6 +89,14 @@ std::string withProjectExtension(const std::string& path) {
     return path + ".vql";
 }
 
+std::string singleLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\n' && c != '\r' && c != '\0') out += c;
+    return out;
+}
+
 std::string filePart(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -101,6 +105,20 @@ std::string filePart(const std::string& path) {
 // ---- loader ----
 
 void openProject(const std::string& P) {
+    int open = 0, slot = 0;
+    for (int s = 1; s <= slotCount; ++s) {
+        const ProjectRecord& r = projectSlots[size_t(s)];
+        if (open == 0 && !r.name.empty() && r.path == P) open = s;
+        if (slot == 0 && r.name.empty()) slot = s;
+    }
+    if (open == 0 && slot == 0) {
+        // Five projects are open: another one would overwrite one of them. Told
+        // before anything is touched, so the shown project keeps its picture,
+        // tool and undo history.
+        showMessage(lang(50), lang(406), msgNotice);
+        return;
+    }
+
     shell.selectionActive = 0;
     refreshCommandAvailability();
     loadBlankPages();
@@ -111,32 +129,21 @@ void openProject(const std::string& P) {
     canvas.toolMode = toolIdle;
     uiSetStatus(1, "");
 
-    for (int s = 1; s <= slotCount; ++s) {
-        if (!projectSlots[size_t(s)].name.empty() && projectSlots[size_t(s)].path == P) {
-            activeSlot = s;
-            uiShowCanvas(CanvasPicture::Display);
-            setProjectTitle(52, 53);
-            writeSnapshot();
-            refreshCommandAvailability();
-            renderPage();
-            lifecycle.lastShownPath = P;
-            return;
-        }
-    }
-
-    int slot = 0;
-    for (int s = 1; s <= slotCount && slot == 0; ++s)
-        if (projectSlots[size_t(s)].name.empty()) slot = s;
-    if (slot == 0) {
-        // Five projects are open: opening another would overwrite one of them.
-        showMessage(lang(50), lang(406), msgNotice);
-        restoreActiveView();
+    if (open != 0) {
+        activeSlot = open;
+        uiShowCanvas(CanvasPicture::Display);
+        setProjectTitle(52, 53);
+        writeSnapshot();
+        refreshCommandAvailability();
+        renderPage();
+        lifecycle.lastShownPath = P;
         return;
     }
 
     if (shell.reloadingAtStart != 1) updateRecentList(P);
 
-    if (!readable(P)) {
+    ProjectBytes bytes;
+    if (!loadProjectBytes(P, bytes)) {
         if (lifecycle.openingRecentEntry == 1 || shell.reloadingAtStart == 1) {
             if (shell.reloadingAtStart == 1) {
                 requirePreferences();
@@ -153,14 +160,14 @@ void openProject(const std::string& P) {
         fatalFileRead(P);
     }
 
-    std::vector<std::string> libraries = readLibraryNames();
-    if (checkProjectFile(P, libraries) != ProjectCheck::Accepted) {
+    if (checkProjectBytes(bytes.view(), readLibraryNames()) != ProjectCheck::Accepted) {
         restoreActiveView();
         return;
     }
     ProjectRecord& record = projectSlots[size_t(slot)];
     ElementList& list = elementLists[size_t(slot)];
-    if (!readProjectFile(P, record, list)) fatalFileRead(P);
+    readProjectBytes(bytes.view(), P, record, list);
+    bytes = ProjectBytes{};
     if (record.name.empty()) record.name = filePart(P);  // a slot without a name counts as free
 
     int previous = activeSlot;
@@ -202,7 +209,7 @@ void saveProject() {
 void writeSnapshot() {
     if (activeSlot == 0) return;
     std::string target = snapshotPath(shell.undoCount);
-    if (!writeProjectFile(target, activeRecord(), activeList())) fatalFileWrite(target);
+    if (!writeSnapshotFile(target, activeRecord(), activeList())) fatalFileWrite(target);
 }
 
 void readSnapshot() {
@@ -345,6 +352,10 @@ void newProjectCommand() {
     closePreferences();
     std::string name, drafter;
     if (!uiNewProjectDialog(drafters, name, drafter)) return;
+    // Both end up as one line of the project file, and the drafter as one line
+    // of the preferences file.
+    name = singleLine(name);
+    drafter = singleLine(drafter);
 
     requirePreferences();
     rememberDrafter(drafter);
@@ -359,13 +370,15 @@ void newProjectCommand() {
     for (;;) {
         chosen = uiChooseSaveFile(title, preset, "");
         if (chosen.empty()) return;
+        // The question is about the file that will be written: "plan" becomes
+        // "plan.vql", and an existing "plan.vql" must not vanish unasked.
+        chosen = withProjectExtension(chosen);
         if (fileSize(chosen) <= 0) break;
         std::string question = named
             ? lang(25) + Q + filePart(chosen) + Q + lang(26) + NL + lang(27) + NL + lang(28)
             : lang(32) + Q + filePart(chosen) + Q + lang(33) + NL + lang(34) + NL + lang(35);
         if (showMessage(named ? lang(24) : lang(31), question, 309) == 6) break;
     }
-    chosen = withProjectExtension(chosen);
     ProjectRecord record{name, chosen, drafter, "1", "1", todayDotted(), todayDotted()};
     if (!writeProjectFile(chosen, record, ElementList{})) fatalFileWrite(chosen);
     openProject(chosen);

@@ -42,6 +42,8 @@ std::string todayUnderscored();  // DD_MM_YYYY
 bool projectNamePassesFileCheck(const std::string& name);
 std::string withProjectExtension(const std::string& path);  // appends ".vql" unless it ends so exactly
 std::string filePart(const std::string& path);
+// A text field's value as one line: CR, LF and NUL dropped.
+std::string singleLine(const std::string& text);
 // Adds a drafter to the sorted list in the open preferences file (group "Zeichner").
 void rememberDrafter(const std::string& drafter);
 std::vector<std::string> readDrafters();  // from the open preferences file

@@ -1,5 +1,6 @@
 #include "project/notes.h"
 #include "app/messages.h"
+#include "project/projectfile.h"
 #include "settings/atomic_file.h"
 
 std::string notesFileName(const std::string& projectPath) {
@@ -9,9 +10,18 @@ std::string notesFileName(const std::string& projectPath) {
 
 void copyNotes(const std::string& oldNotesFile, const std::string& newProjectPath) {
     if (fileSize(oldNotesFile) <= 0) return;
-    std::string bytes;
-    if (!readWholeFile(oldNotesFile, bytes)) fatalFileRead(oldNotesFile);
     std::string target = notesFileName(newProjectPath);
     if (target == oldNotesFile) return;
-    if (!writeFileAtomically(target, bytes)) fatalFileWrite(target);
+    std::string bytes;
+    if (!readWholeFile(oldNotesFile, bytes)) fatalFileRead(oldNotesFile);
+    // Copied line by line: whatever line ends the old file had, the copy ends
+    // every line with one LF, as the notes window writes them.
+    std::string copy;
+    copy.reserve(bytes.size() + 1);
+    LineReader lines(bytes);
+    while (!lines.atEnd()) {
+        copy += lines.nextLine();
+        copy += '\n';
+    }
+    if (!writeFileAtomically(target, copy)) fatalFileWrite(target);
 }

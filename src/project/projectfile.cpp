@@ -2,9 +2,9 @@
 
 #include "app/messages.h"
 #include "app/shell.h"
-#include "settings/atomic_file.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -63,24 +63,38 @@ char* putText(char* out, std::string_view s) {
 }
 
 // Nearly every number of a drawing is a coordinate, a page or an element
-// number below 1,000: those go out without a branch on their length.
-char* putNumber(char* out, int32_t v) {
+// number below 1,000: those are copied whole, digits and LF, from a table
+// small enough to stay in the fastest cache.
+struct SmallNumber {
+    char bytes[4];  // the digits, the LF, then padding
+    uint8_t size;   // digits and LF
+};
+
+constexpr std::array<SmallNumber, 1000> makeSmallNumbers() {
+    std::array<SmallNumber, 1000> table{};
+    for (unsigned u = 0; u < 1000; ++u) {
+        SmallNumber& n = table[u];
+        unsigned length = 1 + (u >= 10) + (u >= 100), v = u;
+        for (unsigned i = length; i-- > 0; v /= 10) n.bytes[i] = char('0' + v % 10);
+        n.bytes[length] = '\n';
+        n.size = uint8_t(length + 1);
+    }
+    return table;
+}
+constexpr std::array<SmallNumber, 1000> smallNumbers = makeSmallNumbers();
+
+inline char* putNumber(char* out, int32_t v) {
     uint32_t u = uint32_t(v);
     if (v < 0) {
         *out++ = '-';
         u = 0u - u;
     }
-    if constexpr (std::endian::native == std::endian::little) {
-        if (u < 1000) {
-            // Three digits and the LF in one register, shifted so that the
-            // leading zeros fall off; the stray bytes behind are overwritten
-            // by the next line.
-            const uint32_t word = ('0' + u / 100) | ('0' + u / 10 % 10) << 8 | ('0' + u % 10) << 16 | '\n' << 24;
-            const uint32_t length = 1 + (u >= 10) + (u >= 100);
-            const uint32_t shifted = word >> (8 * (3 - length));
-            std::memcpy(out, &shifted, 4);
-            return out + length + 1;
-        }
+    if (u < 1000) {
+        // Four bytes always: the padding behind a short number lies in the
+        // room reserved for the element and is overwritten by the next line.
+        const SmallNumber& n = smallNumbers[u];
+        std::memcpy(out, n.bytes, 4);
+        return out + n.size;
     }
     out = std::to_chars(out, out + 10, u).ptr;
     *out++ = '\n';
@@ -109,55 +123,6 @@ char* putElement(char* out, const DrawingElement& e) {
     out = putText(out, e.styleOrFont);
     out = putText(out, e.sizeOrLibrary);
     return out;
-}
-
-// The whole file in one buffer: a project is read in two passes, and both
-// walk lines much faster over memory than through a stream.
-struct FileBytes {
-    std::unique_ptr<char[]> data;
-    size_t size = 0;
-    std::string_view view() const { return {data.get(), size}; }
-};
-
-bool loadFile(const std::string& path, FileBytes& out) {
-    // Non-blocking so that a named pipe cannot hang the open; it is refused below.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    try {
-        // One byte more than the size, so a file that grew meanwhile is noticed.
-        size_t capacity = size_t(st.st_size) + 1;
-        std::unique_ptr<char[]> buf = std::make_unique_for_overwrite<char[]>(capacity);
-        size_t used = 0;
-        for (;;) {
-            if (used == capacity) {
-                size_t bigger = capacity * 2;
-                std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(bigger);
-                std::copy(buf.get(), buf.get() + used, grown.get());
-                buf = std::move(grown);
-                capacity = bigger;
-            }
-            ssize_t n = ::read(fd, buf.get() + used, capacity - used);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                ::close(fd);
-                return false;
-            }
-            if (n == 0) break;
-            used += size_t(n);
-        }
-        ::close(fd);
-        out.data = std::move(buf);
-        out.size = used;
-        return true;
-    } catch (const std::bad_alloc&) {
-        ::close(fd);
-        return false;
-    }
 }
 
 bool isBuiltInKind(std::string_view kind) {
@@ -252,14 +217,142 @@ std::string projectFileContent(const ProjectRecord& record, const ElementList& l
     return out;
 }
 
+namespace {
+
+bool writeAll(int fd, const char* p, size_t left) {
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+// Formats the file in pieces that stay in the processor's cache and hands
+// each piece to the file: a project of a hundred thousand elements never
+// exists as a whole in memory, and no page of a fresh buffer is touched twice.
+bool streamProjectFile(int fd, const ProjectRecord& record, const ElementList& list) {
+    constexpr size_t chunk = 256 * 1024;
+    std::unique_ptr<char[]> buffer;
+    try {
+        buffer = std::make_unique_for_overwrite<char[]>(chunk);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    char* const begin = buffer.get();
+    char* p = begin;
+    auto hand = [&](const char* bytes, size_t size) { return writeAll(fd, bytes, size); };
+    auto flush = [&] {
+        bool ok = hand(begin, size_t(p - begin));
+        p = begin;
+        return ok;
+    };
+    const std::string_view head[] = {projectFileHeader,   record.name,      record.path,
+                                      record.drafter,      record.currentPage, record.pageCount,
+                                      record.createdDate, record.openedDate};
+    for (std::string_view line : head) {
+        if (line.size() + 1 > chunk - size_t(p - begin) && !flush()) return false;
+        if (line.size() + 1 > chunk) {  // a record field longer than a whole piece
+            std::string one(line.size() + 1, '\0');
+            one.resize(size_t(putText(one.data(), line) - one.data()));
+            if (!hand(one.data(), one.size())) return false;
+            continue;
+        }
+        p = putText(p, line);
+    }
+    for (const DrawingElement& e : list) {
+        const size_t need = elementSizeBound(e);
+        if (need > chunk - size_t(p - begin)) {
+            if (!flush()) return false;
+            if (need > chunk) {  // an element with texts longer than a whole piece
+                std::string one;
+                writeElementBlock(one, e);
+                if (!hand(one.data(), one.size())) return false;
+                continue;
+            }
+        }
+        p = putElement(p, e);
+    }
+    return flush();
+}
+
+// Temporary file beside the target, renamed over it when complete: the
+// target is either the old file or the whole new one. `durable` forces the
+// bytes to disk before the rename.
+bool writeReplacing(const std::string& path, const ProjectRecord& record, const ElementList& list, bool durable) {
+    const std::string tmp = path + ".tmp~";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = streamProjectFile(fd, record, list) && (!durable || ::fsync(fd) == 0);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool writeProjectFile(const std::string& path, const ProjectRecord& record, const ElementList& list) {
-    return writeFileAtomically(path, projectFileContent(record, list));
+    return writeReplacing(path, record, list, true);
+}
+
+bool writeSnapshotFile(const std::string& path, const ProjectRecord& record, const ElementList& list) {
+    return writeReplacing(path, record, list, false);
+}
+
+bool loadProjectBytes(const std::string& path, ProjectBytes& out) {
+    // Non-blocking so that a named pipe cannot hang the open; it is refused below.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    try {
+        // One byte more than the size, so a file that grew meanwhile is noticed.
+        size_t capacity = size_t(st.st_size) + 1;
+        std::unique_ptr<char[]> buf = std::make_unique_for_overwrite<char[]>(capacity);
+        size_t used = 0;
+        for (;;) {
+            if (used == capacity) {
+                size_t bigger = capacity * 2;
+                std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(bigger);
+                std::copy(buf.get(), buf.get() + used, grown.get());
+                buf = std::move(grown);
+                capacity = bigger;
+            }
+            ssize_t n = ::read(fd, buf.get() + used, capacity - used);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                ::close(fd);
+                return false;
+            }
+            if (n == 0) break;
+            used += size_t(n);
+        }
+        ::close(fd);
+        out.data = std::move(buf);
+        out.size = used;
+        return true;
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        return false;
+    }
 }
 
 ProjectCheck checkProjectFile(const std::string& path, const std::vector<std::string>& libraryNames) {
-    FileBytes file;
-    if (!loadFile(path, file)) return ProjectCheck::Unreadable;
-    LineReader lines(file.view());
+    ProjectBytes file;
+    if (!loadProjectBytes(path, file)) return ProjectCheck::Unreadable;
+    return checkProjectBytes(file.view(), libraryNames);
+}
+
+ProjectCheck checkProjectBytes(std::string_view bytes, const std::vector<std::string>& libraryNames) {
+    LineReader lines(bytes);
     if (lines.nextLine() != projectFileHeader) {
         showMessage(lang(54), lang(55), msgNotice);
         return ProjectCheck::Rejected;
@@ -284,20 +377,25 @@ ProjectCheck checkProjectFile(const std::string& path, const std::vector<std::st
 bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList& list) {
     // `path` may well be the record's own path field, which the file overwrites.
     const std::string opened = path;
-    FileBytes file;
-    if (!loadFile(opened, file)) return false;
-    LineReader lines(file.view());
+    ProjectBytes file;
+    if (!loadProjectBytes(opened, file)) return false;
+    readProjectBytes(file.view(), opened, record, list);
+    return true;
+}
+
+void readProjectBytes(std::string_view bytes, const std::string& path, ProjectRecord& record, ElementList& list) {
+    const std::string opened = path;
+    LineReader lines(bytes);
     lines.nextLine();
     readRecord(lines, record);
     record.path = opened;
     record.openedDate = todayDottedDate();
     readElements(lines, list);
-    return true;
 }
 
 void readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list) {
-    FileBytes file;
-    if (!loadFile(path, file)) fatalFileRead(path);
+    ProjectBytes file;
+    if (!loadProjectBytes(path, file)) fatalFileRead(path);
     LineReader lines(file.view());
     lines.nextLine();
     readRecord(lines, record);

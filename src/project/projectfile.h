@@ -4,6 +4,7 @@
 // all share it.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +54,26 @@ void readElementBlock(LineReader& lines, DrawingElement& element);
 // The complete bytes of a project file for this record and list.
 std::string projectFileContent(const ProjectRecord& record, const ElementList& list);
 
-// Writes the project file atomically: the target is either the old file or the
-// complete new one. False when it cannot be written; the caller raises the
-// fatal file-write report.
+// Writes the project file atomically (the target is either the old file or the
+// complete new one) and forces it to disk before it replaces the old one.
+// False when it cannot be written; the caller raises the fatal file-write report.
 bool writeProjectFile(const std::string& path, const ProjectRecord& record, const ElementList& list);
+
+// Writes an undo snapshot: atomic like a project (temporary file renamed over
+// the target) but not forced to disk, since a snapshot never outlives the run
+// that wrote it and every edit writes one.
+bool writeSnapshotFile(const std::string& path, const ProjectRecord& record, const ElementList& list);
+
+// The bytes of a file held in memory: opening a project checks and then loads
+// the same bytes, so the file is read only once.
+struct ProjectBytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+// False when the path is no regular file or cannot be read (a named pipe is
+// refused, never waited on).
+bool loadProjectBytes(const std::string& path, ProjectBytes& out);
 
 enum class ProjectCheck {
     Accepted,
@@ -68,12 +85,16 @@ enum class ProjectCheck {
 // library of every symbol element against `libraryNames` (the catalogue's
 // Libraries table, readLibraryNames()). A rejection shows its message.
 ProjectCheck checkProjectFile(const std::string& path, const std::vector<std::string>& libraryNames);
+// The same check on bytes already read (never Unreadable).
+ProjectCheck checkProjectBytes(std::string_view bytes, const std::vector<std::string>& libraryNames);
 
 // Loads a checked project: the record from the file with `path` set to the
 // path opened and `openedDate` to today; the list replaced by the file's
 // elements in file order. False, with record and list untouched, when the
 // file cannot be read.
 bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList& list);
+// The loading pass on bytes already read from `path`.
+void readProjectBytes(std::string_view bytes, const std::string& path, ProjectRecord& record, ElementList& list);
 
 // Loads an undo snapshot as stored (path and opened date from the file, no
 // checks). A snapshot that cannot be read raises the fatal file-read report.

@@ -316,6 +316,14 @@ bool preferencesOpen() { return prefs.open; }
 
 bool writeFirstRunPreferences(const std::string& projectsFolder, const std::string& finishedFolder,
                               const std::string& fontName, int fontSize) {
+    return writeFirstRunPreferences(projectsFolder, finishedFolder, [&](std::string& name, int& size) {
+        name = fontName;
+        size = fontSize;
+    });
+}
+
+bool writeFirstRunPreferences(const std::string& projectsFolder, const std::string& finishedFolder,
+                              const std::function<void(std::string& name, int& size)>& chooseFont) {
     if (!createPreferences()) return false;
     const std::string rule = "########################################";
 
@@ -359,6 +367,9 @@ bool writeFirstRunPreferences(const std::string& projectsFolder, const std::stri
     toolWindow("Fenster Text");
     writeInteger("Grid", 5);
     writeText("Richtung", "horizontal");
+    std::string fontName = "Arial";
+    int fontSize = 10;
+    chooseFont(fontName, fontSize);
     writeInteger("Schriftgroesse", fontSize);
     writeText("Schriftart", fontName);
     writeComment("");

@@ -3,6 +3,7 @@
 // Lines that are neither group header, comment nor key line are kept as they
 // are and survive a rewrite.
 #pragma once
+#include <functional>
 #include <string>
 
 // Opens `shell.preferencesFile` (or `path` when given). Opening while a file is
@@ -32,6 +33,11 @@ bool preferencesOpen();
 // ask before saving). False when the file cannot be written.
 bool writeFirstRunPreferences(const std::string& projectsFolder, const std::string& finishedFolder,
                               const std::string& fontName, int fontSize);
+// The same, with the text tool's font settled by `chooseFont` (preset with
+// "Arial" and 10) at its place in the sequence: only once the file could be
+// created, so an unwritable folder is reported before any font question.
+bool writeFirstRunPreferences(const std::string& projectsFolder, const std::string& finishedFolder,
+                              const std::function<void(std::string& name, int& size)>& chooseFont);
 
 // Reads the start-up values of an already open preferences file into
 // `shell` (main window position, pointer readout, ask before saving) and

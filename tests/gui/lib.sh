@@ -10,7 +10,7 @@ vq_cleanup() {
 }
 trap vq_cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; [ -n "${DISPLAY:-}" ] && shot "failure" || true; exit 1; }
+fail() { echo "FAIL: $*" >&2; VQ_KEEP=1; [ -n "${DISPLAY:-}" ] && shot "failure" || true; exit 1; }
 pass() { echo "PASS: $*"; }
 
 # start_x [WxH]: a new X server on a free display number, with openbox.
@@ -73,12 +73,20 @@ wait_exit() {
   return 1
 }
 
+# splash_visible: true while a mapped 300 x 150 window (the splash) is on the screen.
+splash_visible() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | awk '/ 300x150\+/ {print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" && return 0
+  done
+  return 1
+}
+
 # shot NAME: screenshot of the whole screen into the temporary folder (kept on failure).
 shot() {
   local f="$VQ_TMP/$1.png"
   import -window root "$f" 2>/dev/null || true
-  VQ_KEEP=1
-  echo "screenshot: $f" >&2
+  [ "${VQ_KEEP:-0}" = 1 ] && echo "screenshot: $f" >&2 || true
 }
 
 # pixel X Y: "r,g,b" of a screen pixel.

@@ -3,17 +3,25 @@
 start_x 1280x1024
 fresh_folder
 start_app
+# The splash comes first; the main window is shown only when it goes.
+for _ in $(seq 1 200); do splash_visible && break; sleep 0.05; done
+splash_visible || fail "no splash window"
+xdotool search --onlyvisible --name "^Vorquill 2.0 Beta 1\$" >/dev/null 2>&1 && fail "main window shown beside the splash"
 win=$(wait_window "Vorquill 2.0 Beta 1" 30) || fail "main window did not appear"
 [ -f "$VQ_DIR/Data/Preferences" ] || fail "preferences file not created"
 head -c 3 "$VQ_DIR/Data/Preferences" | od -An -tx1 | grep -q "ef bb bf" || fail "preferences without byte-order mark"
 [ "$(pref Projekt Pfad_Projekt)" = "$VQ_DIR/Projects/" ] || fail "Pfad_Projekt is $(pref Projekt Pfad_Projekt)"
 [ "$(pref 'Fenster Text' Schriftart)" = "Arial" ] || fail "first-run font is $(pref 'Fenster Text' Schriftart)"
-# The splash is gone once the main window shows.
-sleep 0.3
-xdotool search --onlyvisible --name '.*' getwindowgeometry %@ 2>/dev/null | grep -q "Geometry: 300x150" \
-  && fail "splash still visible"
-# The empty canvas shows the background picture, not a page.
-shot first_run
+splash_visible && fail "splash still visible beside the main window"
+# Fixed size: the inner area is 1020 x 670 and the size hints pin it there.
+xwininfo -id "$win" | grep -q "Width: 1020" || fail "main window width $(xwininfo -id "$win" | grep Width)"
+xwininfo -id "$win" | grep -q "Height: 670" || fail "main window height $(xwininfo -id "$win" | grep Height)"
+xprop -id "$win" WM_NORMAL_HINTS | grep -q "maximum size: 1020 by 670" || fail "main window resizable"
+# Without a project the canvas shows the background picture, not a page with its grid.
+read -r ox oy < <(client_origin "$win")
+blue=$(import -window root -crop "881x500+$ox+$((oy + 120))" miff:- 2>/dev/null |
+  convert - -fill black +opaque "#0000FF" -format "%[max]" info:)
+[ "$blue" = 0 ] || fail "grid dots on the canvas while no project is open"
 # Move the window, close it with the close box (the window manager's close request).
 xdotool windowmove "$win" 120 90
 sleep 0.5

@@ -1,6 +1,7 @@
 # Projects through the real dialogs: create two projects with the new-project
-# dialog and the file chooser, switch in the open-projects list, close one from
-# the menu, and find the last one reloaded after a restart.
+# dialog and the file chooser, switch in the open-projects list, edit one and
+# close it from the menu through the save question, find the last one reloaded
+# after a restart and open the other one from the recent submenu.
 start_x 1280x1024
 fresh_folder
 start_app
@@ -35,12 +36,34 @@ xdotool mousemove --window "$win" 915 118 click 1
 wait_window "$main - Haus$(entry 52)1$(entry 53)1" 10 >/dev/null || fail "switching by the list did not work"
 pass "switched in the open-projects list"
 
-# Close the active project from the File menu (New, Open, Save as, Close; Save is disabled).
+# An edit on the first project: a point placed with the point tool (Alt+V).
+sleep 0.5
+read -r px py < <(page_origin "$win")
+[ -n "$px" ] || fail "no page on the canvas"
+xdotool key alt+v
+sleep 0.3
+# The pointer is one pixel short of the next grid point on both axes, so a
+# pointer read even one pixel off the page coordinate would snap elsewhere.
+xdotool mousemove $((px + 109)) $((py + 99))
+sleep 0.3
+xdotool click 1
+sleep 0.3
+xdotool mousemove $((px + 304)) $((py + 297))  # the red preview follows the pointer away
+sleep 0.5
+# The dot sits centred on the grid point above and left of the pointer.
+[ "$(pixel $((px + 100)) $((py + 90)))" = "0,0,0" ] || fail "the point was not drawn"
+
+# Close it from the File menu (New, Open, Save, Save as, Close; Save is enabled
+# by the edit). The save question comes; Yes has the focus.
 xdotool mousemove --window "$win" 29 12 click 1
 sleep 0.5
-xdotool key Down Down Down Down Return
+xdotool key Down Down Down Down Down Return
+wait_window "$(entry 49)" 10 >/dev/null || fail "closing a changed project did not ask"
+xdotool key Return
 wait_window "$main - Hof$(entry 52)1$(entry 53)1" 10 >/dev/null || fail "closing did not show the other project"
-pass "closed from the menu"
+point=$(sed -n '9,21p' "$VQ_DIR/Projects/Haus.vql" | tr '\n' '|')
+[ "$point" = "1|1|Punkt|Punkt|1|99|89|0|0|||||" ] || fail "the point was not saved: $(sed -n '9,21p' "$VQ_DIR/Projects/Haus.vql" | tr '\n' '|')"
+pass "closed from the menu with the save question; the edit was saved"
 
 close_window "$win"
 rc=$(wait_exit "$VQ_APP" 20) || fail "program did not end"
@@ -51,13 +74,18 @@ rc=$(wait_exit "$VQ_APP" 20) || fail "program did not end"
 
 start_app
 win=$(wait_window "$main - Hof$page_words" 30) || fail "last project not reloaded"
-# The recent submenu lists both projects.
+pass "last project reloaded after a restart"
+# The recent submenu lists both projects, the last opened first; its second
+# entry opens the first project.
 xdotool mousemove --window "$win" 29 12 click 1
 sleep 0.5
 xdotool key Down Down Down Down Down Down Down Down Right
 sleep 0.5
-shot recent_menu
-xdotool key Escape Escape Escape
-pass "last project reloaded after a restart"
+xdotool key Down Return
+wait_window "$main - Haus$page_words" 10 >/dev/null || fail "the second recent entry did not open Haus"
+pass "recent submenu entry opened its project"
 close_window "$win"
 wait_exit "$VQ_APP" 20 >/dev/null || fail "program did not end"
+[ "$(pref Projekt Rescent1)|$(pref Projekt Rescent2)" = "$VQ_DIR/Projects/Haus.vql|$VQ_DIR/Projects/Hof.vql" ] \
+  || fail "recent list after choosing an entry: $(pref Projekt Rescent1)|$(pref Projekt Rescent2)"
+[ "$(pref Projekt Rescent_sist)" = "$VQ_DIR/Projects/Haus.vql" ] || fail "Rescent_sist is $(pref Projekt Rescent_sist)"

@@ -7,6 +7,15 @@ fresh_folder
 rmdir "$VQ_DIR/Rescent"
 start_app
 win=$(wait_window "$(entry 247)" 20) || fail "no missing-folder message"
+# Centred on the screen, deaf to the close box, answered by Return on its focused button.
+read -r dx dy < <(client_origin "$win")
+dw=$(xwininfo -id "$win" | awk '/Width:/ {print $2}'); dh=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
+cx=$((dx + dw / 2)); cy=$((dy + dh / 2))
+[ "$cx" -ge 600 ] && [ "$cx" -le 680 ] && [ "$cy" -ge 470 ] && [ "$cy" -le 550 ] || fail "message not centred ($cx,$cy)"
+[ "$dw" -le 1020 ] || fail "message wider than the smallest screen ($dw)"
+close_window "$win"
+sleep 0.5
+xdotool search --onlyvisible --name "^$(entry 247)\$" >/dev/null || fail "close box ended the message"
 xdotool key --window "$win" Return
 rc=$(wait_exit "$VQ_APP" 20) || fail "program did not end after the message"
 [ "$rc" = 0 ] || fail "exit status $rc"
@@ -22,3 +31,15 @@ xdotool key --window "$win" Return
 rc=$(wait_exit "$VQ_APP" 20) || fail "program did not end after the message"
 [ "$rc" = 0 ] || fail "exit status $rc"
 pass "small screen refused"
+kill "${VQ_PIDS[@]}" 2>/dev/null; wait 2>/dev/null || true; VQ_PIDS=()
+
+# A toolbar picture is a fixed image: without it the program ends with the image report.
+start_x 1280x1024
+fresh_folder
+rm "$VQ_DIR/Data/Bilder/linie_schief.png"
+start_app
+win=$(wait_window "$(entry 82)" 20) || fail "no image report for a missing toolbar picture"
+xdotool key --window "$win" Return
+rc=$(wait_exit "$VQ_APP" 20) || fail "program did not end after the image report"
+[ "$rc" = 0 ] || fail "exit status $rc"
+pass "missing toolbar picture refused"

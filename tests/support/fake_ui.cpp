@@ -1,4 +1,5 @@
 #include "fake_ui.h"
+#include <stdexcept>
 #include "canvas/tool_windows.h"
 #include "render/raster.h"
 #include "render/renderer.h"
@@ -9,6 +10,7 @@ void resetFakeUi() { fakeUi = FakeUi{}; }
 
 int uiMessage(const std::string& title, const std::string& text, int kind) {
     fakeUi.messages.push_back({title, text, kind});
+    if (fakeUi.whileMessageOpen) fakeUi.whileMessageOpen();
     if (!fakeUi.answers.empty()) {
         int a = fakeUi.answers.front();
         fakeUi.answers.pop_front();
@@ -26,9 +28,10 @@ bool uiScreenSize(int& w, int& h) {
     return true;
 }
 
-void uiBusyBoxOpen() {
-    fakeUi.busyOpen = true;
+BusyBoxFailure uiBusyBoxOpen() {
     ++fakeUi.busyOpenCount;
+    fakeUi.busyOpen = fakeUi.busyFailure != BusyBoxFailure::Window;
+    return fakeUi.busyFailure;
 }
 void uiBusyBoxClose() { fakeUi.busyOpen = false; }
 bool uiBusyBoxIsOpen() { return fakeUi.busyOpen; }
@@ -44,16 +47,56 @@ void uiShowCanvas(CanvasPicture p) {
     else fakeUi.shownPicture = Raster{};
 }
 
-void uiOpenLineWindow() { ++fakeUi.lineWindowOpened; }
-void uiOpenRectangleWindow() { ++fakeUi.rectangleWindowOpened; }
-void uiOpenTextWindow() { ++fakeUi.textWindowOpened; }
+static void countOpening(ToolWindow w) {
+    ++(w == ToolWindow::Line ? fakeUi.lineWindowOpened
+       : w == ToolWindow::Rectangle ? fakeUi.rectangleWindowOpened : fakeUi.textWindowOpened);
+    fakeUi.toolWindowShown[int(w)] = true;
+    fakeUi.toolWindowAbove[int(w)] = true;
+    fakeUi.mainEnabled = false;
+}
+bool uiCreateToolWindow(ToolWindow w) {
+    if (fakeUi.failToolWindow) return false;
+    ++fakeUi.toolWindowsCreated;
+    fakeUi.toolWindowAt[int(w)] = w == ToolWindow::Line ? std::make_pair(toolWindows.line.x, toolWindows.line.y)
+                                  : w == ToolWindow::Rectangle ? std::make_pair(toolWindows.rectangle.x, toolWindows.rectangle.y)
+                                                               : std::make_pair(toolWindows.text.x, toolWindows.text.y);
+    countOpening(w);
+    return true;
+}
+void uiShowToolWindow(ToolWindow w) {
+    countOpening(w);
+    if (w == ToolWindow::Text) ++fakeUi.textFieldFocused;
+}
+void uiHideToolWindow(ToolWindow w) {
+    fakeUi.toolWindowShown[int(w)] = false;
+    fakeUi.toolWindowAbove[int(w)] = false;
+    fakeUi.mainEnabled = true;
+}
+void uiDestroyToolWindow(ToolWindow w) {
+    uiHideToolWindow(w);
+    fakeUi.toolWindowAt.erase(int(w));
+}
+void uiToolWindowPosition(ToolWindow w, int& x, int& y) {
+    x = fakeUi.toolWindowAt[int(w)].first;
+    y = fakeUi.toolWindowAt[int(w)].second;
+}
+void uiToolWindowKeepAbove(ToolWindow w, bool above) { fakeUi.toolWindowAbove[int(w)] = above; }
+void uiTextWindowSync() {}
+void uiTextWindowFocusText() { ++fakeUi.textFieldFocused; }
 
 bool uiChooseFont(std::string& name, int& size) {
     ++fakeUi.fontChooserCalls;
-    if (fakeUi.fontAnswers.empty()) return false;
-    name = fakeUi.fontAnswers.front().first;
-    size = fakeUi.fontAnswers.front().second;
+    fakeUi.fontPresets.emplace_back(name, size);
+    if (fakeUi.fontAnswers.empty()) {
+        // A chooser that must be answered would ask for ever.
+        if (fakeUi.fontChooserCalls > 1000) throw std::runtime_error("font chooser asked without answers");
+        return false;
+    }
+    std::pair<std::string, int> a = fakeUi.fontAnswers.front();
     fakeUi.fontAnswers.pop_front();
+    if (a.second < 0) return false;
+    name = a.first;
+    size = a.second;
     return true;
 }
 
@@ -134,3 +177,4 @@ bool uiNewProjectDialog(const std::vector<std::string>& drafters, std::string& n
 }
 
 void uiShowAbout(const std::string&, const std::string&, const std::string&) { ++fakeUi.aboutShown; }
+void uiNewProjectDialogKey(int id) { fakeUi.newProjectKeys.push_back(id); }

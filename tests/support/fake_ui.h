@@ -2,6 +2,7 @@
 // screen to do and answers questions from a queue the test fills.
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 #include <utility>
@@ -23,12 +24,17 @@ struct ShownMessage {
 
 struct FakeUi {
     std::vector<ShownMessage> messages;
+    // Runs while a message waits for its answer, as the toolkit handles
+    // further events then.
+    std::function<void()> whileMessageOpen;
     std::deque<int> answers;               // next results of uiMessage; 1/6 when empty
-    std::deque<std::pair<std::string, int>> fontAnswers;  // empty: chooser cancelled
+    std::deque<std::pair<std::string, int>> fontAnswers;  // empty or a negative size: chooser cancelled
+    std::vector<std::pair<std::string, int>> fontPresets;  // what each chooser call was preset with
     int fontChooserCalls = 0;
     int screenWidth = 1280, screenHeight = 1024;
     bool busyOpen = false;
     int busyOpenCount = 0;
+    BusyBoxFailure busyFailure = BusyBoxFailure::None;  // what the next busy box cannot make
     std::string status[2];
     CanvasPicture canvas = CanvasPicture::Empty;
     std::vector<std::string> calls;        // start-up builders, in order
@@ -54,8 +60,18 @@ struct FakeUi {
     std::deque<std::pair<std::string, std::string>> newProjectAnswers;
     std::vector<std::string> offeredDrafters;
     int aboutShown = 0;
-    // Tool property windows opened through the seam.
+    std::vector<int> newProjectKeys;  // Return/Escape ids that reached the new-project dialog
+    // Tool property windows: openings (created or shown again) per window,
+    // creations, and per window (ToolWindow as int) whether it is shown, kept
+    // above, and where it stands (the record's position at creation; a test
+    // may move it). The main window is disabled while one is shown.
     int lineWindowOpened = 0, rectangleWindowOpened = 0, textWindowOpened = 0;
+    int toolWindowsCreated = 0;
+    bool failToolWindow = false;
+    std::map<int, bool> toolWindowShown, toolWindowAbove;
+    std::map<int, std::pair<int, int>> toolWindowAt;
+    bool mainEnabled = true;
+    int textFieldFocused = 0;
     // With capturePictures on, every uiShowCanvas keeps a copy of what the
     // canvas would show (the page or the display image; nothing for Empty).
     bool capturePictures = false;

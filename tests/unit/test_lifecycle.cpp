@@ -7,11 +7,18 @@
 #include "canvas/canvas.h"
 #include "fake_ui.h"
 #include "model/model.h"
+#include "project/projectfile.h"
 #include "project/lifecycle.h"
 #include "settings/atomic_file.h"
 #include "settings/preferences.h"
 #include "test_env.h"
 
+#include <glib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -107,13 +114,74 @@ TEST_F(Projects, NameThatCannotBeAFileNameGetsTheDatePreset) {
 TEST_F(Projects, OverwriteQuestionDeclinedShowsTheChooserAgain) {
     writeTextFile(project("alt.vql"), "old");
     fakeUi.newProjectAnswers.push_back({"Alt", "Anna"});
-    fakeUi.saveFileAnswers = {project("alt.vql"), project("neu.vql")};
-    fakeUi.answers = {7};
+    // "alt" is written as "alt.vql", so it is asked about like "alt.vql" itself.
+    fakeUi.saveFileAnswers = {project("alt.vql"), project("alt"), project("neu.vql")};
+    fakeUi.answers = {7, 7};
     dispatchCommand(186);
     EXPECT_EQ(readTextFile(project("alt.vql")), "old");
     EXPECT_TRUE(pathExists(project("neu.vql")));
-    ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].title, lang(24));
+    EXPECT_FALSE(pathExists(project("alt")));
+    ASSERT_EQ(fakeUi.messages.size(), 2u);
+    for (const ShownMessage& m : fakeUi.messages) {
+        EXPECT_EQ(m.title, lang(24));
+        EXPECT_EQ(m.kind, 309);
+        EXPECT_EQ(m.text, lang(25) + "\"alt.vql\"" + lang(26) + "\n" + lang(27) + "\n" + lang(28));
+    }
+}
+
+TEST_F(Projects, LineBreaksTypedIntoTheDialogNeverReachTheFiles) {
+    create("Haus\nHof", "hh", "An\r\nna");
+    std::string today = todayDotted();
+    EXPECT_EQ(readTextFile(project("hh.vql")),
+              "Vorquill2.01\nHausHof\n" + project("hh.vql") + "\nAnna\n1\n1\n" + today + "\n" + today + "\n");
+    EXPECT_EQ(pref("Zeichner", "Zeichner1"), "Anna");
+    EXPECT_EQ(pref("Zeichner", "Zeichner2"), "<missing>");
+}
+
+TEST_F(Projects, CommandAvailabilityFollowsTheProjects) {
+    // Start-up: every project command off; New, Open, the recent entries and Help untouched.
+    for (int id : {188, 189, 190, 191, 193, 194, 206, 210, 213, 216, 221}) EXPECT_FALSE(fakeUi.menuEnabled.at(id)) << id;
+    for (int id : {206, 210, 212, 216, 221, 241, 242, 243, 244}) EXPECT_FALSE(fakeUi.toolEnabled.at(id)) << id;
+    for (int id : {186, 187, 195, 200, 222, 223, 224, 225}) EXPECT_EQ(fakeUi.menuEnabled.count(id), 0u) << id;
+    EXPECT_EQ(fakeUi.toolEnabled.count(224), 0u);
+
+    create("Haus", "haus");
+    for (int id : {188, 190, 191, 193, 194, 210, 211, 213, 215, 216, 221}) EXPECT_TRUE(fakeUi.menuEnabled.at(id)) << id;
+    for (int id : {189, 206, 207, 208, 209, 212, 214}) EXPECT_FALSE(fakeUi.menuEnabled.at(id)) << id;
+    for (int id : {210, 211, 216, 221}) EXPECT_TRUE(fakeUi.toolEnabled.at(id)) << id;
+    for (int id : {206, 208, 212, 241, 242, 243, 244}) EXPECT_FALSE(fakeUi.toolEnabled.at(id)) << id;
+    edit(10);
+    EXPECT_TRUE(fakeUi.menuEnabled.at(189));
+    EXPECT_TRUE(fakeUi.toolEnabled.at(241));
+    dispatchCommand(241);
+    EXPECT_FALSE(fakeUi.toolEnabled.at(241));
+    EXPECT_TRUE(fakeUi.toolEnabled.at(242));
+}
+
+TEST_F(Projects, EveryEditWritesItsSnapshotWhole) {
+    create("Haus", "haus");
+    EXPECT_EQ(readTextFile(dir + "Rescent/0.vql"), readTextFile(project("haus.vql")));  // the state when shown
+    edit(10);
+    edit(20);
+    EXPECT_EQ(readTextFile(dir + "Rescent/2.vql"), projectFileContent(activeRecord(), activeList()));
+    EXPECT_FALSE(pathExists(dir + "Rescent/2.vql.tmp~"));
+    // The path line is the project's own, not the snapshot's.
+    EXPECT_NE(readTextFile(dir + "Rescent/2.vql").find("\n" + project("haus.vql") + "\n"), std::string::npos);
+}
+
+TEST_F(Projects, SaveAsCopiesNotesLineByLine) {
+    create("Haus", "haus");
+    writeTextFile(project("haus.txt"), "erste\r\nzweite");
+    fakeUi.saveFileAnswers.push_back(project("hof"));
+    dispatchCommand(190);
+    EXPECT_EQ(readTextFile(project("hof.txt")), "erste\nzweite\n");
+    EXPECT_EQ(readTextFile(project("haus.txt")), "erste\r\nzweite");
+
+    writeTextFile(project("hof.txt"), "");
+    fakeUi.saveFileAnswers.push_back(project("dorf.vql"));
+    dispatchCommand(190);
+    EXPECT_FALSE(pathExists(project("dorf.txt")));
+    EXPECT_EQ(activeRecord().path, project("dorf.vql"));
 }
 
 TEST_F(Projects, CloseAsksAboutUnsavedChangesAndDecliningDiscardsThem) {
@@ -164,6 +232,10 @@ TEST_F(Projects, SaveTurnsTheQuestionOffAndSaveAsTurnsItOn) {
 
 TEST_F(Projects, FiveProjectsDisableNewAndOpenAndARecentEntryOpensNothing) {
     for (int i = 1; i <= 5; ++i) create("P" + std::to_string(i), "p" + std::to_string(i));
+    edit(10);
+    edit(20);
+    dispatchCommand(218);
+    const int tool = canvas.toolMode;
     EXPECT_EQ(openProjectCount, 5);
     EXPECT_FALSE(fakeUi.menuEnabled.at(186));
     EXPECT_FALSE(fakeUi.menuEnabled.at(187));
@@ -178,7 +250,15 @@ TEST_F(Projects, FiveProjectsDisableNewAndOpenAndARecentEntryOpensNothing) {
     for (int s = 1; s <= 5; ++s) EXPECT_EQ(projectSlots[size_t(s)].name, before[size_t(s)].name);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].kind, 306);
+    // Nothing of the shown project changed: its history, its tool, its list.
+    EXPECT_EQ(activeSlot, 5);
+    EXPECT_EQ(shell.undoCount, 2);
+    EXPECT_EQ(shell.undoPosition, 2);
+    EXPECT_EQ(canvas.toolMode, tool);
+    EXPECT_EQ(activeList().size(), 2u);
+    EXPECT_EQ(pref("Projekt", "Rescent1"), project("p5.vql"));
 
+    fakeUi.answers = {7};
     dispatchCommand(194);
     EXPECT_TRUE(fakeUi.menuEnabled.at(186));
     EXPECT_TRUE(fakeUi.menuEnabled.at(187));
@@ -226,6 +306,19 @@ TEST_F(Projects, RecentListShiftsAndSwaps) {
     for (int k = 0; k < 5; ++k) EXPECT_EQ(pref("Projekt", "Rescent" + std::to_string(k + 1)), project(std::string(afterC[k]) + ".vql"));
     EXPECT_EQ(fakeUi.menuCaption.at(195), recentDisplayText(project("c.vql")));
     EXPECT_EQ(fakeUi.menuCaption.at(199), recentDisplayText(project("d.vql")));
+
+    // Empty places show "<leer>" and cannot be chosen.
+    for (int k = 2; k <= 5; ++k) setPref("Projekt", "Rescent" + std::to_string(k), "");
+    setPref("Projekt", "Rescent1", project("a.vql"));
+    fakeUi.openFileAnswers.push_back(project("e.vql"));
+    dispatchCommand(187);
+    EXPECT_EQ(pref("Projekt", "Rescent2"), project("a.vql"));
+    EXPECT_EQ(pref("Projekt", "Rescent3"), "");
+    EXPECT_TRUE(fakeUi.menuEnabled.at(196));
+    for (int id = 197; id <= 199; ++id) {
+        EXPECT_EQ(fakeUi.menuCaption.at(id), "<leer>");
+        EXPECT_FALSE(fakeUi.menuEnabled.at(id));
+    }
 }
 
 TEST_F(Projects, UnreadableRecentEntryIsToldAndTheProgramGoesOn) {
@@ -238,6 +331,25 @@ TEST_F(Projects, UnreadableRecentEntryIsToldAndTheProgramGoesOn) {
     EXPECT_EQ(openProjectCount, 1);
     EXPECT_EQ(activeRecord().name, "Haus");
     EXPECT_EQ(pref("Projekt", "Rescent1"), project("weg.vql"));  // moved up before the file was tried
+}
+
+TEST_F(Projects, OpenDialogAsksAgainUntilAFileWithContentIsChosen) {
+    setPref("Projekt", "Pfad_Projekt", "/irgendwo/");
+    writeTextFile(project("leer.vql"), "");
+    writeTextFile(project("voll.vql"), "Vorquill2.01\nVoll\nx\nA\n1\n1\n01.01.2020\n01.01.2020\n");
+    fakeUi.openFileAnswers = {project("fehlt.vql"), project("leer.vql"), dir + "Projects", project("voll.vql")};
+    dispatchCommand(187);
+    ASSERT_EQ(fakeUi.chooserCalls.size(), 4u);
+    EXPECT_EQ(fakeUi.chooserCalls[0].title, lang(50));
+    EXPECT_EQ(fakeUi.chooserCalls[0].text, "/irgendwo/" + lang(51));
+    EXPECT_EQ(activeRecord().name, "Voll");
+    EXPECT_EQ(activeRecord().path, project("voll.vql"));
+    EXPECT_EQ(activeRecord().openedDate, todayDotted());
+    EXPECT_TRUE(fakeUi.messages.empty());
+
+    dispatchCommand(187);  // cancelled: nothing happens
+    EXPECT_EQ(fakeUi.chooserCalls.size(), 5u);
+    EXPECT_EQ(openProjectCount, 1);
 }
 
 TEST_F(Projects, WrongHeaderIsRefused) {
@@ -347,12 +459,74 @@ TEST_F(Projects, HelpViewerThatCannotStartIsToldNotFatal) {
     edit(10);
     std::string path = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", "/nonexistent", 1);
+    // The main window's F1 and the F1 keys of the dialogs alike.
+    for (int id : {223, 249, 266, 276}) dispatchCommand(id);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(fakeUi.messages.size(), 4u);
+    for (const ShownMessage& m : fakeUi.messages) {
+        EXPECT_EQ(m.kind, 306);
+        EXPECT_NE(m.text.find("\"" + dir + "Help/vorquill2_0.chm\""), std::string::npos);
+    }
+    EXPECT_EQ(modifiedFlags[1], 1);
+}
+
+// A stand-in for an outside program: waits (at most five seconds) for the
+// test to say go, then records its arguments and whether it was told.
+void writeWaitingProgram(const std::string& path, const std::string& folder) {
+    writeTextFile(path, "#!/bin/sh\n"
+                        "i=0\n"
+                        "while [ ! -e '" + folder + "go' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
+                        "[ -e '" + folder + "go' ] && told=told || told=waited\n"
+                        "echo \"$told $#:$*\" >> '" + folder + "ran'\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+}
+
+std::string waitForLines(const std::string& file, size_t lines) {
+    for (int i = 0; i < 200; ++i) {
+        std::string text = readTextFile(file);
+        if (text != "<missing>" && size_t(std::count(text.begin(), text.end(), '\n')) >= lines) return text;
+        g_usleep(25000);
+    }
+    return readTextFile(file);
+}
+
+TEST_F(Projects, HelpViewerComesFromTheSearchPathAndIsNeitherWaitedForNorLeftBehind) {
+    std::string bin = dir + "bin/";
+    ASSERT_EQ(::mkdir(bin.c_str(), 0755), 0);
+    writeWaitingProgram(bin + "kchmviewer", dir);
+    std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
     dispatchCommand(223);
     setenv("PATH", path.c_str(), 1);
+    writeTextFile(dir + "go", "");  // only after the command has returned
+    EXPECT_EQ(waitForLines(dir + "ran", 1), "told 1:" + dir + "Help/vorquill2_0.chm\n");
+    EXPECT_TRUE(fakeUi.messages.empty());
+    // Nothing of ours is left to reap.
+    int status = 0;
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(Projects, SymbolEditorStartsAsOftenAsChosenWithoutArguments) {
+    writeWaitingProgram(dir + "Objekteditor", dir);
+    dispatchCommand(222);
+    dispatchCommand(222);
+    writeTextFile(dir + "go", "");
+    EXPECT_EQ(waitForLines(dir + "ran", 2), "told 0:\ntold 0:\n");
+    EXPECT_TRUE(fakeUi.messages.empty());
+
+    // Something there that cannot be started is no editor either.
+    ASSERT_EQ(::chmod((dir + "Objekteditor").c_str(), 0644), 0);
+    dispatchCommand(222);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].kind, 306);
-    EXPECT_NE(fakeUi.messages[0].text.find(dir + "Help/vorquill2_0.chm"), std::string::npos);
-    EXPECT_EQ(modifiedFlags[1], 1);
+    EXPECT_EQ(fakeUi.messages[0].kind, 307);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(365));
+}
+
+TEST_F(Projects, NewProjectDialogKeysGoThroughTheDispatcher) {
+    dispatchCommand(247);
+    dispatchCommand(248);
+    EXPECT_EQ(fakeUi.newProjectKeys, (std::vector<int>{247, 248}));
 }
 
 TEST_F(Projects, MissingSymbolEditorIsReported) {

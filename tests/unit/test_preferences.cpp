@@ -217,6 +217,25 @@ TEST_F(PreferencesTest, OpenCreateAndReopen) {
     EXPECT_FALSE(closePreferences());
 }
 
+TEST_F(PreferencesTest, AFailedWriteLeavesTheOldFileWholeAndNoLeftovers) {
+    const std::string original = bom + "\n[A]\nk = 1\n";
+    open(original);
+    selectGroup("A");
+    writeInteger("k", 2);
+    // The temporary file cannot be made: the old file must stay as it was.
+    ASSERT_EQ(::mkdir((file + ".tmp~").c_str(), 0755), 0);
+    EXPECT_FALSE(closePreferences());
+    EXPECT_EQ(readTextFile(file), original);
+    ASSERT_EQ(::rmdir((file + ".tmp~").c_str()), 0);
+
+    ASSERT_TRUE(openPreferences());
+    selectGroup("A");
+    writeInteger("k", 3);
+    ASSERT_TRUE(closePreferences());
+    EXPECT_EQ(readTextFile(file), bom + "\n[A]\nk = 3\n");
+    EXPECT_FALSE(pathExists(file + ".tmp~")) << "the temporary file is renamed, not left behind";
+}
+
 TEST_F(PreferencesTest, FirstRunFileHasTheFixedContent) {
     shell.mouseInGridUnits = 0;
     shell.askBeforeSave = 0;
@@ -294,8 +313,11 @@ Zeichner1 = Kein Eintrag|
     EXPECT_EQ(shell.mainWindowX, 0);
     EXPECT_FALSE(preferencesOpen());
 
+    // A file that cannot be created is told before the font is asked for.
     removeTree(root + "Data");
-    EXPECT_FALSE(writeFirstRunPreferences("/a/", "/b/", "Arial", 10));
+    int fontQuestions = 0;
+    EXPECT_FALSE(writeFirstRunPreferences("/a/", "/b/", [&](std::string&, int&) { ++fontQuestions; }));
+    EXPECT_EQ(fontQuestions, 0);
 }
 
 // Runs the start-up reading on `content` with the working directory at `cwd`.

@@ -203,6 +203,28 @@ TEST_F(ProjectFileTest, WritesTheExactBytes) {
     EXPECT_EQ(readTextFile(path + ".tmp~"), "<missing>");
 }
 
+TEST_F(ProjectFileTest, FilesWrittenInPiecesHoldExactlyTheContent) {
+    // Enough elements to cross many pieces, some longer than a whole piece,
+    // and a record field longer than one too.
+    ProjectRecord record = fixtureRecord();
+    record.drafter = std::string(300000, 'd') + "\n";
+    ElementList list;
+    for (int i = 0; i < 30000; ++i) {
+        list.push_back(fixtureList()[size_t(i % 3)]);
+        list.back().x1 = i - 15000;
+        if (i % 7000 == 0) list.back().formOrText = std::string(270000 + size_t(i), char('a' + i % 26)) + "\r";
+    }
+    const std::string expected = projectFileContent(record, list);
+    EXPECT_EQ(expected.find('\r'), std::string::npos);
+    ASSERT_TRUE(writeProjectFile(folder + "p.vql", record, list));
+    EXPECT_EQ(readTextFile(folder + "p.vql"), expected);
+    ASSERT_TRUE(writeSnapshotFile(folder + "s.vql", record, list));
+    EXPECT_EQ(readTextFile(folder + "s.vql"), expected);
+    EXPECT_EQ(readTextFile(folder + "s.vql.tmp~"), "<missing>");
+
+    EXPECT_FALSE(writeSnapshotFile(folder + "fehlt/s.vql", record, list));
+}
+
 TEST_F(ProjectFileTest, ReadsElementBlocksBackAsWritten) {
     LineReader lines(fixtureBlocks);
     ElementList got;

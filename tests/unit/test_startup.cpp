@@ -135,6 +135,41 @@ TEST_F(Startup, BuilderFailures) {
     }
 }
 
+TEST_F(Startup, DamagedCatalogueDatabaseEndsWithTheDatabaseReport) {
+    writeTextFile(dir + "Objects/main.obj", std::string(4096, 'x'));
+    EXPECT_FALSE(start());
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(90));
+    EXPECT_EQ(fakeUi.messages[0].text.substr(0, lang(91).size()), lang(91));
+    EXPECT_GT(fakeUi.messages[0].text.size(), lang(91).size()) << "the database's own error text follows";
+    EXPECT_EQ(fakeUi.calls, std::vector<std::string>{"splash"});
+}
+
+TEST_F(Startup, FirstRunFontIsCheckedAndAskedForUntilConfirmed) {
+    std::string name;
+    int size = 0;
+    chooseFirstRunFont(name, size);
+    EXPECT_EQ(name, "Arial");  // installed as a metric-compatible family
+    EXPECT_EQ(size, 10);
+    EXPECT_TRUE(fakeUi.messages.empty());
+    EXPECT_EQ(fakeUi.fontChooserCalls, 0);
+
+    // A family the machine does not have: told once, then the chooser until a font is confirmed.
+    fakeUi.fontAnswers = {{"", -1}, {"", -1}, {"DejaVu Sans", 12}};
+    chooseFirstRunFont(name, size, "Gibt Es Nicht Sans");
+    EXPECT_EQ(name, "DejaVu Sans");
+    EXPECT_EQ(size, 12);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(249));
+    EXPECT_EQ(fakeUi.messages[0].text, lang(250) + "\n" + lang(251));
+    EXPECT_EQ(fakeUi.messages[0].kind, 306);
+    EXPECT_EQ(fakeUi.fontChooserCalls, 3);
+    for (const auto& preset : fakeUi.fontPresets) {
+        EXPECT_EQ(preset.first, "Gibt Es Nicht Sans");
+        EXPECT_EQ(preset.second, 10);
+    }
+}
+
 TEST_F(Startup, EmptyPreferencesFileIsTreatedAsMissing) {
     writeTextFile(dir + "Data/Preferences", "");
     ASSERT_TRUE(start());

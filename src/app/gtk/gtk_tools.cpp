@@ -1,6 +1,422 @@
+// The line, rectangle and text tool windows as GTK widgets. The widgets are
+// built from the records of canvas/tool_windows.h; before any button or key
+// is forwarded, what the user set in the widgets is read back into the record.
 #include "canvas/tool_windows.h"
+#include "app/commands.h"
+#include "app/gtk/gtk_layer.h"
+#include "app/shell.h"
 
-// Placeholders until the tool property windows are built.
-void uiOpenLineWindow() {}
-void uiOpenRectangleWindow() {}
-void uiOpenTextWindow() {}
+#include <gdk/gdkkeysyms.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int stepValues[4] = {1, 2, 5, 10};
+
+struct StyleWidgets {
+    GtkWidget* window = nullptr;
+    GtkWidget* steps[4] = {};
+    GtkWidget* dotted = nullptr;
+    GtkWidget* dotStyles[3] = {};
+    GtkWidget* anyAngle = nullptr;  // line window only
+};
+
+struct TextWidgets {
+    GtkWidget* window = nullptr;
+    GtkWidget* steps[4] = {};
+    GtkWidget* fontLabel = nullptr;
+    GtkWidget* fontSize = nullptr;
+    GtkWidget* vertical = nullptr;
+    GtkWidget* history = nullptr;
+    GtkWidget* text = nullptr;
+    bool syncing = false;  // widget signals caused by showing the record are not user changes
+};
+
+StyleWidgets lineWin, rectWin;
+TextWidgets textWin;
+
+// Return, Escape and F1 of each window, as command ids.
+struct WindowKeys { int ok, cancel, help; };
+const WindowKeys lineKeys = {264, 265, 266}, rectKeys = {267, 268, 269}, textKeys = {270, 271, 272};
+
+GtkWidget* windowOf(ToolWindow w) {
+    switch (w) {
+    case ToolWindow::Line: return lineWin.window;
+    case ToolWindow::Rectangle: return rectWin.window;
+    case ToolWindow::Text: return textWin.window;
+    }
+    return nullptr;
+}
+
+GtkWidget* place(GtkWidget* fixed, GtkWidget* w, int x, int y, int width, int height) {
+    gtk_widget_set_size_request(w, width, height);
+    gtk_fixed_put(GTK_FIXED(fixed), w, x, y);
+    return w;
+}
+
+GtkWidget* button(GtkWidget* fixed, const std::string& caption, int x, int y, int width, const std::string& tip) {
+    GtkWidget* b = place(fixed, gtk_button_new_with_label(caption.c_str()), x, y, width, 25);
+    if (!tip.empty()) gtk_widget_set_tooltip_text(b, tip.c_str());
+    return b;
+}
+
+// Radio buttons of one group, top to bottom.
+void radioGroup(GtkWidget* fixed, GtkWidget** out, int count, const std::vector<std::string>& captions, int x,
+                const std::vector<int>& ys, int width) {
+    GSList* group = nullptr;
+    for (int i = 0; i < count; ++i) {
+        out[i] = gtk_radio_button_new_with_label(group, captions[size_t(i)].c_str());
+        group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(out[i]));
+        place(fixed, out[i], x, ys[size_t(i)], width, 25);
+    }
+}
+
+bool active(GtkWidget* w) { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(w)); }
+void setActive(GtkWidget* w, bool on) { gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), on); }
+
+int selectedStep(GtkWidget* const* steps, int fallback) {
+    for (int i = 0; i < 4; ++i)
+        if (active(steps[i])) return stepValues[i];
+    return fallback;
+}
+
+void selectStep(GtkWidget* const* steps, int step) {
+    for (int i = 0; i < 4; ++i)
+        if (stepValues[i] == step) setActive(steps[i], true);
+}
+
+// ---- reading the widgets back into the records ----
+
+void pullLine() {
+    LineWindowState& s = toolWindows.line;
+    s.step = selectedStep(lineWin.steps, s.step);
+    s.dotted = active(lineWin.dotted) ? 1 : 0;
+    for (int i = 0; i < 3; ++i)
+        if (active(lineWin.dotStyles[i])) s.dotStyle = i + 1;
+    s.anyAngle = active(lineWin.anyAngle) ? 1 : 0;
+}
+
+void pullRectangle() {
+    RectangleWindowState& s = toolWindows.rectangle;
+    s.step = selectedStep(rectWin.steps, s.step);
+    s.dotted = active(rectWin.dotted) ? 1 : 0;
+    for (int i = 0; i < 3; ++i)
+        if (active(rectWin.dotStyles[i])) s.dotStyle = i + 1;
+}
+
+void pullText() {
+    TextWindowState& s = toolWindows.text;
+    s.step = selectedStep(textWin.steps, s.step);
+    s.vertical = active(textWin.vertical) ? 1 : 0;
+    gtk_spin_button_update(GTK_SPIN_BUTTON(textWin.fontSize));
+    s.fontSize = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(textWin.fontSize));
+    s.text = gtk_entry_get_text(GTK_ENTRY(textWin.text));
+}
+
+void pull(ToolWindow w) {
+    if (w == ToolWindow::Line && lineWin.window) pullLine();
+    if (w == ToolWindow::Rectangle && rectWin.window) pullRectangle();
+    if (w == ToolWindow::Text && textWin.window) pullText();
+}
+
+// ---- buttons and keys ----
+
+struct Action {
+    ToolWindow window;
+    void (*run)();
+};
+
+void forward(GtkWidget*, gpointer data) {
+    const Action* a = static_cast<const Action*>(data);
+    pull(a->window);
+    a->run();
+}
+
+void lineOkButton() { lineWindowOk(ConfirmedBy::Button); }
+void rectOkButton() { rectangleWindowOk(ConfirmedBy::Button); }
+void textOkButton() { textWindowOk(ConfirmedBy::Button); }
+
+const Action lineOk = {ToolWindow::Line, lineOkButton}, lineCancel = {ToolWindow::Line, lineWindowCancel},
+             lineClose = {ToolWindow::Line, lineWindowClose};
+const Action rectOk = {ToolWindow::Rectangle, rectOkButton},
+             rectCancel = {ToolWindow::Rectangle, rectangleWindowCancel},
+             rectClose = {ToolWindow::Rectangle, rectangleWindowClose};
+const Action textOk = {ToolWindow::Text, textOkButton}, textCancel = {ToolWindow::Text, textWindowCancel},
+             textClose = {ToolWindow::Text, textWindowClose},
+             textFont = {ToolWindow::Text, textWindowChooseFont},
+             textRemember = {ToolWindow::Text, textWindowRememberText};
+
+struct KeyBinding {
+    ToolWindow window;
+    WindowKeys keys;
+};
+const KeyBinding lineBinding = {ToolWindow::Line, lineKeys}, rectBinding = {ToolWindow::Rectangle, rectKeys},
+                 textBinding = {ToolWindow::Text, textKeys};
+
+gboolean windowKey(GtkWidget*, GdkEventKey* ev, gpointer data) {
+    const KeyBinding* b = static_cast<const KeyBinding*>(data);
+    int id = 0;
+    switch (ev->keyval) {
+    case GDK_Return: case GDK_KP_Enter: id = b->keys.ok; break;
+    case GDK_Escape: id = b->keys.cancel; break;
+    case GDK_F1: id = b->keys.help; break;
+    default: return FALSE;
+    }
+    pull(b->window);
+    dispatchCommand(id);
+    return TRUE;
+}
+
+GtkWidget* newToolWindow(const std::string& title, int x, int y, const KeyBinding* keys) {
+    GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (!w) return nullptr;
+    gtk_window_set_title(GTK_WINDOW(w), title.c_str());
+    gtk_window_set_resizable(GTK_WINDOW(w), FALSE);
+    gtk_widget_set_size_request(w, 400, 300);
+    if (GtkWidget* main = gtkMainWindow()) gtk_window_set_transient_for(GTK_WINDOW(w), GTK_WINDOW(main));
+    gtk_window_move(GTK_WINDOW(w), x, y);
+    gtkWithoutCloseBox(w);  // the window ends through its own buttons and keys
+    g_signal_connect(w, "key-press-event", G_CALLBACK(windowKey), const_cast<KeyBinding*>(keys));
+    return w;
+}
+
+void presentAboveMain(GtkWidget* w) {
+    if (GtkWidget* main = gtkMainWindow()) gtk_widget_set_sensitive(main, FALSE);
+    gtk_widget_show_all(w);
+    gtk_window_present(GTK_WINDOW(w));
+    gtk_window_set_keep_above(GTK_WINDOW(w), TRUE);
+}
+
+void backToMain() {
+    if (GtkWidget* main = gtkMainWindow()) {
+        gtk_widget_set_sensitive(main, TRUE);
+        gtk_window_present(GTK_WINDOW(main));
+    }
+}
+
+// The line and the rectangle window share one layout; the rectangle window
+// has no any-angle check box.
+struct StyleCaptions {
+    int title, frame, styles[3], close, cancel, ok, cancelTip, okTip;
+};
+
+bool buildStyleWindow(ToolWindow which, StyleWidgets& sw, const StyleCaptions& c, int x, int y,
+                      const KeyBinding* keys, const Action* ok, const Action* cancel, const Action* close) {
+    sw = StyleWidgets{};
+    sw.window = newToolWindow(lang(c.title), x, y, keys);
+    if (!sw.window) return false;
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(sw.window), fixed);
+    place(fixed, gtk_frame_new("Grid"), 10, 10, 150, 200);
+    radioGroup(fixed, sw.steps, 4, {"1", "2", "5", "10"}, 20, {25, 55, 85, 115}, 50);
+    place(fixed, gtk_frame_new(lang(c.frame).c_str()), 180, 10, 210, 200);
+    sw.dotted = place(fixed, gtk_check_button_new_with_label(lang(c.frame).c_str()), 190, 25, 190, 25);
+    radioGroup(fixed, sw.dotStyles, 3, {lang(c.styles[0]), lang(c.styles[1]), lang(c.styles[2])}, 190,
+               {70, 100, 130}, 190);
+    if (which == ToolWindow::Line)
+        sw.anyAngle = place(fixed, gtk_check_button_new_with_label(lang(102).c_str()), 10, 220, 190, 25);
+    GtkWidget* closeButton = button(fixed, lang(c.close), 70, 265, 100, "");
+    GtkWidget* cancelButton = button(fixed, lang(c.cancel), 180, 265, 100, lang(c.cancelTip) + "\"ESC\" ");
+    GtkWidget* okButton = button(fixed, lang(c.ok), 290, 265, 100, lang(c.okTip) + "\"Return\" ");
+    g_signal_connect(closeButton, "clicked", G_CALLBACK(forward), const_cast<Action*>(close));
+    g_signal_connect(cancelButton, "clicked", G_CALLBACK(forward), const_cast<Action*>(cancel));
+    g_signal_connect(okButton, "clicked", G_CALLBACK(forward), const_cast<Action*>(ok));
+    return true;
+}
+
+// ---- text window ----
+
+void focusTextField() {
+    if (textWin.text) gtk_widget_grab_focus(textWin.text);
+}
+
+void textChanged(GtkWidget*, gpointer) {
+    if (textWin.syncing) return;
+    toolWindows.text.text = gtk_entry_get_text(GTK_ENTRY(textWin.text));
+    textWindowTextChanged();
+}
+
+// A step option, the spin box or the vertical check box: typing goes on in the text field.
+void optionTouched(GtkWidget* w, gpointer) {
+    if (textWin.syncing) return;
+    if (GTK_IS_RADIO_BUTTON(w) && !active(w)) return;
+    focusTextField();
+}
+
+gboolean historyRelease(GtkWidget* view, GdkEventButton* ev, gpointer) {
+    if (ev->button != 1) return FALSE;
+    GtkTreePath* path = nullptr;
+    if (!gtk_tree_view_get_path_at_pos(GTK_TREE_VIEW(view), int(ev->x), int(ev->y), &path, nullptr, nullptr, nullptr))
+        return FALSE;
+    GtkTreeModel* m = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    GtkTreeIter it;
+    std::string row;
+    bool found = gtk_tree_model_get_iter(m, &it, path);
+    if (found) {
+        gchar* t = nullptr;
+        gtk_tree_model_get(m, &it, 0, &t, -1);
+        row = t ? t : "";
+        g_free(t);
+    }
+    gtk_tree_path_free(path);
+    if (found) {
+        pullText();
+        textWindowRowClicked(row);
+    }
+    return FALSE;
+}
+
+void fillHistory() {
+    GtkListStore* store = GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(textWin.history)));
+    gtk_list_store_clear(store);
+    for (const std::string& r : toolWindows.text.rows) {
+        GtkTreeIter it;
+        gtk_list_store_append(store, &it);
+        gtk_list_store_set(store, &it, 0, r.c_str(), -1);
+    }
+}
+
+bool buildTextWindow() {
+    const TextWindowState& s = toolWindows.text;
+    textWin = TextWidgets{};
+    textWin.window = newToolWindow("Text", s.x, s.y, &textBinding);
+    if (!textWin.window) return false;
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(textWin.window), fixed);
+    place(fixed, gtk_frame_new("Grid"), 10, 5, 150, 120);
+    radioGroup(fixed, textWin.steps, 4, {"1", "2", "5", "10"}, 20, {20, 45, 70, 95}, 50);
+    place(fixed, gtk_frame_new(lang(121).c_str()), 10, 135, 150, 100);
+    textWin.fontLabel = place(fixed, gtk_label_new(""), 20, 150, 130, 25);
+    gtk_misc_set_alignment(GTK_MISC(textWin.fontLabel), 0.0f, 0.5f);
+    textWin.fontSize = place(fixed, gtk_spin_button_new_with_range(6, 24, 1), 20, 170, 50, 25);
+    GtkWidget* chooseFont = button(fixed, lang(122), 20, 200, 100, lang(123));
+    textWin.vertical = place(fixed, gtk_check_button_new_with_label("Vertikal"), 20, 240, 100, 20);
+    GtkWidget* remember = button(fixed, lang(124), 170, 10, 220, lang(125));
+
+    GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
+    textWin.history = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(textWin.history), FALSE);
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(textWin.history), -1, "", gtk_cell_renderer_text_new(),
+                                                "text", 0, NULL);
+    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
+    gtk_container_add(GTK_CONTAINER(scroller), textWin.history);
+    place(fixed, scroller, 170, 45, 220, 170);
+
+    textWin.text = place(fixed, gtk_entry_new(), 170, 225, 220, 25);
+    GtkWidget* closeButton = button(fixed, lang(126), 70, 265, 100, "");
+    GtkWidget* cancelButton = button(fixed, lang(127), 180, 265, 100, lang(129) + "\"ESC\" ");
+    GtkWidget* okButton = button(fixed, lang(128), 290, 265, 100, lang(130) + "\"Return\" ");
+
+    textWin.syncing = true;
+    selectStep(textWin.steps, s.step);
+    setActive(textWin.vertical, s.vertical == 1);
+    textWin.syncing = false;
+    uiTextWindowSync();
+
+    for (GtkWidget* r : textWin.steps) g_signal_connect(r, "toggled", G_CALLBACK(optionTouched), nullptr);
+    g_signal_connect(textWin.vertical, "toggled", G_CALLBACK(optionTouched), nullptr);
+    g_signal_connect(textWin.fontSize, "value-changed", G_CALLBACK(optionTouched), nullptr);
+    g_signal_connect(textWin.text, "changed", G_CALLBACK(textChanged), nullptr);
+    g_signal_connect(textWin.history, "button-release-event", G_CALLBACK(historyRelease), nullptr);
+    g_signal_connect(chooseFont, "clicked", G_CALLBACK(forward), const_cast<Action*>(&textFont));
+    g_signal_connect(remember, "clicked", G_CALLBACK(forward), const_cast<Action*>(&textRemember));
+    g_signal_connect(closeButton, "clicked", G_CALLBACK(forward), const_cast<Action*>(&textClose));
+    g_signal_connect(cancelButton, "clicked", G_CALLBACK(forward), const_cast<Action*>(&textCancel));
+    g_signal_connect(okButton, "clicked", G_CALLBACK(forward), const_cast<Action*>(&textOk));
+    return true;
+}
+
+}  // namespace
+
+bool uiCreateToolWindow(ToolWindow which) {
+    GtkWidget* w = nullptr;
+    if (which == ToolWindow::Line) {
+        const LineWindowState& s = toolWindows.line;
+        if (!buildStyleWindow(which, lineWin, {97, 98, {99, 100, 101}, 103, 104, 105, 106, 107}, s.x, s.y,
+                              &lineBinding, &lineOk, &lineCancel, &lineClose))
+            return false;
+        selectStep(lineWin.steps, s.step);
+        setActive(lineWin.dotted, s.dotted == 1);
+        setActive(lineWin.dotStyles[std::clamp(s.dotStyle, 1, 3) - 1], true);
+        setActive(lineWin.anyAngle, s.anyAngle == 1);
+        w = lineWin.window;
+    } else if (which == ToolWindow::Rectangle) {
+        const RectangleWindowState& s = toolWindows.rectangle;
+        if (!buildStyleWindow(which, rectWin, {108, 109, {110, 111, 112}, 113, 114, 115, 116, 117}, s.x, s.y,
+                              &rectBinding, &rectOk, &rectCancel, &rectClose))
+            return false;
+        selectStep(rectWin.steps, s.step);
+        setActive(rectWin.dotted, s.dotted == 1);
+        setActive(rectWin.dotStyles[std::clamp(s.dotStyle, 1, 3) - 1], true);
+        w = rectWin.window;
+    } else {
+        if (!buildTextWindow()) return false;
+        w = textWin.window;
+    }
+    presentAboveMain(w);
+    if (which == ToolWindow::Text) focusTextField();
+    return true;
+}
+
+void uiShowToolWindow(ToolWindow which) {
+    GtkWidget* w = windowOf(which);
+    if (!w) return;
+    if (which == ToolWindow::Text) uiTextWindowSync();
+    presentAboveMain(w);
+    if (which == ToolWindow::Text) focusTextField();
+}
+
+void uiHideToolWindow(ToolWindow which) {
+    GtkWidget* w = windowOf(which);
+    if (!w) return;
+    // Shown again where the user left it, whatever the window manager would choose.
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(w), &x, &y);
+    gtk_window_set_keep_above(GTK_WINDOW(w), FALSE);
+    gtk_widget_hide(w);
+    gtk_window_move(GTK_WINDOW(w), x, y);
+    backToMain();
+}
+
+void uiDestroyToolWindow(ToolWindow which) {
+    GtkWidget* w = windowOf(which);
+    if (!w) return;
+    gtk_widget_destroy(w);
+    if (which == ToolWindow::Line) lineWin = StyleWidgets{};
+    else if (which == ToolWindow::Rectangle) rectWin = StyleWidgets{};
+    else textWin = TextWidgets{};
+    backToMain();
+}
+
+void uiToolWindowPosition(ToolWindow which, int& x, int& y) {
+    x = y = 0;
+    if (GtkWidget* w = windowOf(which)) gtk_window_get_position(GTK_WINDOW(w), &x, &y);
+}
+
+void uiToolWindowKeepAbove(ToolWindow which, bool above) {
+    GtkWidget* w = windowOf(which);
+    if (!w) return;
+    if (above) gtk_window_present(GTK_WINDOW(w));
+    gtk_window_set_keep_above(GTK_WINDOW(w), above);
+}
+
+void uiTextWindowSync() {
+    if (!textWin.window) return;
+    const TextWindowState& s = toolWindows.text;
+    textWin.syncing = true;
+    gtk_label_set_text(GTK_LABEL(textWin.fontLabel), s.fontName.c_str());
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(textWin.fontSize), s.fontSize);
+    if (s.text != gtk_entry_get_text(GTK_ENTRY(textWin.text))) {
+        gtk_entry_set_text(GTK_ENTRY(textWin.text), s.text.c_str());
+        gtk_editable_set_position(GTK_EDITABLE(textWin.text), -1);
+    }
+    fillHistory();
+    textWin.syncing = false;
+}
+
+void uiTextWindowFocusText() { focusTextField(); }

@@ -5,6 +5,8 @@
 #include "app/shell.h"
 #include "app/startup.h"
 #include "app/ui.h"
+#include "app/gtk/gtk_layer.h"
+#include "app/gtk/catalogue_tree.h"
 #include "canvas/canvas.h"
 #include "library/catalogue.h"
 #include "project/lifecycle.h"
@@ -40,6 +42,7 @@ struct GtkState {
     std::map<int, GtkWidget*> menuCaptionLabels;
     std::map<int, GtkWidget*> toolButtons;
     CanvasPicture shown = CanvasPicture::Empty;
+    Raster displayShown;  // the display image as it was when last shown
     bool toolkitUp = false;
 };
 GtkState g;
@@ -57,8 +60,9 @@ GdkPixbuf* pixbufFromRaster(const Raster& r) {
 // Dialog close boxes do nothing: dialogs end only through their buttons and keys.
 gboolean ignoreDelete(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
 
-gboolean mainDelete(GtkWidget*, GdkEvent*, gpointer) {
-    shell.quitRequested = 1;
+gboolean mainDelete(GtkWidget* w, GdkEvent*, gpointer) {
+    // While a tool window has it disabled, the main window asks nothing to end.
+    if (gtk_widget_is_sensitive(w)) shell.quitRequested = 1;
     return TRUE;
 }
 
@@ -73,7 +77,7 @@ const Raster* shownRaster() {
     switch (g.shown) {
     case CanvasPicture::Empty: return &fixedImages.emptyCanvas;
     case CanvasPicture::Page: return &pageImage;
-    case CanvasPicture::Display: return &displayImage;
+    case CanvasPicture::Display: return &g.displayShown;
     }
     return nullptr;
 }
@@ -81,10 +85,9 @@ const Raster* shownRaster() {
 gboolean canvasExpose(GtkWidget* w, GdkEventExpose* ev, gpointer) {
     const Raster* r = shownRaster();
     if (!r || r->empty()) return TRUE;
-    GtkAllocation a;
-    gtk_widget_get_allocation(w, &a);
-    // The picture sits centred in the widget, as an image widget would show it.
-    int ox = (a.width - r->width) / 2, oy = (a.height - r->height) / 2;
+    // The picture's top-left pixel is the widget's: a pointer position on the
+    // canvas is used directly as a page coordinate.
+    const int ox = 0, oy = 0;
     GdkRectangle pic = {ox, oy, r->width, r->height}, clip;
     if (!gdk_rectangle_intersect(&ev->area, &pic, &clip)) return TRUE;
     gdk_draw_rgb_image(w->window, w->style->fg_gc[GTK_STATE_NORMAL], clip.x, clip.y, clip.width, clip.height,
@@ -92,9 +95,23 @@ gboolean canvasExpose(GtkWidget* w, GdkEventExpose* ev, gpointer) {
     return TRUE;
 }
 
+// The toolkit reports a double click as two presses and releases plus a
+// double-press event; the release that ends the double click is not a click
+// of its own, so a double click acts once.
+bool releaseEndsDoubleClick = false;
+
+gboolean canvasPress(GtkWidget*, GdkEventButton* ev, gpointer) {
+    releaseEndsDoubleClick = ev->type == GDK_2BUTTON_PRESS;
+    return FALSE;
+}
+
 // Clicks are reported on button release, from the position the last canvas pass sampled.
 gboolean canvasRelease(GtkWidget*, GdkEventButton* ev, gpointer) {
     if (ev->type != GDK_BUTTON_RELEASE) return FALSE;
+    if (releaseEndsDoubleClick) {
+        releaseEndsDoubleClick = false;
+        return TRUE;
+    }
     if (ev->button == 1) canvasLeftClick();
     else if (ev->button == 3) canvasRightClick();
     return TRUE;
@@ -130,6 +147,18 @@ gboolean projectListRelease(GtkWidget* view, GdkEventButton* ev, gpointer) {
     if (gtk_tree_model_get_iter(m, &it, path)) text = rowText(m, &it);
     gtk_tree_path_free(path);
     projectListClicked(text);
+    return FALSE;
+}
+
+// Left clicks on a row of the favourites list arm that favourite.
+gboolean favouritesListRelease(GtkWidget* view, GdkEventButton* ev, gpointer) {
+    if (ev->button != 1) return FALSE;
+    GtkTreePath* path = nullptr;
+    if (!gtk_tree_view_get_path_at_pos(GTK_TREE_VIEW(view), int(ev->x), int(ev->y), &path, nullptr, nullptr, nullptr))
+        return FALSE;
+    int row = gtk_tree_path_get_depth(path) > 0 ? gtk_tree_path_get_indices(path)[0] + 1 : 0;
+    gtk_tree_path_free(path);
+    if (row > 0) favouritesListClicked(row);
     return FALSE;
 }
 
@@ -199,17 +228,54 @@ void showCanvasNow() {
 
 // One turn of the loop: the event goes to its widget, then the canvas pass runs,
 // whatever the event was; a quit request ends the run after the turn.
+// Putting the busy box on the screen needs a few turns of the toolkit, and
+// they come while a redraw or a load is under way: a click, key or menu
+// choice handled then would change the element list beneath it. Such input
+// is dropped, and the program's own turn waits for the work to end.
+bool busyBoxAppearing = false;
+
+bool isUserInput(GdkEventType t) {
+    switch (t) {
+    case GDK_BUTTON_PRESS: case GDK_2BUTTON_PRESS: case GDK_3BUTTON_PRESS: case GDK_BUTTON_RELEASE:
+    case GDK_KEY_PRESS: case GDK_KEY_RELEASE: case GDK_MOTION_NOTIFY: case GDK_SCROLL:
+    case GDK_DRAG_ENTER: case GDK_DRAG_LEAVE: case GDK_DRAG_MOTION: case GDK_DROP_START:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void eventTurn(GdkEvent* ev, gpointer) {
+    if (busyBoxAppearing) {
+        if (!isUserInput(ev->type)) gtk_main_do_event(ev);
+        return;
+    }
     gtk_main_do_event(ev);
-    int x = 0, y = 0;
-    bool active = uiMainWindowActive();
-    if (active) uiPointerOnMainWindow(x, y);
-    canvasPass(active, x, y);
-    if (shell.quitRequested == 1) runShutdown();
+    // A repaint only puts on the screen what has already been shown; a pass
+    // after it would draw its preview again, which asks for another repaint,
+    // and so on without end (and the busy box's wait for a quiet queue
+    // would never return).
+    if (ev->type == GDK_EXPOSE) return;
+    endEventTurn();
 }
 
 }  // namespace
 
+
+GtkWidget* gtkMainWindow() { return g.main; }
+
+namespace {
+void allowMoveOnly(GtkWidget* w, gpointer) {
+    if (w->window) gdk_window_set_functions(w->window, GDK_FUNC_MOVE);
+}
+}  // namespace
+
+void gtkWithoutCloseBox(GtkWidget* window) {
+    gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
+    g_signal_connect(window, "delete-event", G_CALLBACK(ignoreDelete), nullptr);
+    g_signal_connect_after(window, "realize", G_CALLBACK(allowMoveOnly), nullptr);
+    if (gtk_widget_get_realized(window)) allowMoveOnly(window, nullptr);
+}
 
 // ---- seam ----
 
@@ -219,13 +285,15 @@ int uiMessage(const std::string& title, const std::string& text, int kind) {
     gtk_window_set_title(GTK_WINDOW(d), title.c_str());
     gtk_window_set_modal(GTK_WINDOW(d), TRUE);
     gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
-    gtk_window_set_deletable(GTK_WINDOW(d), FALSE);
     gtk_window_set_resizable(GTK_WINDOW(d), FALSE);
     gtk_window_set_keep_above(GTK_WINDOW(d), TRUE);
     if (g.main && gtk_widget_get_visible(g.main)) gtk_window_set_transient_for(GTK_WINDOW(d), GTK_WINDOW(g.main));
-    g_signal_connect(d, "delete-event", G_CALLBACK(ignoreDelete), nullptr);
+    gtkWithoutCloseBox(d);
     GtkWidget* label = gtk_label_new(text.c_str());
     gtk_misc_set_padding(GTK_MISC(label), 10, 10);
+    // Long texts wrap rather than make a dialog wider than the smallest screen.
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);  // long paths too
     gtk_box_pack_start(GTK_BOX(GTK_DIALOG(d)->vbox), label, TRUE, TRUE, 0);
     GtkWidget* first = nullptr;
     switch (buttonsForKind(kind)) {
@@ -269,13 +337,10 @@ bool uiScreenSize(int& w, int& h) {
     return true;
 }
 
-void uiBusyBoxOpen() {
-    if (g.busy) return;
+BusyBoxFailure uiBusyBoxOpen() {
+    if (g.busy) return BusyBoxFailure::None;
     g.busy = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    if (!g.busy) {
-        showMessage(lang(95), lang(96), msgNotice);
-        return;
-    }
+    if (!g.busy) return BusyBoxFailure::Window;
     gtk_window_set_decorated(GTK_WINDOW(g.busy), FALSE);
     gtk_window_set_keep_above(GTK_WINDOW(g.busy), TRUE);
     gtk_window_set_accept_focus(GTK_WINDOW(g.busy), FALSE);
@@ -283,16 +348,24 @@ void uiBusyBoxOpen() {
     gtk_window_set_default_size(GTK_WINDOW(g.busy), 150, 100);
     gtk_window_move(GTK_WINDOW(g.busy), 437, 300);
     g_signal_connect(g.busy, "delete-event", G_CALLBACK(ignoreDelete), nullptr);
+    gtk_widget_set_size_request(g.busy, 150, 100);
     GtkWidget* fixed = gtk_fixed_new();
     GtkWidget* frame = gtk_frame_new(nullptr);
-    gtk_widget_set_size_request(frame, 146, 96);
-    gtk_fixed_put(GTK_FIXED(fixed), frame, 2, 1);
     GtkWidget* label = gtk_label_new(lang(92).c_str());
-    gtk_widget_set_size_request(label, 130, 20);
-    gtk_fixed_put(GTK_FIXED(fixed), label, 10, 40);
-    gtk_container_add(GTK_CONTAINER(g.busy), fixed);
+    BusyBoxFailure result = BusyBoxFailure::Contents;
+    if (fixed && frame && label) {
+        gtk_widget_set_size_request(frame, 146, 96);
+        gtk_fixed_put(GTK_FIXED(fixed), frame, 2, 1);
+        gtk_widget_set_size_request(label, 130, 20);
+        gtk_fixed_put(GTK_FIXED(fixed), label, 10, 40);
+        gtk_container_add(GTK_CONTAINER(g.busy), fixed);
+        result = BusyBoxFailure::None;
+    }
     gtk_widget_show_all(g.busy);
+    busyBoxAppearing = true;
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    busyBoxAppearing = false;
+    return result;
 }
 
 void uiBusyBoxClose() {
@@ -305,11 +378,17 @@ bool uiBusyBoxIsOpen() { return g.busy != nullptr; }
 
 void uiSetStatus(int field, const std::string& text) {
     if (field < 0 || field > 1 || !g.status[field]) return;
+    // Setting a label lays it out again, which is an event of its own; the
+    // canvas pass after it would set the same text again, without end.
+    if (text == gtk_label_get_text(GTK_LABEL(g.status[field]))) return;
     gtk_label_set_text(GTK_LABEL(g.status[field]), text.c_str());
 }
 
 void uiShowCanvas(CanvasPicture p) {
     g.shown = p;
+    // A preview refreshes the display image from the page right after showing
+    // it; the canvas keeps its own copy of what was shown until it is drawn.
+    if (p == CanvasPicture::Display) copyRaster(g.displayShown, displayImage);
     showCanvasNow();
 }
 
@@ -317,8 +396,7 @@ bool uiChooseFont(std::string& name, int& size) {
     GtkWidget* d = gtk_font_selection_dialog_new(lang(249).c_str());
     gtk_window_set_modal(GTK_WINDOW(d), TRUE);
     gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
-    gtk_window_set_deletable(GTK_WINDOW(d), FALSE);
-    g_signal_connect(d, "delete-event", G_CALLBACK(ignoreDelete), nullptr);
+    gtkWithoutCloseBox(d);
     std::string preset = name + " " + std::to_string(size);
     gtk_font_selection_dialog_set_font_name(GTK_FONT_SELECTION_DIALOG(d), preset.c_str());
     int r = gtk_dialog_run(GTK_DIALOG(d));
@@ -369,6 +447,7 @@ bool uiOpenMainWindow(int x, int y) {
     gtk_widget_set_size_request(g.main, 1020, 670);
     gtk_window_move(GTK_WINDOW(g.main), x, y);
     g_signal_connect(g.main, "delete-event", G_CALLBACK(mainDelete), nullptr);
+    gtk_widget_add_events(g.main, GDK_POINTER_MOTION_MASK);  // motion anywhere on the window is a turn
     g.vbox = gtk_vbox_new(FALSE, 0);
     gtk_container_add(GTK_CONTAINER(g.main), g.vbox);
     g.accel = gtk_accel_group_new();
@@ -413,10 +492,9 @@ bool uiBuildToolbar() {
         } else {
             std::string path = shell.imagesFolder + b.picture + ".png";
             GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-            if (!pb) {  // a toolbar without its pictures is no toolbar
-                gtk_widget_destroy(tb);
-                return false;
-            }
+            // The toolbar pictures are fixed images like the others: one that
+            // cannot be loaded ends the program, naming the file.
+            if (!pb) fatalImageLoad(path);
             GtkWidget* img = gtk_image_new_from_pixbuf(pb);
             g_object_unref(pb);
             item = gtk_tool_button_new(img, nullptr);
@@ -440,8 +518,12 @@ bool uiBuildMainWidgets() {
     g.area = fixed;
     g.canvas = gtk_drawing_area_new();
     gtk_widget_set_size_request(g.canvas, 883, 577);
-    gtk_widget_add_events(g.canvas, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+    // Leaving the canvas must make a turn of its own, so that a preview goes
+    // when the pointer moves onto the panel.
+    gtk_widget_add_events(g.canvas, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                        GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
     g_signal_connect(g.canvas, "expose-event", G_CALLBACK(canvasExpose), nullptr);
+    g_signal_connect(g.canvas, "button-press-event", G_CALLBACK(canvasPress), nullptr);
     g_signal_connect(g.canvas, "button-release-event", G_CALLBACK(canvasRelease), nullptr);
     gtk_fixed_put(GTK_FIXED(fixed), g.canvas, 0, 0);
 
@@ -460,6 +542,7 @@ bool uiBuildMainWidgets() {
     gtk_widget_set_size_request(cap2, 133, 50);
     gtk_fixed_put(GTK_FIXED(fixed), cap2, 885, 175);
     g.favouritesList = makeList();
+    g_signal_connect(g.favouritesList, "button-release-event", G_CALLBACK(favouritesListRelease), nullptr);
     GtkWidget* sw2 = scrolled(g.favouritesList);
     gtk_widget_set_size_request(sw2, 133, 340);
     gtk_fixed_put(GTK_FIXED(fixed), sw2, 885, 225);
@@ -642,16 +725,14 @@ void newProjectCancel(GtkWidget*, gpointer data) {
     gtk_main_quit();
 }
 
-gboolean newProjectKey(GtkWidget*, GdkEventKey* ev, gpointer data) {
-    auto* d = static_cast<NewProjectDialog*>(data);
+// The dialog that is open, for its keys arriving through the dispatcher.
+NewProjectDialog* openNewProject = nullptr;
+
+gboolean newProjectKey(GtkWidget*, GdkEventKey* ev, gpointer) {
     switch (ev->keyval) {
-    case GDK_Return: case GDK_KP_Enter: {
-        std::string t = gtk_widget_get_visible(d->name) ? gtk_entry_get_text(GTK_ENTRY(d->name)) : drafterText(d);
-        if (!t.empty()) newProjectOk(nullptr, d);
-        return TRUE;
-    }
-    case GDK_Escape: newProjectCancel(nullptr, d); return TRUE;
-    case GDK_F1: runHelpViewer("Projektneu"); return TRUE;
+    case GDK_Return: case GDK_KP_Enter: dispatchCommand(247); return TRUE;
+    case GDK_Escape: dispatchCommand(248); return TRUE;
+    case GDK_F1: dispatchCommand(249); return TRUE;
     default: return FALSE;
     }
 }
@@ -734,7 +815,9 @@ bool uiNewProjectDialog(const std::vector<std::string>& drafters, std::string& n
     gtk_widget_show_all(d.window);
     gtk_widget_hide(d.drafter);
     gtk_widget_grab_focus(d.name);
+    openNewProject = &d;
     while (!d.done) gtk_main();
+    openNewProject = nullptr;
     if (d.accepted) {
         name = d.projectName;
         drafter = drafterText(&d);
@@ -742,6 +825,17 @@ bool uiNewProjectDialog(const std::vector<std::string>& drafters, std::string& n
     gtk_widget_destroy(d.window);
     if (g.main) gtk_window_present(GTK_WINDOW(g.main));
     return d.accepted;
+}
+
+void uiNewProjectDialogKey(int id) {
+    NewProjectDialog* d = openNewProject;
+    if (!d) return;
+    if (id == 247) {
+        std::string t = gtk_widget_get_visible(d->name) ? gtk_entry_get_text(GTK_ENTRY(d->name)) : drafterText(d);
+        if (!t.empty()) newProjectOk(nullptr, d);
+    } else if (id == 248) {
+        newProjectCancel(nullptr, d);
+    }
 }
 
 namespace {
@@ -779,6 +873,39 @@ void uiShowAbout(const std::string& title, const std::string& button, const std:
     GtkWidget* b = placed(fixed, gtk_button_new_with_label(button.c_str()), 390, 465, 100, 25);
     g_signal_connect(b, "clicked", G_CALLBACK(closeAbout), nullptr);
     gtk_widget_show_all(aboutWindow);
+}
+
+GtkWidget* makeCatalogueTree() {
+    GtkTreeStore* store = gtk_tree_store_new(2, GDK_TYPE_PIXBUF, G_TYPE_STRING);
+    GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
+    GtkTreeViewColumn* column = gtk_tree_view_column_new();
+    GtkCellRenderer* icon = gtk_cell_renderer_pixbuf_new();
+    GtkCellRenderer* text = gtk_cell_renderer_text_new();
+    gtk_tree_view_column_pack_start(column, icon, FALSE);
+    gtk_tree_view_column_add_attribute(column, icon, "pixbuf", 0);
+    gtk_tree_view_column_pack_start(column, text, TRUE);
+    gtk_tree_view_column_add_attribute(column, text, "text", 1);
+    gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
+    return view;
+}
+
+void fillCatalogueTree(GtkWidget* tree) {
+    GtkTreeStore* store = GTK_TREE_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(tree)));
+    gtk_tree_store_clear(store);
+    GdkPixbuf* folder = pixbufFromRaster(fixedImages.folderIcon);
+    GdkPixbuf* symbol = pixbufFromRaster(fixedImages.symbolIcon);
+    std::vector<CatalogueTreeRow> rows = catalogueTreeRows(catalogueEntries);
+    std::vector<GtkTreeIter> iters(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        GtkTreeIter* parent = rows[i].parent < 0 ? nullptr : &iters[size_t(rows[i].parent)];
+        gtk_tree_store_append(store, &iters[i], parent);
+        gtk_tree_store_set(store, &iters[i], 0, rows[i].folder ? folder : symbol, 1,
+                           catalogueEntries[rows[i].entry].Bezeichnung.c_str(), -1);
+    }
+    if (folder) g_object_unref(folder);
+    if (symbol) g_object_unref(symbol);
 }
 
 void uiRunEventLoop() {

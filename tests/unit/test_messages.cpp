@@ -1,0 +1,128 @@
+// The message routine, the six fatal reports and the busy box.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/messages.h"
+#include "app/shell.h"
+#include "fake_ui.h"
+
+namespace {
+
+class Messages : public ::testing::Test {
+protected:
+    decltype(shell.languageTable) saved;
+    void SetUp() override {
+        saved = shell.languageTable;
+        for (int n = 1; n < languageSlots; ++n) shell.languageTable[size_t(n)] = "L" + std::to_string(n);
+        resetFakeUi();
+        shell.previewShown = 0;
+        shell.messageResult = -1;
+    }
+    void TearDown() override { shell.languageTable = saved; }
+};
+
+TEST_F(Messages, KindChoosesButtonsAndTheAnswerIsStored) {
+    struct Case { int kind; ButtonSet buttons; int answer; };
+    const Case cases[] = {
+        {306, ButtonSet::Ok, 1},          {307, ButtonSet::Ok, 1},      {308, ButtonSet::Ok, 1},
+        {309, ButtonSet::YesNo, 7},       {310, ButtonSet::YesNo, 6},   {311, ButtonSet::YesNoCancel, 2},
+        {312, ButtonSet::YesNoCancel, 7}, {313, ButtonSet::YesNoCancel, 6},
+        {0, ButtonSet::Ok, 1},            {305, ButtonSet::Ok, 1},      {314, ButtonSet::Ok, 1},
+        {-309, ButtonSet::Ok, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(buttonsForKind(c.kind), c.buttons);
+        fakeUi.answers = {c.answer};
+        EXPECT_EQ(showMessage("Titel", "Zeile 1\nZeile 2", c.kind), c.answer);
+        EXPECT_EQ(shell.messageResult, c.answer);
+        ASSERT_FALSE(fakeUi.messages.empty());
+        EXPECT_EQ(fakeUi.messages.back().text, "Zeile 1\nZeile 2") << "texts are shown unchanged";
+        EXPECT_EQ(fakeUi.messages.back().kind, c.kind);
+    }
+    // A dialog that went away without an answer.
+    fakeUi.answers = {0};
+    EXPECT_EQ(showMessage("", "", 309), 0);
+    EXPECT_EQ(shell.messageResult, 0);
+}
+
+TEST_F(Messages, MessageRemovesAPreviewFirst) {
+    shell.previewShown = 1;
+    fakeUi.busyOpen = true;
+    fakeUi.canvas = CanvasPicture::Display;
+    showMessage("t", "x", 306);
+    EXPECT_EQ(shell.previewShown, 0);
+    EXPECT_FALSE(fakeUi.busyOpen);
+    EXPECT_EQ(fakeUi.canvas, CanvasPicture::Page);
+
+    // Without a preview the canvas and an open busy box stay as they are.
+    fakeUi.busyOpen = true;
+    fakeUi.canvas = CanvasPicture::Display;
+    showMessage("t", "x", 306);
+    EXPECT_TRUE(fakeUi.busyOpen);
+    EXPECT_EQ(fakeUi.canvas, CanvasPicture::Display);
+}
+
+TEST_F(Messages, FatalReportsShowTheirTextAndEndTheProgram) {
+    const std::string name = "/opt/Vorquill/Data/Preferences";
+    const std::string q = "\"";
+    struct Case { FatalReport report; std::string title, text; };
+    const Case cases[] = {
+        {FatalReport::FileWrite, "L76", "L77" + q + name + q + "L78"},
+        {FatalReport::FileRead, "L79", "L80" + q + name + q + "L81"},
+        {FatalReport::ImageLoad, "L82", "L83" + q + name + q + "L84"},
+        {FatalReport::Window, "L85", "L86"},
+        {FatalReport::ImageCreate, "L87", "L88" + q + name + q + "L89"},
+        {FatalReport::Database, "L90", "L91" + name},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        resetFakeUi();
+        fakeUi.answers = {1};
+        EXPECT_THROW(fatalReport(c.report, name), ProgramEnded);
+        ASSERT_EQ(fakeUi.messages.size(), 1u);
+        EXPECT_EQ(fakeUi.messages[0].title, c.title);
+        EXPECT_EQ(fakeUi.messages[0].text, c.text);
+        EXPECT_EQ(fakeUi.messages[0].kind, 307);
+    }
+}
+
+TEST_F(Messages, FatalReportWithAnEmptyLanguageTableShowsTheQuotedNameAlone) {
+    for (auto& s : shell.languageTable) s.clear();
+    EXPECT_THROW(fatalFileRead("/x/Data/lang.txt"), ProgramEnded);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, "");
+    EXPECT_EQ(fakeUi.messages[0].text, "\"/x/Data/lang.txt\"");
+}
+
+TEST_F(Messages, BusyBoxModes) {
+    busyBox("uhr");
+    EXPECT_TRUE(fakeUi.busyOpen);
+    busyBox("uhr");
+    EXPECT_EQ(fakeUi.busyOpenCount, 1) << "at most one busy box";
+    for (const char* mode : {"nichts", "Normal", "", "UHR"}) {
+        busyBox(mode);
+        EXPECT_TRUE(fakeUi.busyOpen) << mode;
+    }
+    busyBox("normal");
+    EXPECT_FALSE(fakeUi.busyOpen);
+    busyBox("normal");
+    EXPECT_FALSE(fakeUi.busyOpen);
+    EXPECT_TRUE(fakeUi.messages.empty());
+
+    // A box that cannot be shown is told, and the work goes on.
+    struct Case { BusyBoxFailure failure; const char* title; const char* text; };
+    const Case cases[] = {{BusyBoxFailure::Window, "L95", "L96"}, {BusyBoxFailure::Contents, "L93", "L94"}};
+    for (const Case& c : cases) {
+        resetFakeUi();
+        fakeUi.busyFailure = c.failure;
+        busyBox("uhr");
+        ASSERT_EQ(fakeUi.messages.size(), 1u);
+        EXPECT_EQ(fakeUi.messages[0].title, c.title);
+        EXPECT_EQ(fakeUi.messages[0].text, c.text);
+        EXPECT_EQ(fakeUi.messages[0].kind, 306);
+    }
+}
+
+}  // namespace

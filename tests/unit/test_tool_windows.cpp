@@ -1,0 +1,360 @@
+// The line, rectangle and text windows driven as the toolkit layer drives
+// them: openings through the tool commands and right clicks, the user's
+// choices written into the window records, buttons as calls and the keys as
+// command ids through the dispatcher.
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app/messages.h"
+#include "app/shell.h"
+#include "app/startup.h"
+#include "canvas/canvas.h"
+#include "canvas/tool_windows.h"
+#include "canvas/tools.h"
+#include "fake_ui.h"
+#include "model/model.h"
+#include "project/lifecycle.h"
+#include "settings/preferences.h"
+#include "test_env.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct ToolWindows : ::testing::Test {
+    std::string dir;
+
+    void SetUp() override {
+        dir = copyProgramFolder();
+        resetFakeUi();
+        resetLifecycle();
+        resetCanvas();
+        installCommandHooks();
+        runStartup(dir);
+        fakeUi.newProjectAnswers.push_back({"Plan", "Anna"});
+        fakeUi.saveFileAnswers.push_back(dir + "Projects/plan.vql");
+        dispatchCommand(186);
+        ASSERT_EQ(openProjectCount, 1);
+        fakeUi.messages.clear();
+        writePrefs("Fenster Text", {{"Schriftart", "DejaVu Sans"}, {"Schriftgroesse", "12"}});
+    }
+    void TearDown() override {
+        resetModel();
+        removeTree(dir);
+    }
+
+    static void writePrefs(const std::string& group, const std::vector<std::pair<std::string, std::string>>& keys) {
+        ASSERT_TRUE(openPreferences());
+        selectGroup(group);
+        for (const auto& [key, value] : keys) writeText(key, value);
+        ASSERT_TRUE(closePreferences());
+    }
+    static std::string pref(const std::string& group, const std::string& key) {
+        EXPECT_TRUE(openPreferences());
+        selectGroup(group);
+        std::string v = readText(key, "<missing>");
+        closePreferences();
+        return v;
+    }
+    static void click(int x, int y) {
+        canvasPass(true, x, y);
+        canvasLeftClick();
+    }
+    static bool shown(ToolWindow w) { return fakeUi.toolWindowShown[int(w)]; }
+    static std::string history() { return readTextFile(shell.dataFolder + "ac.dat"); }
+};
+
+// ---- line window ----------------------------------------------------------------
+
+TEST_F(ToolWindows, LineWindowTakesThePreferencesOnceAndThenTheUsersChoices) {
+    writePrefs("Fenster Linien", {{"Grid", "2"}, {"Punktart", "StrichStrich"}, {"Punktierung", "1"},
+                                  {"Freihand", "1"}, {"Position", "1"}, {"Anfang_x", "300"}, {"Anfang_y", "200"}});
+    canvas.toolMode = toolStraightLine;
+    dispatchCommand(219);
+    const LineWindowState& w = toolWindows.line;
+    EXPECT_EQ(std::vector<int>({w.step, w.dotStyle, w.dotted, w.anyAngle}), std::vector<int>({2, 3, 1, 1}));
+    EXPECT_EQ(fakeUi.toolWindowAt[int(ToolWindow::Line)], std::make_pair(300, 200));
+    EXPECT_TRUE(shown(ToolWindow::Line));
+    EXPECT_TRUE(fakeUi.toolWindowAbove[int(ToolWindow::Line)]);
+    EXPECT_FALSE(fakeUi.mainEnabled);
+    EXPECT_EQ(canvas.toolMode, toolIdle);
+
+    // Return: both check boxes with dot style 3 draw dashed lines at any angle.
+    dispatchCommand(264);
+    EXPECT_FALSE(shown(ToolWindow::Line));
+    EXPECT_TRUE(fakeUi.mainEnabled);
+    EXPECT_EQ(fakeUi.canvas, CanvasPicture::Page);
+    EXPECT_EQ(canvas.toolMode, toolLine);
+    EXPECT_EQ(fakeUi.status[1], " " + lang(379));
+    click(101, 101);
+    click(157, 123);
+    const DrawingElement& dashed = activeList().back();
+    EXPECT_EQ(dashed.formOrText, "schraeg");
+    EXPECT_EQ(dashed.styleOrFont, "StrichStrich");
+    EXPECT_EQ(std::vector<int>({dashed.x1, dashed.y1, dashed.x2, dashed.y2}), std::vector<int>({100, 100, 156, 122}));
+
+    // The right click brings the same window back with the choices left in it,
+    // even though the preferences say otherwise by now.
+    writePrefs("Fenster Linien", {{"Grid", "10"}, {"Freihand", "0"}});
+    canvasRightClick();
+    EXPECT_EQ(fakeUi.toolWindowsCreated, 1);
+    EXPECT_EQ(fakeUi.lineWindowOpened, 2);
+    EXPECT_EQ(std::vector<int>({w.step, w.dotStyle, w.dotted, w.anyAngle}), std::vector<int>({2, 3, 1, 1}));
+
+    // The user clears the dotted box: the OK button gives solid lines at any angle.
+    toolWindows.line.dotted = 0;
+    lineWindowOk(ConfirmedBy::Button);
+    EXPECT_EQ(fakeUi.status[1], " " + lang(355));
+    EXPECT_EQ(canvas.lineDotted, 0);
+    EXPECT_EQ(canvas.lineDotStyle, 0);
+    click(301, 301);
+    click(357, 323);
+    EXPECT_EQ(activeList().back().formOrText, "schraeg");
+    EXPECT_EQ(activeList().back().styleOrFont, "Linie");
+}
+
+TEST_F(ToolWindows, PreferencesReadAtCreation) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> prefs;
+        int x, y, step, dotStyle, dotted;
+    };
+    const Case cases[] = {
+        {{{"Position", "1"}, {"Anfang_x", "40"}, {"Anfang_y", "60"}, {"Grid", "5"}, {"Punktart", "PunktStrich"}},
+         40, 60, 5, 2, 0},
+        {{{"Position", "0"}, {"Anfang_x", "40"}, {"Anfang_y", "60"}, {"Grid", "1"}, {"Punktart", "PunktPunkt"}},
+         100, 100, 1, 1, 0},
+        // Values the window does not offer: the default step and the first dot style.
+        {{{"Position", "1"}, {"Grid", "3"}, {"Punktart", "Strich"}, {"Punktierung", "1"}}, 100, 100, 10, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        ASSERT_TRUE(createPreferences());  // only the keys of the case
+        selectGroup("Fenster Rechteck");
+        for (const auto& [key, value] : c.prefs) writeText(key, value);
+        ASSERT_TRUE(closePreferences());
+        dispatchCommand(221);
+        const RectangleWindowState& w = toolWindows.rectangle;
+        EXPECT_EQ(std::make_pair(w.x, w.y), std::make_pair(c.x, c.y));
+        EXPECT_EQ(std::vector<int>({w.step, w.dotStyle, w.dotted}), std::vector<int>({c.step, c.dotStyle, c.dotted}));
+        rectangleWindowClose();
+    }
+}
+
+// ---- rectangle window -----------------------------------------------------------
+
+TEST_F(ToolWindows, CancelDropsThePendingCornerAndCloseKeepsThePosition) {
+    writePrefs("Fenster Rechteck", {{"Position", "1"}, {"Anfang_x", "100"}, {"Anfang_y", "100"}});
+    dispatchCommand(221);
+    dispatchCommand(267);
+    EXPECT_EQ(canvas.toolMode, toolRectangle);
+    EXPECT_EQ(fakeUi.status[1], " " + lang(380));
+    click(200, 200);
+    ASSERT_EQ(canvas.firstPointSet, 1);
+
+    canvasRightClick();
+    EXPECT_EQ(canvas.firstPointSet, 1);  // opening alone keeps it
+    dispatchCommand(268);                // Escape
+    EXPECT_EQ(canvas.firstPointSet, 0);
+    EXPECT_EQ(canvas.toolMode, toolIdle);
+    EXPECT_FALSE(shown(ToolWindow::Rectangle));
+    EXPECT_TRUE(fakeUi.mainEnabled);
+
+    // A dotted choice, then a solid one: the dot style stays for later.
+    dispatchCommand(221);
+    toolWindows.rectangle.dotted = 1;
+    toolWindows.rectangle.dotStyle = 2;
+    rectangleWindowOk(ConfirmedBy::Button);
+    EXPECT_EQ(fakeUi.status[1], " " + lang(356));
+    EXPECT_EQ(std::make_pair(canvas.rectDotted, canvas.rectDotStyle), std::make_pair(1, 2));
+    dispatchCommand(221);
+    toolWindows.rectangle.dotted = 0;
+    dispatchCommand(267);
+    EXPECT_EQ(std::make_pair(canvas.rectDotted, canvas.rectDotStyle), std::make_pair(0, 2));
+
+    // The user moves the window and closes it: the next opening reads the
+    // preferences again and stands where the window was left.
+    dispatchCommand(221);
+    fakeUi.toolWindowAt[int(ToolWindow::Rectangle)] = {333, 222};
+    canvas.toolMode = toolRectangle;
+    rectangleWindowClose();
+    EXPECT_EQ(canvas.toolMode, toolIdle);
+    EXPECT_TRUE(fakeUi.mainEnabled);
+    EXPECT_EQ(pref("Fenster Rechteck", "Anfang_x"), "333");
+    EXPECT_EQ(pref("Fenster Rechteck", "Anfang_y"), "222");
+    const int created = fakeUi.toolWindowsCreated;
+    dispatchCommand(221);
+    EXPECT_EQ(fakeUi.toolWindowsCreated, created + 1);
+    EXPECT_EQ(toolWindows.rectangle.dotted, 0);  // from the preferences again
+    EXPECT_EQ(fakeUi.toolWindowAt[int(ToolWindow::Rectangle)], std::make_pair(333, 222));
+
+    // With "Position" 0 the close button stores nothing.
+    rectangleWindowClose();
+    writePrefs("Fenster Rechteck", {{"Position", "0"}});
+    dispatchCommand(221);
+    fakeUi.toolWindowAt[int(ToolWindow::Rectangle)] = {50, 60};
+    rectangleWindowClose();
+    EXPECT_EQ(pref("Fenster Rechteck", "Anfang_x"), "333");
+}
+
+TEST_F(ToolWindows, WindowsThatCannotBeMadeEndTheProgram) {
+    fakeUi.failToolWindow = true;
+    EXPECT_THROW(dispatchCommand(219), ProgramEnded);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].text, fatalReportText(FatalReport::Window, "").text);
+
+    fakeUi.failToolWindow = false;
+    fakeUi.messages.clear();
+    ASSERT_EQ(std::remove(shell.preferencesFile.c_str()), 0);
+    EXPECT_THROW(dispatchCommand(221), ProgramEnded);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].text, fatalReportText(FatalReport::FileRead, shell.preferencesFile).text);
+}
+
+// ---- text window ----------------------------------------------------------------
+
+TEST_F(ToolWindows, TextOkNeedsATextAndTellsTheOrientation) {
+    writeTextFile(shell.dataFolder + "ac.dat", "Motor M1\n");
+    canvas.toolMode = toolText;
+    dispatchCommand(220);
+    TextWindowState& w = toolWindows.text;
+    EXPECT_EQ(w.fontName, "DejaVu Sans");
+    EXPECT_EQ(w.fontSize, 12);
+    EXPECT_EQ(w.step, 5);
+    EXPECT_EQ(w.rows, std::vector<std::string>({"Motor M1"}));
+
+    const int focused = fakeUi.textFieldFocused;
+    dispatchCommand(270);  // Return with an empty field
+    EXPECT_TRUE(shown(ToolWindow::Text));
+    EXPECT_EQ(canvas.toolMode, toolIdle);
+    EXPECT_EQ(fakeUi.textFieldFocused, focused + 1);
+
+    struct Case { int vertical; ConfirmedBy how; std::string hint; };
+    const Case cases[] = {
+        {0, ConfirmedBy::ReturnKey, lang(381)},
+        {1, ConfirmedBy::ReturnKey, lang(382)},
+        {0, ConfirmedBy::Button, " " + lang(357)},
+        {1, ConfirmedBy::Button, " " + lang(358)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint);
+        if (!w.shown) canvasRightClick();
+        ASSERT_TRUE(w.shown);
+        w.text = "Relais K2";
+        w.vertical = c.vertical;
+        w.step = 10;
+        w.fontSize = 14;
+        textWindowOk(c.how);
+        EXPECT_FALSE(shown(ToolWindow::Text));
+        EXPECT_EQ(canvas.toolMode, toolText);
+        EXPECT_EQ(fakeUi.status[1], c.hint);
+        EXPECT_EQ(canvas.textContent, "Relais K2");
+        EXPECT_EQ(canvas.textFont, "DejaVu Sans");
+        EXPECT_EQ(canvas.textSize, 14);
+        EXPECT_EQ(canvas.textStep, 10);
+        EXPECT_EQ(canvas.textVertical, c.vertical);
+        if (c.vertical == 1) {
+            // Turned for the new text: as wide as the text is high.
+            EXPECT_EQ(textTool.turnedText.width, textTool.textHeight);
+            EXPECT_EQ(textTool.turnedText.height, textTool.textWidth);
+            EXPECT_GT(textTool.textWidth, textTool.textHeight);
+        }
+        click(33, 47);
+        EXPECT_EQ(activeList().back().formOrText, "Relais K2");
+        EXPECT_EQ(activeList().back().variant, 1 + c.vertical);
+    }
+
+    // Reopened: the list shows the whole history again, the text stays.
+    w.rows.clear();
+    canvasRightClick();
+    EXPECT_EQ(w.rows, std::vector<std::string>({"Motor M1"}));
+    EXPECT_EQ(w.text, "Relais K2");
+    textWindowCancel();
+    EXPECT_EQ(canvas.toolMode, toolIdle);
+}
+
+TEST_F(ToolWindows, HistoryFilterAndRowClicks) {
+    writeTextFile(shell.dataFolder + "ac.dat", "Motor\nre klein\nRegler\nRelais K1\nR\n");
+    dispatchCommand(220);
+    TextWindowState& w = toolWindows.text;
+    struct Case { std::string typed; std::vector<std::string> rows; };
+    const Case cases[] = {
+        {"Re", {"Regler", "Relais K1"}},
+        {"R", {"Regler", "Relais K1", "R"}},
+        {"Relais K1 ", {}},
+        {"", {"Motor", "re klein", "Regler", "Relais K1", "R"}},
+    };
+    for (const Case& c : cases) {
+        w.text = c.typed;
+        textWindowTextChanged();
+        EXPECT_EQ(w.rows, c.rows) << '"' << c.typed << '"';
+    }
+    textWindowRowClicked("Regler");
+    EXPECT_EQ(w.text, "Regler");
+    EXPECT_EQ(w.rows, std::vector<std::string>({"Regler"}));
+}
+
+TEST_F(ToolWindows, RememberTextAddsNewTextsSortedIgnoringCase) {
+    std::remove((shell.dataFolder + "ac.dat").c_str());
+    dispatchCommand(220);
+    EXPECT_EQ(history(), "");  // created empty
+    TextWindowState& w = toolWindows.text;
+
+    writeTextFile(shell.dataFolder + "ac.dat", "Bus\nRelais K1\n");  // changed meanwhile: reread first
+    w.text = "abc";
+    textWindowRememberText();
+    EXPECT_EQ(history(), "abc\nBus\nRelais K1\n");
+    EXPECT_EQ(w.rows, std::vector<std::string>({"abc", "Bus", "Relais K1"}));
+    EXPECT_EQ(toolWindows.textHistory, w.rows);
+
+    for (const char* known : {"Relais K1", "abc"}) {
+        w.text = known;
+        textWindowRememberText();
+        EXPECT_EQ(history(), "abc\nBus\nRelais K1\n") << known;
+    }
+    w.text = "";
+    const int focused = fakeUi.textFieldFocused;
+    textWindowRememberText();
+    EXPECT_EQ(history(), "abc\nBus\nRelais K1\n");
+    EXPECT_EQ(fakeUi.textFieldFocused, focused + 1);
+}
+
+TEST_F(ToolWindows, FontChooserUntilAFontIsPickedAndTheSizeLimited) {
+    struct Case { int picked; int size; };
+    for (const Case& c : {Case{36, 24}, Case{25, 24}, Case{24, 24}, Case{6, 6}, Case{5, 6}}) {
+        SCOPED_TRACE(c.picked);
+        dispatchCommand(220);
+        fakeUi.fontAnswers = {{"", -1}, {"DejaVu Serif", c.picked}};  // cancelled once, then picked
+        fakeUi.fontPresets.clear();
+        textWindowChooseFont();
+        EXPECT_EQ(fakeUi.fontPresets, (std::vector<std::pair<std::string, int>>{{"Arial", 10}, {"Arial", 10}}));
+        EXPECT_EQ(canvas.textSize, c.size);
+        EXPECT_EQ(canvas.textFont, "DejaVu Serif");
+        EXPECT_EQ(toolWindows.text.fontSize, c.size);
+        EXPECT_EQ(toolWindows.text.fontName, "DejaVu Serif");
+        EXPECT_TRUE(fakeUi.toolWindowAbove[int(ToolWindow::Text)]);
+        textWindowCancel();
+    }
+    EXPECT_EQ(pref("Fenster Text", "Schriftart"), "DejaVu Sans");  // the chooser writes no preference
+}
+
+TEST_F(ToolWindows, UnloadablePreferredFontIsReplacedByAChosenOne) {
+    writePrefs("Fenster Text", {{"Schriftart", "Keine Solche Schrift"}, {"Schriftgroesse", "10"}});
+    fakeUi.fontAnswers = {{"", -1}, {"DejaVu Sans", 30}};
+    dispatchCommand(220);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(118));
+    EXPECT_EQ(fakeUi.messages[0].text, lang(119) + "\n" + lang(120));
+    EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+    EXPECT_EQ(fakeUi.fontChooserCalls, 2);
+    EXPECT_EQ(pref("Fenster Text", "Schriftart"), "DejaVu Sans");
+    EXPECT_EQ(pref("Fenster Text", "Schriftgroesse"), "30");
+    EXPECT_TRUE(textTool.textFontHandle.valid());
+    EXPECT_EQ(toolWindows.text.fontName, "DejaVu Sans");
+    EXPECT_EQ(toolWindows.text.fontSize, 24);  // what the spin box can show
+    EXPECT_TRUE(shown(ToolWindow::Text));
+}
+
+}  // namespace
