@@ -15,25 +15,37 @@
 struct DensePage {
     std::string folder;
     size_t elementCount = 0;
+    ElementList elements;  // as built, shuffled
 };
+
+// Puts the dense page back as the shown page of slot 1: other benchmarks (a
+// whole start-up, say) reset the shell and the model in between.
+inline void installDensePage(const DensePage& page) {
+    resetShell(page.folder);
+    resetModel();
+    resetFakeUi();
+    activeSlot = 1;
+    openProjectCount = 1;
+    projectSlots[1].name = "Bench";
+    projectSlots[1].currentPage = "1";
+    projectSlots[1].pageCount = "2";
+    activeList() = page.elements;
+}
 
 // About 5,000 lines, rectangles and points, 200 horizontal and 50 vertical
 // texts and 300 symbols of 10 kinds, spread over the page; a few elements of
 // another page that the redraw skips.
 inline DensePage& densePage() {
     static DensePage page;
-    if (!page.folder.empty()) return page;
+    if (!page.folder.empty()) {
+        installDensePage(page);
+        renderPage();
+        return page;
+    }
     page.folder = copyProgramFolder();
-    std::atexit([] { removeTree(densePage().folder); });
-    resetShell(page.folder);
-    resetModel();
-    resetFakeUi();
+    std::atexit([] { removeTree(page.folder); });  // registered after `page`, so run before it goes
+    installDensePage(page);
     writeTextFile(shell.preferencesFile, "\xEF\xBB\xBF\n[Fenster Text]\nSchriftart = DejaVu Sans\nSchriftgroesse = 10\n");
-    activeSlot = 1;
-    openProjectCount = 1;
-    projectSlots[1].name = "Bench";
-    projectSlots[1].currentPage = "1";
-    projectSlots[1].pageCount = "2";
 
     std::mt19937 rng(12345);
     auto coord = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -105,6 +117,7 @@ inline DensePage& densePage() {
     }
     std::shuffle(list.begin(), list.end(), rng);
     page.elementCount = list.size() - 50;
+    page.elements = list;
     renderPage();  // first redraw also loads fonts and fills the caches
     return page;
 }
