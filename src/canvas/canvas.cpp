@@ -148,6 +148,7 @@ void canvasPass(bool mainActive, int x, int y) {
     uiSetStatus(0, pointerReadout(x, y, shell.mouseInGridUnits == 1));
     if (activeSlot == 0) return;  // the canvas shows no page to draw over
     switch (canvas.toolMode) {
+    case toolPointer: pointerHover(); break;
     case toolStraightLine: straightLinePreview(); break;
     case toolLine: linePreview(); break;
     case toolRectangle: rectanglePreview(); break;

@@ -1,6 +1,7 @@
-// The drawing tools: straight line, line, rectangle, point and text. Each has
-// a preview (run by the canvas pass) and a left-click action (run by the
-// canvas click); the canvas dispatches to them by toolMode.
+// The drawing tools: straight line, line, rectangle, point and text, and the
+// pointer's hover highlight. Each has a preview (run by the canvas pass) and
+// most a left-click action (run by the canvas click); the canvas dispatches
+// to them by toolMode.
 #pragma once
 #include <string>
 
@@ -22,6 +23,13 @@ void pointPreview();
 void pointClick();
 void textPreview();
 void textClick();
+
+// Pointer mode's preview: every element of the shown page with the number in
+// the hit-map cell under the pointer is drawn in green over the page and
+// becomes the hovered element. An empty cell changes nothing, so the last
+// highlight stays on the canvas. Sets no previewShown: leaving the canvas
+// keeps the highlight.
+void pointerHover();
 
 // Loads textFontHandle from textFont at textSize; false when that font
 // cannot be loaded.

@@ -132,20 +132,27 @@ TextFont elementFont(const DrawingElement& e) {
     return font;
 }
 
-void drawTextElement(const DrawingElement& e, Raster& target, bool hitsOn) {
+// The three bytes of a packed colour, in the raster's order.
+struct Ink {
+    uint8_t r, g, b;
+    explicit Ink(uint32_t c) : r(uint8_t(c)), g(uint8_t(c >> 8)), b(uint8_t(c >> 16)) {}
+    void put(uint8_t* p) const { p[0] = r; p[1] = g; p[2] = b; }
+};
+
+void drawTextElement(const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour) {
     const TextFont font = elementFont(e);
     const long long x1 = e.x1, y1 = e.y1;
     int w = 0, h = 0;
     if (e.variant == 1) {
         measureText(font, e.formOrText, w, h);
-        drawText(target, font, e.formOrText, x1, y1, colourBlack);
+        drawText(target, font, e.formOrText, x1, y1, colour);
         if (hitsOn) hitMapSetBox(x1, y1, x1 + w, y1 + h, e.number);
         return;
     }
 
     // Turned a quarter counter-clockwise, reading from bottom to top. The
-    // glyphs become a black-and-white mask first (no intermediate shades);
-    // the turned box is painted opaque, white behind the text.
+    // glyphs become a two-valued mask first (no intermediate shades); the
+    // turned box is painted opaque, white behind the text.
     loadFixedImage(textBaseCache, shell.imagesFolder + "karte.bmp");
     measureText(font, e.formOrText, w, h);
     // Text column x lands on target row y1 + w - 1 - x, text row y on target
@@ -165,10 +172,11 @@ void drawTextElement(const DrawingElement& e, Raster& target, bool hitsOn) {
         // Both windows lie on the target by their making. One text column
         // is one target row: walking the columns keeps the writes in a row.
         const long long bottom = y1 + w - 1 - colFirst;
+        const Ink ink(colour);
         for (int x = 0; x < mw; ++x) {
             uint8_t* row = target.at(int(x1 + rowFirst), int(bottom - x));
             for (int y = 0; y < mh; ++y)
-                if (textMask[y][x] == 1) row[size_t(y) * 3] = row[size_t(y) * 3 + 1] = row[size_t(y) * 3 + 2] = 0;
+                if (textMask[y][x] == 1) ink.put(row + size_t(y) * 3);
         }
     }
     if (hitsOn) hitMapSetBox(x1, y1, x1 + h, y1 + w, e.number);
@@ -211,7 +219,7 @@ constexpr long long maskFirstRead = 64 * 1024;
 // read at once; beyond it (a damaged file), each visible row on its own.
 constexpr long long maskValuesReadAtOnce = 1LL << 20;
 
-void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn) {
+void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour) {
     const std::string path = symbolMaskPath(e.sizeOrLibrary.empty() ? std::string("original") : e.sizeOrLibrary,
                                             e.kind, e.variant);
     MaskFile file;
@@ -261,6 +269,7 @@ void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn) {
             fetch(valueCount - 1, 1, &lastValue);
         }
         const bool lastSet = lastValue == 1;
+        const Ink ink(colour);
         for (long long y = ys; y < ye; ++y) {
             const long long rowFirst = y * w + xs;
             // The part of the row the file holds, then the repeated last value.
@@ -270,8 +279,11 @@ void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn) {
             else if (held > 0) fetch(rowFirst, held, values.data());
             uint8_t* p = target.at(int(x1 + xs), int(y1 + y));
             for (long long x = 0; x < held; ++x, p += 3)
-                if (v[x] == 1) p[0] = p[1] = p[2] = 0;
-            if (lastSet && held < xe - xs) std::memset(p, 0, size_t(xe - xs - held) * 3);
+                if (v[x] == 1) ink.put(p);
+            if (lastSet && held < xe - xs) {
+                if (colour == colourBlack) std::memset(p, 0, size_t(xe - xs - held) * 3);
+                else for (long long x = held; x < xe - xs; ++x, p += 3) ink.put(p);
+            }
         }
     }
     if (hitsOn) hitMapSetBox(x1, y1, x1 + w - 1, y1 + h - 1, e.number);
@@ -288,8 +300,26 @@ void drawElement(const DrawingElement& element, Raster& target, bool hitsOn) {
     if (isKeyword(kind, "Linie")) drawLineElement(element, target, hitsOn);
     else if (isKeyword(kind, "Punkt")) drawPointElement(element, target, hitsOn);
     else if (isKeyword(kind, "Rechteck")) drawRectangleElement(element, target, hitsOn);
-    else if (isKeyword(kind, "Text")) drawTextElement(element, target, hitsOn);
-    else drawSymbolElement(element, target, hitsOn);
+    else if (isKeyword(kind, "Text")) drawTextElement(element, target, hitsOn, colourBlack);
+    else drawSymbolElement(element, target, hitsOn, colourBlack);
+}
+
+void drawHighlighted(const DrawingElement& e, Raster& target, uint32_t colour) {
+    const std::string& kind = e.kind;
+    if (isKeyword(kind, "Linie")) {
+        drawSolidLine(target, e.x1, e.y1, e.x2, e.y2, colour);
+    } else if (isKeyword(kind, "Punkt")) {
+        fillBox(target, e.x1, e.y1, 3, 3, colour);
+    } else if (isKeyword(kind, "Rechteck")) {
+        drawSolidLine(target, e.x1, e.y1, e.x2, e.y1, colour);
+        drawSolidLine(target, e.x1, e.y2, e.x2, e.y2, colour);
+        drawSolidLine(target, e.x1, e.y1, e.x1, e.y2, colour);
+        drawSolidLine(target, e.x2, e.y1, e.x2, e.y2, colour);
+    } else if (isKeyword(kind, "Text")) {
+        drawTextElement(e, target, false, colour);
+    } else {
+        drawSymbolElement(e, target, false, colour);
+    }
 }
 
 void renderPage() {

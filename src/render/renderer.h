@@ -1,5 +1,5 @@
 // The full redraw of the shown page and the drawing of one element, shared by
-// the page and the export renderer.
+// the page and the export renderer, and the simplified drawing of highlights.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,6 +22,13 @@ void renderPage();
 // the hit map under the element's number. A symbol with an empty library is
 // drawn from "original" (renderPage writes that name into the element first).
 void drawElement(const DrawingElement& element, Raster& target, bool hitsOn);
+
+// The simplified drawing of a highlighted element, in `colour`: lines and
+// rectangle sides solid whatever their style or form, a point as its 3 x 3
+// square, texts and symbols exactly as drawElement draws them (same font
+// fallback, same turning with its white box, same mask file and fatal
+// reports). Records no hit cell and changes no element.
+void drawHighlighted(const DrawingElement& element, Raster& target, uint32_t colour);
 
 // Path of a symbol's mask file under the symbol folder.
 std::string symbolMaskPath(const std::string& library, const std::string& kind, int32_t variant);

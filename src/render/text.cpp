@@ -300,6 +300,16 @@ void drawText(Raster& target, const TextFont& font, const std::string& text, lon
             p[1] = mulDiv255(p[1], na);
             p[2] = mulDiv255(p[2], na);
         } else {
+            // Coloured text (previews, highlights) is drawn over the page on
+            // every pointer move: the two ends, the most common values, take
+            // no arithmetic (their results are the background and the colour).
+            if (a == 0) return;
+            if (a == 255) {
+                p[0] = uint8_t(c0);
+                p[1] = uint8_t(c1);
+                p[2] = uint8_t(c2);
+                return;
+            }
             p[0] = uint8_t(mulDiv255(c0, a) + mulDiv255(p[0], na));
             p[1] = uint8_t(mulDiv255(c1, a) + mulDiv255(p[1], na));
             p[2] = uint8_t(mulDiv255(c2, a) + mulDiv255(p[2], na));
