@@ -1,5 +1,10 @@
 #include "test_env.h"
 #include "app/shell.h"
+#include "app/commands.h"
+#include "app/startup.h"
+#include "canvas/canvas.h"
+#include "fake_ui.h"
+#include "project/lifecycle.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -49,4 +54,39 @@ std::string readTextFile(const std::string& path) {
 void resetShell(const std::string& programFolder) {
     shell = ShellState{};
     setProgramFolder(programFolder);
+}
+
+std::string startFreshProgram() {
+    std::string dir = copyProgramFolder();
+    resetFakeUi();
+    resetLifecycle();
+    resetCanvas();
+    installCommandHooks();
+    runStartup(dir);
+    fakeUi.messages.clear();
+    return dir;
+}
+
+void openNewProject(const std::string& programFolder) {
+    fakeUi.newProjectAnswers.push_back({"Plan", "Anna"});
+    fakeUi.saveFileAnswers.push_back(programFolder + "Projects/plan.vql");
+    dispatchCommand(186);
+    fakeUi.messages.clear();
+}
+
+DrawingElement makeElement(const std::string& kind, int x1, int y1, int x2, int y2, const std::string& form,
+                           const std::string& style, const std::string& size, int variant, int page) {
+    DrawingElement e;
+    e.page = page;
+    e.catalogName = kind;
+    e.kind = kind;
+    e.variant = variant;
+    e.x1 = x1;
+    e.y1 = y1;
+    e.x2 = x2;
+    e.y2 = y2;
+    e.formOrText = form;
+    e.styleOrFont = style;
+    e.sizeOrLibrary = size;
+    return e;
 }

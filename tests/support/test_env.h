@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "model/model.h"
+
 // A new empty folder under the system's temporary folder; removed by removeTree.
 std::string makeTempFolder();
 void removeTree(const std::string& path);
@@ -13,3 +15,17 @@ std::string readTextFile(const std::string& path);
 // Resets the shell, model and canvas globals to their start-up state and
 // points the folder layout at `programFolder`.
 void resetShell(const std::string& programFolder);
+
+// A fresh copy of the program folder started as the program starts (through
+// the scripted toolkit), with the canvas, lifecycle and command hooks reset
+// and no message left over. Returns the folder.
+std::string startFreshProgram();
+// Creates and opens the project "Plan", drawn by "Anna", as
+// Projects/plan.vql of `programFolder` through the New command.
+void openNewProject(const std::string& programFolder);
+
+// An element of page `page` (catalogue name = kind) with the fields most
+// tests need; the number is left to the redraw.
+DrawingElement makeElement(const std::string& kind, int x1, int y1, int x2 = 0, int y2 = 0,
+                           const std::string& form = "", const std::string& style = "",
+                           const std::string& size = "", int variant = 1, int page = 1);

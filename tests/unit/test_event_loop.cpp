@@ -20,13 +20,7 @@ namespace {
 struct EventLoop : ::testing::Test {
     std::string dir;
     void SetUp() override {
-        dir = copyProgramFolder();
-        resetFakeUi();
-        resetLifecycle();
-        resetCanvas();
-        installCommandHooks();
-        runStartup(dir);
-        fakeUi.messages.clear();
+        dir = startFreshProgram();
     }
     void TearDown() override { removeTree(dir); }
 

@@ -40,36 +40,16 @@ std::string maskBytes(std::initializer_list<int32_t> values) {
 DrawingElement element(const std::string& kind, int x1, int y1, int x2 = 0, int y2 = 0,
                        const std::string& form = "", const std::string& style = "", const std::string& size = "",
                        int variant = 1, int page = 1) {
-    DrawingElement e;
-    e.page = page;
-    e.catalogName = kind;
-    e.kind = kind;
-    e.variant = variant;
-    e.x1 = x1;
-    e.y1 = y1;
-    e.x2 = x2;
-    e.y2 = y2;
-    e.formOrText = form;
-    e.styleOrFont = style;
-    e.sizeOrLibrary = size;
-    return e;
+    return makeElement(kind, x1, y1, x2, y2, form, style, size, variant, page);
 }
 
 struct Hover : ::testing::Test {
     std::string dir;
 
     void SetUp() override {
-        dir = copyProgramFolder();
-        resetFakeUi();
-        resetLifecycle();
-        resetCanvas();
-        installCommandHooks();
-        runStartup(dir);
-        fakeUi.newProjectAnswers.push_back({"Plan", "Anna"});
-        fakeUi.saveFileAnswers.push_back(dir + "Projects/plan.vql");
-        dispatchCommand(186);
+        dir = startFreshProgram();
+        openNewProject(dir);
         ASSERT_EQ(openProjectCount, 1);
-        fakeUi.messages.clear();
         fakeUi.capturePictures = true;
         // A cross of five pixels in a 3 x 3 box: the other four are transparent.
         writeMask("pruef", "kreuz", 1, maskBytes({3, 3, 1, 0, 1, 0, 1, 0, 1, 0, 1}));

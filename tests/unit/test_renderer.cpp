@@ -67,19 +67,7 @@ struct RendererTest : ::testing::Test {
     static DrawingElement make(const std::string& kind, int x1, int y1, int x2 = 0, int y2 = 0,
                                const std::string& form = "", const std::string& style = "",
                                const std::string& size = "", int variant = 1, int page = 1) {
-        DrawingElement e;
-        e.page = page;
-        e.catalogName = kind;
-        e.kind = kind;
-        e.variant = variant;
-        e.x1 = x1;
-        e.y1 = y1;
-        e.x2 = x2;
-        e.y2 = y2;
-        e.formOrText = form;
-        e.styleOrFont = style;
-        e.sizeOrLibrary = size;
-        return e;
+        return makeElement(kind, x1, y1, x2, y2, form, style, size, variant, page);
     }
     static DrawingElement line(int x1, int y1, int x2, int y2, const std::string& form, const std::string& style) {
         return make("Linie", x1, y1, x2, y2, form, style);

@@ -28,17 +28,9 @@ struct ToolWindows : ::testing::Test {
     std::string dir;
 
     void SetUp() override {
-        dir = copyProgramFolder();
-        resetFakeUi();
-        resetLifecycle();
-        resetCanvas();
-        installCommandHooks();
-        runStartup(dir);
-        fakeUi.newProjectAnswers.push_back({"Plan", "Anna"});
-        fakeUi.saveFileAnswers.push_back(dir + "Projects/plan.vql");
-        dispatchCommand(186);
+        dir = startFreshProgram();
+        openNewProject(dir);
         ASSERT_EQ(openProjectCount, 1);
-        fakeUi.messages.clear();
         writePrefs("Fenster Text", {{"Schriftart", "DejaVu Sans"}, {"Schriftgroesse", "12"}});
     }
     void TearDown() override {

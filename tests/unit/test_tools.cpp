@@ -31,17 +31,9 @@ struct Tools : ::testing::Test {
     std::string dir;
 
     void SetUp() override {
-        dir = copyProgramFolder();
-        resetFakeUi();
-        resetLifecycle();
-        resetCanvas();
-        installCommandHooks();
-        runStartup(dir);
-        fakeUi.newProjectAnswers.push_back({"Plan", "Anna"});
-        fakeUi.saveFileAnswers.push_back(dir + "Projects/plan.vql");
-        dispatchCommand(186);
+        dir = startFreshProgram();
+        openNewProject(dir);
         ASSERT_EQ(openProjectCount, 1);
-        fakeUi.messages.clear();
         fakeUi.capturePictures = true;
         canvas.textFont = "DejaVu Sans";
         canvas.textSize = 12;
