@@ -31,6 +31,28 @@ double secondsPerCopy(int rounds) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / rounds;
 }
 
+using PointerPath = std::vector<std::pair<int, int>>;
+
+// Canvas passes with the pointer walking `path` round and round; the copy is
+// timed on both sides of the passes, against drift in between.
+void timePasses(benchmark::State& state, const PointerPath& path) {
+    const double copyBefore = secondsPerCopy(2000);
+    size_t i = 0;
+    long long passes = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const auto& p = path[i];
+        if (++i == path.size()) i = 0;
+        canvasPass(true, p.first, p.second);
+        benchmark::DoNotOptimize(displayImage.pixels.data());
+        ++passes;
+    }
+    const double perPass = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(passes);
+    const double copy = (copyBefore + secondsPerCopy(2000)) / 2;
+    state.counters["copy_us"] = copy * 1e6;
+    state.counters["ratio_to_copy"] = perPass / copy;
+}
+
 void previewPass(benchmark::State& state, const std::function<void()>& arm) {
     densePage();
     resetCanvas();
@@ -38,21 +60,10 @@ void previewPass(benchmark::State& state, const std::function<void()>& arm) {
     canvas.textSize = 12;
     canvas.textContent = "Schalter K1 / Motor M3";
     arm();
-    const double copyBefore = secondsPerCopy(2000);
-    int step = 0;
-    long long passes = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        step = (step + 7) % 700;
-        canvasPass(true, 60 + step, 120 + step / 3);
-        benchmark::DoNotOptimize(displayImage.pixels.data());
-        ++passes;
-    }
-    const double perPass = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(passes);
-    // The copy is timed on both sides of the passes, against drift in between.
-    const double copy = (copyBefore + secondsPerCopy(2000)) / 2;
-    state.counters["copy_us"] = copy * 1e6;
-    state.counters["ratio_to_copy"] = perPass / copy;
+    // A diagonal drift across the page, a new position every pass.
+    PointerPath path;
+    for (int step = 7; path.size() < 100; step = (step + 7) % 700) path.push_back({60 + step, 120 + step / 3});
+    timePasses(state, path);
 }
 
 void firstPointAt(int x, int y) {
@@ -103,8 +114,8 @@ void BM_PreviewTextVertical(benchmark::State& state) {
 // texts and symbols as a hand would; `hovered` is the share of passes whose
 // cell held an element. The kind benchmarks rest the pointer only on cells
 // of one kind of element, one position after another.
-std::vector<std::pair<int, int>> sweepPath() {
-    std::vector<std::pair<int, int>> path;
+PointerPath sweepPath() {
+    PointerPath path;
     for (int row = 0, y = 20; y < 560; y += 37, ++row)
         for (int i = 0; i < 290; ++i) path.push_back({row % 2 ? 870 - 3 * i : 3 + 3 * i, y + (i % 7)});
     return path;
@@ -124,8 +135,8 @@ std::string kindClass(const DrawingElement& e) {
     return "symbol";
 }
 
-std::vector<std::pair<int, int>> positionsOver(const std::string& kind) {
-    std::vector<std::pair<int, int>> at;
+PointerPath positionsOver(const std::string& kind) {
+    PointerPath at;
     for (int y = 3; y < 572 && at.size() < 400; y += 5)
         for (int x = 3; x < 878 && at.size() < 400; x += 5)
             if (const DrawingElement* e = elementAt(x, y); e && kindClass(*e) == kind) at.push_back({x, y});
@@ -136,28 +147,14 @@ void hoverPass(benchmark::State& state, const std::string& kind) {
     densePage();
     resetCanvas();
     canvas.toolMode = toolPointer;
-    const std::vector<std::pair<int, int>> path = kind.empty() ? sweepPath() : positionsOver(kind);
+    const PointerPath path = kind.empty() ? sweepPath() : positionsOver(kind);
     if (path.empty()) {
         state.SkipWithError("no such element on the page");
         return;
     }
     long long hovered = 0;
     for (const auto& p : path) hovered += hitMapGet(p.first, p.second) != 0;
-    const double copyBefore = secondsPerCopy(2000);
-    size_t i = 0;
-    long long passes = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const auto& p = path[i];
-        if (++i == path.size()) i = 0;
-        canvasPass(true, p.first, p.second);
-        benchmark::DoNotOptimize(displayImage.pixels.data());
-        ++passes;
-    }
-    const double perPass = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(passes);
-    const double copy = (copyBefore + secondsPerCopy(2000)) / 2;
-    state.counters["copy_us"] = copy * 1e6;
-    state.counters["ratio_to_copy"] = perPass / copy;
+    timePasses(state, path);
     state.counters["hovered"] = double(hovered) / double(path.size());
 }
 

@@ -51,3 +51,15 @@ void busyBox(const std::string& mode) {
         uiBusyBoxClose();
     }
 }
+
+void chooseFontUntilPicked(const std::string& family, std::string& name, int& size) {
+    for (;;) {
+        std::string chosen = family;
+        int chosenSize = 10;
+        if (uiChooseFont(chosen, chosenSize) && !chosen.empty()) {
+            name = chosen;
+            size = chosenSize;
+            return;
+        }
+    }
+}

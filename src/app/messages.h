@@ -27,5 +27,9 @@ ReportText fatalReportText(FatalReport report, const std::string& name);
 [[noreturn]] inline void fatalImageCreate(const std::string& name) { fatalReport(FatalReport::ImageCreate, name); }
 [[noreturn]] inline void fatalDatabase(const std::string& error) { fatalReport(FatalReport::Database, error); }
 
+// The font chooser, preset with `family` at size 10, shown again and again
+// until the user picks a font; its name and size come back.
+void chooseFontUntilPicked(const std::string& family, std::string& name, int& size);
+
 // Busy box modes "uhr" (show), "normal" (close), "nichts" and anything else: nothing.
 void busyBox(const std::string& mode);

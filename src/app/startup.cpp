@@ -47,15 +47,7 @@ void chooseFirstRunFont(std::string& name, int& size, const std::string& family)
     size = 10;
     if (fontFamilyAvailable(name)) return;
     showMessage(lang(249), lang(250) + "\n" + lang(251), msgNotice);
-    for (;;) {
-        std::string chosen = family;
-        int chosenSize = 10;
-        if (uiChooseFont(chosen, chosenSize) && !chosen.empty()) {
-            name = chosen;
-            size = chosenSize;
-            return;
-        }
-    }
+    chooseFontUntilPicked(family, name, size);
 }
 
 void runStartup(const std::string& programFolder) {

@@ -70,19 +70,6 @@ void create(ToolWindow w, bool& exists, bool& shown) {
     exists = shown = true;
 }
 
-// The font chooser preset with "Arial", 10 until the user picks a font.
-void chooseFontUntilPicked(std::string& name, int& size) {
-    for (;;) {
-        std::string chosen = "Arial";
-        int chosenSize = 10;
-        if (uiChooseFont(chosen, chosenSize) && !chosen.empty()) {
-            name = chosen;
-            size = chosenSize;
-            return;
-        }
-    }
-}
-
 void returnToMainWithTool(int mode, const std::string& hint) {
     uiShowCanvas(CanvasPicture::Page);
     canvas.toolMode = mode;
@@ -221,7 +208,7 @@ void openTextWindow() {
     if (!textTool.textFontHandle.valid()) {
         showMessage(lang(118), lang(119) + "\n" + lang(120), msgNotice);
         int picked = 10;
-        chooseFontUntilPicked(font, picked);
+        chooseFontUntilPicked("Arial", font, picked);
         size = picked;
         writeText("Schriftart", font);
         writeInteger("Schriftgroesse", size);
@@ -275,7 +262,7 @@ void textWindowChooseFont() {
     uiToolWindowKeepAbove(ToolWindow::Text, false);
     std::string font;
     int size = 10;
-    chooseFontUntilPicked(font, size);
+    chooseFontUntilPicked("Arial", font, size);
     uiToolWindowKeepAbove(ToolWindow::Text, true);
     canvas.textSize = clampFontSize(size);
     canvas.textFont = font;

@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "app/shell.h"
+#include "settings/atomic_file.h"
 
 #include <algorithm>
 #include <array>
@@ -219,21 +220,10 @@ std::string projectFileContent(const ProjectRecord& record, const ElementList& l
 
 namespace {
 
-bool writeAll(int fd, const char* p, size_t left) {
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        left -= size_t(n);
-    }
-    return true;
-}
-
 // Formats the file in pieces that stay in the processor's cache and hands
 // each piece to the file: a project of a hundred thousand elements never
 // exists as a whole in memory, and no page of a fresh buffer is touched twice.
-bool streamProjectFile(int fd, const ProjectRecord& record, const ElementList& list) {
+bool streamProjectFile(const ByteSink& hand, const ProjectRecord& record, const ElementList& list) {
     constexpr size_t chunk = 256 * 1024;
     std::unique_ptr<char[]> buffer;
     try {
@@ -243,7 +233,6 @@ bool streamProjectFile(int fd, const ProjectRecord& record, const ElementList& l
     }
     char* const begin = buffer.get();
     char* p = begin;
-    auto hand = [&](const char* bytes, size_t size) { return writeAll(fd, bytes, size); };
     auto flush = [&] {
         bool ok = hand(begin, size_t(p - begin));
         p = begin;
@@ -278,30 +267,15 @@ bool streamProjectFile(int fd, const ProjectRecord& record, const ElementList& l
     return flush();
 }
 
-// Temporary file beside the target, renamed over it when complete: the
-// target is either the old file or the whole new one. `durable` forces the
-// bytes to disk before the rename.
-bool writeReplacing(const std::string& path, const ProjectRecord& record, const ElementList& list, bool durable) {
-    const std::string tmp = path + ".tmp~";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = streamProjectFile(fd, record, list) && (!durable || ::fsync(fd) == 0);
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool writeProjectFile(const std::string& path, const ProjectRecord& record, const ElementList& list) {
-    return writeReplacing(path, record, list, true);
+    return writeFileAtomically(path, [&](const ByteSink& sink) { return streamProjectFile(sink, record, list); });
 }
 
 bool writeSnapshotFile(const std::string& path, const ProjectRecord& record, const ElementList& list) {
-    return writeReplacing(path, record, list, false);
+    return writeFileAtomically(
+        path, [&](const ByteSink& sink) { return streamProjectFile(sink, record, list); }, false);
 }
 
 bool loadProjectBytes(const std::string& path, ProjectBytes& out) {

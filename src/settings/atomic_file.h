@@ -2,9 +2,19 @@
 // a temporary file beside the target, are flushed, and the temporary file is
 // renamed over the target.
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <string>
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+// The same for a file made piece by piece: `produce` hands its bytes to the
+// sink it is given (which answers false when they cannot be written) and
+// answers false itself to give up. `durable` forces the bytes to disk before
+// the rename; a file that never outlives the run can do without.
+using ByteSink = std::function<bool(const char* bytes, size_t size)>;
+bool writeFileAtomically(const std::string& path, const std::function<bool(const ByteSink&)>& produce,
+                         bool durable = true);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& bytes);

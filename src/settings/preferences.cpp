@@ -315,14 +315,6 @@ bool closePreferences() {
 bool preferencesOpen() { return prefs.open; }
 
 bool writeFirstRunPreferences(const std::string& projectsFolder, const std::string& finishedFolder,
-                              const std::string& fontName, int fontSize) {
-    return writeFirstRunPreferences(projectsFolder, finishedFolder, [&](std::string& name, int& size) {
-        name = fontName;
-        size = fontSize;
-    });
-}
-
-bool writeFirstRunPreferences(const std::string& projectsFolder, const std::string& finishedFolder,
                               const std::function<void(std::string& name, int& size)>& chooseFont) {
     if (!createPreferences()) return false;
     const std::string rule = "########################################";

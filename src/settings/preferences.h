@@ -27,15 +27,13 @@ bool closePreferences();
 bool preferencesOpen();
 
 // Creates `shell.preferencesFile` with the content of a first run: the window
-// defaults, the tool defaults with the given font, the project group naming
+// defaults, the tool defaults, the project group naming
 // the two absolute folders, and the drafters group. Also sets the shell
 // values that content implies (window at 0,0, pointer readout in grid units,
-// ask before saving). False when the file cannot be written.
-bool writeFirstRunPreferences(const std::string& projectsFolder, const std::string& finishedFolder,
-                              const std::string& fontName, int fontSize);
-// The same, with the text tool's font settled by `chooseFont` (preset with
-// "Arial" and 10) at its place in the sequence: only once the file could be
-// created, so an unwritable folder is reported before any font question.
+// ask before saving). The text tool's font is settled by `chooseFont`
+// (preset with "Arial" and 10) at its place in the sequence: only once the
+// file could be created, so an unwritable folder is reported before any font
+// question. False when the file cannot be written.
 bool writeFirstRunPreferences(const std::string& projectsFolder, const std::string& finishedFolder,
                               const std::function<void(std::string& name, int& size)>& chooseFont);
 

@@ -41,6 +41,20 @@ fresh_folder() {
   export VQ_DIR
 }
 
+# first_run: a fresh program folder started once and closed again, so that it
+# has its first-run preferences (for set_pref) before the real test starts.
+first_run() {
+  fresh_folder
+  start_app
+  local w
+  w=$(wait_window "Vorquill 2.0 Beta 1" 30) || fail "main window did not appear"
+  close_window "$w"
+  wait_exit "$VQ_APP" 20 >/dev/null || fail "first run did not end"
+}
+
+# el LINE...: the lines of a hand-written project file, one argument a line.
+el() { printf '%s\n' "$@"; }
+
 # start_app [folder]: starts the program from an unrelated working directory.
 start_app() {
   local dir=${1:-$VQ_DIR}

@@ -4,12 +4,8 @@
 # button keeping its place, saving from the menu, and the project file and
 # the page after a restart.
 start_x 1280x1024
-fresh_folder
-start_app
+first_run
 main="Vorquill 2.0 Beta 1"
-win=$(wait_window "$main" 30) || fail "main window did not appear"
-close_window "$win"
-wait_exit "$VQ_APP" 20 >/dev/null || fail "first run did not end"
 project="$VQ_DIR/Projects/plan.vql"
 printf '%s\n' Vorquill2.01 Plan "$project" Anna 1 1 01.02.2025 01.02.2025 >"$project"
 set_pref Projekt Rescent_sist "$project"

@@ -2,13 +2,7 @@
 # point, a solid and a dotted line, a rectangle, a horizontal and a vertical
 # text and a symbol from the starter library where the file puts them.
 start_x 1280x1024
-fresh_folder
-start_app
-win=$(wait_window "Vorquill 2.0 Beta 1" 30) || fail "main window did not appear"
-close_window "$win"
-wait_exit "$VQ_APP" 20 >/dev/null || fail "first run did not end"
-
-el() { printf '%s\n' "$@"; }
+first_run
 {
   el Vorquill2.01 Seite "$VQ_DIR/Projects/seite.vql" Anna 1 1 01.02.2025 01.02.2025
   el 1 1 Punkt Punkt 1 0 0 0 0 10 "" "" ""

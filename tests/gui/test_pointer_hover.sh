@@ -3,13 +3,7 @@
 # set); the highlight stays over empty page and when the mouse leaves the
 # canvas, and moves on to the next element; the page itself stays black.
 start_x 1280x1024
-fresh_folder
-start_app
-win=$(wait_window "Vorquill 2.0 Beta 1" 30) || fail "main window did not appear"
-close_window "$win"
-wait_exit "$VQ_APP" 20 >/dev/null || fail "first run did not end"
-
-el() { printf '%s\n' "$@"; }
+first_run
 {
   el Vorquill2.01 Zeiger "$VQ_DIR/Projects/zeiger.vql" Anna 1 1 01.02.2025 01.02.2025
   el 1 1 Linie Linie 1 100 80 300 80 10 gerade PunktPunkt ""

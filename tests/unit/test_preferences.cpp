@@ -240,7 +240,10 @@ TEST_F(PreferencesTest, FirstRunFileHasTheFixedContent) {
     shell.mouseInGridUnits = 0;
     shell.askBeforeSave = 0;
     shell.mainWindowX = 5;
-    ASSERT_TRUE(writeFirstRunPreferences("/opt/vq/Projects/", "/opt/vq/Finished_Projects/", "DejaVu Sans", 12));
+    ASSERT_TRUE(writeFirstRunPreferences("/opt/vq/Projects/", "/opt/vq/Finished_Projects/", [](std::string& name, int& size) {
+        name = "DejaVu Sans";
+        size = 12;
+    }));
     EXPECT_EQ(readTextFile(file), bom + lines(R"(|
 ; Einstellungen Vorquill|
 ; |

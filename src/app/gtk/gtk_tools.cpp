@@ -50,14 +50,8 @@ GtkWidget* windowOf(ToolWindow w) {
     return nullptr;
 }
 
-GtkWidget* place(GtkWidget* fixed, GtkWidget* w, int x, int y, int width, int height) {
-    gtk_widget_set_size_request(w, width, height);
-    gtk_fixed_put(GTK_FIXED(fixed), w, x, y);
-    return w;
-}
-
 GtkWidget* button(GtkWidget* fixed, const std::string& caption, int x, int y, int width, const std::string& tip) {
-    GtkWidget* b = place(fixed, gtk_button_new_with_label(caption.c_str()), x, y, width, 25);
+    GtkWidget* b = gtkPlace(fixed, gtk_button_new_with_label(caption.c_str()), x, y, width, 25);
     if (!tip.empty()) gtk_widget_set_tooltip_text(b, tip.c_str());
     return b;
 }
@@ -69,7 +63,7 @@ void radioGroup(GtkWidget* fixed, GtkWidget** out, int count, const std::vector<
     for (int i = 0; i < count; ++i) {
         out[i] = gtk_radio_button_new_with_label(group, captions[size_t(i)].c_str());
         group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(out[i]));
-        place(fixed, out[i], x, ys[size_t(i)], width, 25);
+        gtkPlace(fixed, out[i], x, ys[size_t(i)], width, 25);
     }
 }
 
@@ -209,14 +203,14 @@ bool buildStyleWindow(ToolWindow which, StyleWidgets& sw, const StyleCaptions& c
     if (!sw.window) return false;
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(sw.window), fixed);
-    place(fixed, gtk_frame_new("Grid"), 10, 10, 150, 200);
+    gtkPlace(fixed, gtk_frame_new("Grid"), 10, 10, 150, 200);
     radioGroup(fixed, sw.steps, 4, {"1", "2", "5", "10"}, 20, {25, 55, 85, 115}, 50);
-    place(fixed, gtk_frame_new(lang(c.frame).c_str()), 180, 10, 210, 200);
-    sw.dotted = place(fixed, gtk_check_button_new_with_label(lang(c.frame).c_str()), 190, 25, 190, 25);
+    gtkPlace(fixed, gtk_frame_new(lang(c.frame).c_str()), 180, 10, 210, 200);
+    sw.dotted = gtkPlace(fixed, gtk_check_button_new_with_label(lang(c.frame).c_str()), 190, 25, 190, 25);
     radioGroup(fixed, sw.dotStyles, 3, {lang(c.styles[0]), lang(c.styles[1]), lang(c.styles[2])}, 190,
                {70, 100, 130}, 190);
     if (which == ToolWindow::Line)
-        sw.anyAngle = place(fixed, gtk_check_button_new_with_label(lang(102).c_str()), 10, 220, 190, 25);
+        sw.anyAngle = gtkPlace(fixed, gtk_check_button_new_with_label(lang(102).c_str()), 10, 220, 190, 25);
     GtkWidget* closeButton = button(fixed, lang(c.close), 70, 265, 100, "");
     GtkWidget* cancelButton = button(fixed, lang(c.cancel), 180, 265, 100, lang(c.cancelTip) + "\"ESC\" ");
     GtkWidget* okButton = button(fixed, lang(c.ok), 290, 265, 100, lang(c.okTip) + "\"Return\" ");
@@ -246,36 +240,18 @@ void optionTouched(GtkWidget* w, gpointer) {
 }
 
 gboolean historyRelease(GtkWidget* view, GdkEventButton* ev, gpointer) {
-    if (ev->button != 1) return FALSE;
-    GtkTreePath* path = nullptr;
-    if (!gtk_tree_view_get_path_at_pos(GTK_TREE_VIEW(view), int(ev->x), int(ev->y), &path, nullptr, nullptr, nullptr))
-        return FALSE;
-    GtkTreeModel* m = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
-    GtkTreeIter it;
-    std::string row;
-    bool found = gtk_tree_model_get_iter(m, &it, path);
-    if (found) {
-        gchar* t = nullptr;
-        gtk_tree_model_get(m, &it, 0, &t, -1);
-        row = t ? t : "";
-        g_free(t);
-    }
-    gtk_tree_path_free(path);
-    if (found) {
-        pullText();
-        textWindowRowClicked(row);
-    }
+    int row = 0;
+    std::string text;
+    if (ev->button != 1 || !gtkListRowAt(view, ev, row, text)) return FALSE;
+    pullText();
+    textWindowRowClicked(text);
     return FALSE;
 }
 
 void fillHistory() {
     GtkListStore* store = GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(textWin.history)));
     gtk_list_store_clear(store);
-    for (const std::string& r : toolWindows.text.rows) {
-        GtkTreeIter it;
-        gtk_list_store_append(store, &it);
-        gtk_list_store_set(store, &it, 0, r.c_str(), -1);
-    }
+    for (const std::string& r : toolWindows.text.rows) gtkAppendRow(textWin.history, r);
 }
 
 bool buildTextWindow() {
@@ -285,29 +261,20 @@ bool buildTextWindow() {
     if (!textWin.window) return false;
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(textWin.window), fixed);
-    place(fixed, gtk_frame_new("Grid"), 10, 5, 150, 120);
+    gtkPlace(fixed, gtk_frame_new("Grid"), 10, 5, 150, 120);
     radioGroup(fixed, textWin.steps, 4, {"1", "2", "5", "10"}, 20, {20, 45, 70, 95}, 50);
-    place(fixed, gtk_frame_new(lang(121).c_str()), 10, 135, 150, 100);
-    textWin.fontLabel = place(fixed, gtk_label_new(""), 20, 150, 130, 25);
+    gtkPlace(fixed, gtk_frame_new(lang(121).c_str()), 10, 135, 150, 100);
+    textWin.fontLabel = gtkPlace(fixed, gtk_label_new(""), 20, 150, 130, 25);
     gtk_misc_set_alignment(GTK_MISC(textWin.fontLabel), 0.0f, 0.5f);
-    textWin.fontSize = place(fixed, gtk_spin_button_new_with_range(6, 24, 1), 20, 170, 50, 25);
+    textWin.fontSize = gtkPlace(fixed, gtk_spin_button_new_with_range(6, 24, 1), 20, 170, 50, 25);
     GtkWidget* chooseFont = button(fixed, lang(122), 20, 200, 100, lang(123));
-    textWin.vertical = place(fixed, gtk_check_button_new_with_label("Vertikal"), 20, 240, 100, 20);
+    textWin.vertical = gtkPlace(fixed, gtk_check_button_new_with_label("Vertikal"), 20, 240, 100, 20);
     GtkWidget* remember = button(fixed, lang(124), 170, 10, 220, lang(125));
 
-    GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
-    textWin.history = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
-    g_object_unref(store);
-    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(textWin.history), FALSE);
-    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(textWin.history), -1, "", gtk_cell_renderer_text_new(),
-                                                "text", 0, NULL);
-    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
-    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
-    gtk_container_add(GTK_CONTAINER(scroller), textWin.history);
-    place(fixed, scroller, 170, 45, 220, 170);
+    textWin.history = gtkMakeList();
+    gtkPlace(fixed, gtkScrolled(textWin.history), 170, 45, 220, 170);
 
-    textWin.text = place(fixed, gtk_entry_new(), 170, 225, 220, 25);
+    textWin.text = gtkPlace(fixed, gtk_entry_new(), 170, 225, 220, 25);
     GtkWidget* closeButton = button(fixed, lang(126), 70, 265, 100, "");
     GtkWidget* cancelButton = button(fixed, lang(127), 180, 265, 100, lang(129) + "\"ESC\" ");
     GtkWidget* okButton = button(fixed, lang(128), 290, 265, 100, lang(130) + "\"Return\" ");

@@ -117,16 +117,6 @@ gboolean canvasRelease(GtkWidget*, GdkEventButton* ev, gpointer) {
     return TRUE;
 }
 
-GtkWidget* makeList() {
-    GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
-    GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
-    g_object_unref(store);
-    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
-    GtkCellRenderer* cell = gtk_cell_renderer_text_new();
-    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", cell, "text", 0, NULL);
-    return view;
-}
-
 std::string rowText(GtkTreeModel* m, GtkTreeIter* it) {
     gchar* t = nullptr;
     gtk_tree_model_get(m, it, 0, &t, -1);
@@ -137,44 +127,18 @@ std::string rowText(GtkTreeModel* m, GtkTreeIter* it) {
 
 // Left clicks on a row of the open-projects list switch projects.
 gboolean projectListRelease(GtkWidget* view, GdkEventButton* ev, gpointer) {
-    if (ev->button != 1) return FALSE;
-    GtkTreePath* path = nullptr;
-    if (!gtk_tree_view_get_path_at_pos(GTK_TREE_VIEW(view), int(ev->x), int(ev->y), &path, nullptr, nullptr, nullptr))
-        return FALSE;
-    GtkTreeModel* m = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
-    GtkTreeIter it;
+    int row = 0;
     std::string text;
-    if (gtk_tree_model_get_iter(m, &it, path)) text = rowText(m, &it);
-    gtk_tree_path_free(path);
-    projectListClicked(text);
+    if (ev->button == 1 && gtkListRowAt(view, ev, row, text)) projectListClicked(text);
     return FALSE;
 }
 
 // Left clicks on a row of the favourites list arm that favourite.
 gboolean favouritesListRelease(GtkWidget* view, GdkEventButton* ev, gpointer) {
-    if (ev->button != 1) return FALSE;
-    GtkTreePath* path = nullptr;
-    if (!gtk_tree_view_get_path_at_pos(GTK_TREE_VIEW(view), int(ev->x), int(ev->y), &path, nullptr, nullptr, nullptr))
-        return FALSE;
-    int row = gtk_tree_path_get_depth(path) > 0 ? gtk_tree_path_get_indices(path)[0] + 1 : 0;
-    gtk_tree_path_free(path);
-    if (row > 0) favouritesListClicked(row);
+    int row = 0;
+    std::string text;
+    if (ev->button == 1 && gtkListRowAt(view, ev, row, text)) favouritesListClicked(row);
     return FALSE;
-}
-
-void appendRow(GtkWidget* view, const std::string& text) {
-    GtkListStore* store = GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(view)));
-    GtkTreeIter it;
-    gtk_list_store_append(store, &it);
-    gtk_list_store_set(store, &it, 0, text.c_str(), -1);
-}
-
-GtkWidget* scrolled(GtkWidget* child) {
-    GtkWidget* sw = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(sw), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
-    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(sw), GTK_SHADOW_IN);
-    gtk_container_add(GTK_CONTAINER(sw), child);
-    return sw;
 }
 
 // A menu item showing its caption on the left and the literal shortcut suffix on the right.
@@ -263,6 +227,52 @@ void eventTurn(GdkEvent* ev, gpointer) {
 
 
 GtkWidget* gtkMainWindow() { return g.main; }
+
+GtkWidget* gtkPlace(GtkWidget* fixed, GtkWidget* w, int x, int y, int width, int height) {
+    gtk_widget_set_size_request(w, width, height);
+    gtk_fixed_put(GTK_FIXED(fixed), w, x, y);
+    return w;
+}
+
+GtkWidget* gtkMakeList() {
+    GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
+    GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
+    GtkCellRenderer* cell = gtk_cell_renderer_text_new();
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", cell, "text", 0, NULL);
+    return view;
+}
+
+void gtkAppendRow(GtkWidget* view, const std::string& text) {
+    GtkListStore* store = GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(view)));
+    GtkTreeIter it;
+    gtk_list_store_append(store, &it);
+    gtk_list_store_set(store, &it, 0, text.c_str(), -1);
+}
+
+GtkWidget* gtkScrolled(GtkWidget* child) {
+    GtkWidget* sw = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(sw), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(sw), GTK_SHADOW_IN);
+    gtk_container_add(GTK_CONTAINER(sw), child);
+    return sw;
+}
+
+bool gtkListRowAt(GtkWidget* view, const GdkEventButton* ev, int& row, std::string& text) {
+    GtkTreePath* path = nullptr;
+    if (!gtk_tree_view_get_path_at_pos(GTK_TREE_VIEW(view), int(ev->x), int(ev->y), &path, nullptr, nullptr, nullptr))
+        return false;
+    GtkTreeModel* m = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    GtkTreeIter it;
+    const bool found = gtk_tree_path_get_depth(path) > 0 && gtk_tree_model_get_iter(m, &it, path);
+    if (found) {
+        row = gtk_tree_path_get_indices(path)[0] + 1;
+        text = rowText(m, &it);
+    }
+    gtk_tree_path_free(path);
+    return found;
+}
 
 namespace {
 void allowMoveOnly(GtkWidget* w, gpointer) {
@@ -531,9 +541,9 @@ bool uiBuildMainWidgets() {
     gtk_misc_set_alignment(GTK_MISC(cap1), 0.0f, 0.5f);
     gtk_widget_set_size_request(cap1, 133, 25);
     gtk_fixed_put(GTK_FIXED(fixed), cap1, 885, 10);
-    g.projectList = makeList();
+    g.projectList = gtkMakeList();
     g_signal_connect(g.projectList, "button-release-event", G_CALLBACK(projectListRelease), nullptr);
-    GtkWidget* sw1 = scrolled(g.projectList);
+    GtkWidget* sw1 = gtkScrolled(g.projectList);
     gtk_widget_set_size_request(sw1, 133, 120);
     gtk_fixed_put(GTK_FIXED(fixed), sw1, 885, 40);
 
@@ -541,12 +551,12 @@ bool uiBuildMainWidgets() {
     gtk_misc_set_alignment(GTK_MISC(cap2), 0.0f, 0.5f);
     gtk_widget_set_size_request(cap2, 133, 50);
     gtk_fixed_put(GTK_FIXED(fixed), cap2, 885, 175);
-    g.favouritesList = makeList();
+    g.favouritesList = gtkMakeList();
     g_signal_connect(g.favouritesList, "button-release-event", G_CALLBACK(favouritesListRelease), nullptr);
-    GtkWidget* sw2 = scrolled(g.favouritesList);
+    GtkWidget* sw2 = gtkScrolled(g.favouritesList);
     gtk_widget_set_size_request(sw2, 133, 340);
     gtk_fixed_put(GTK_FIXED(fixed), sw2, 885, 225);
-    for (const FavouriteEntry& f : favouriteEntries) appendRow(g.favouritesList, f.Bezeichnung);
+    for (const FavouriteEntry& f : favouriteEntries) gtkAppendRow(g.favouritesList, f.Bezeichnung);
 
     gtk_box_pack_start(GTK_BOX(g.vbox), fixed, TRUE, TRUE, 0);
     g.shown = CanvasPicture::Empty;
@@ -737,12 +747,6 @@ gboolean newProjectKey(GtkWidget*, GdkEventKey* ev, gpointer) {
     }
 }
 
-GtkWidget* placed(GtkWidget* fixed, GtkWidget* w, int x, int y, int width, int height) {
-    gtk_widget_set_size_request(w, width, height);
-    gtk_fixed_put(GTK_FIXED(fixed), w, x, y);
-    return w;
-}
-
 }  // namespace
 
 std::string uiChooseOpenFile(const std::string& title, const std::string& preset, const std::string& filter) {
@@ -755,7 +759,7 @@ std::string uiChooseSaveFile(const std::string& title, const std::string& preset
 
 void uiProjectListAppend(const std::string& name) {
     if (!g.projectList) return;
-    appendRow(g.projectList, name);
+    gtkAppendRow(g.projectList, name);
     GtkTreeModel* m = listModel(g.projectList);
     int n = gtk_tree_model_iter_n_children(m, nullptr);
     GtkTreeIter it;
@@ -796,16 +800,16 @@ bool uiNewProjectDialog(const std::vector<std::string>& drafters, std::string& n
     g_signal_connect(d.window, "key-press-event", G_CALLBACK(newProjectKey), &d);
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(d.window), fixed);
-    d.caption = placed(fixed, gtk_label_new(lang(14).c_str()), 10, 10, 380, 50);
+    d.caption = gtkPlace(fixed, gtk_label_new(lang(14).c_str()), 10, 10, 380, 50);
     gtk_misc_set_alignment(GTK_MISC(d.caption), 0.0f, 0.5f);
     gtk_label_set_line_wrap(GTK_LABEL(d.caption), TRUE);
-    d.name = placed(fixed, gtk_entry_new(), 10, 60, 380, 20);
+    d.name = gtkPlace(fixed, gtk_entry_new(), 10, 60, 380, 20);
     d.drafter = gtk_combo_box_entry_new_text();
     for (const std::string& s : drafters) gtk_combo_box_append_text(GTK_COMBO_BOX(d.drafter), s.c_str());
-    placed(fixed, d.drafter, 10, 60, 380, -1);
-    d.ok = placed(fixed, gtk_button_new_with_label(lang(15).c_str()), 290, 265, 100, 25);
+    gtkPlace(fixed, d.drafter, 10, 60, 380, -1);
+    d.ok = gtkPlace(fixed, gtk_button_new_with_label(lang(15).c_str()), 290, 265, 100, 25);
     gtk_widget_set_tooltip_text(d.ok, (lang(18) + "\"Return\" ").c_str());
-    GtkWidget* cancel = placed(fixed, gtk_button_new_with_label(lang(16).c_str()), 180, 265, 100, 25);
+    GtkWidget* cancel = gtkPlace(fixed, gtk_button_new_with_label(lang(16).c_str()), 180, 265, 100, 25);
     gtk_widget_set_tooltip_text(cancel, (lang(17) + "\"Esc\" ").c_str());
     gtk_widget_set_sensitive(d.ok, FALSE);
     g_signal_connect(d.name, "changed", G_CALLBACK(newProjectChanged), &d);
@@ -869,8 +873,8 @@ void uiShowAbout(const std::string& title, const std::string& button, const std:
     GtkWidget* view = gtk_text_view_new();
     gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
     gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), text.c_str(), -1);
-    placed(fixed, scrolled(view), 10, 10, 480, 445);
-    GtkWidget* b = placed(fixed, gtk_button_new_with_label(button.c_str()), 390, 465, 100, 25);
+    gtkPlace(fixed, gtkScrolled(view), 10, 10, 480, 445);
+    GtkWidget* b = gtkPlace(fixed, gtk_button_new_with_label(button.c_str()), 390, 465, 100, 25);
     g_signal_connect(b, "clicked", G_CALLBACK(closeAbout), nullptr);
     gtk_widget_show_all(aboutWindow);
 }
