@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "app/shell.h"
+#include "base/shell.h"
 #include "app/startup.h"
 #include "canvas/canvas.h"
 #include "fake_ui.h"

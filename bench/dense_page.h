@@ -1,7 +1,7 @@
 // The dense page the benchmarks draw on: built once per run in a copy of the
 // program folder, shown as page 1 of an open project, and drawn once.
 #pragma once
-#include "app/shell.h"
+#include "base/shell.h"
 #include "fake_ui.h"
 #include "model/model.h"
 #include "render/renderer.h"

@@ -1,12 +1,12 @@
 #include "app/commands.h"
-#include "app/shell.h"
-#include "app/messages.h"
-#include "app/ui.h"
+#include "base/shell.h"
+#include "base/messages.h"
+#include "base/ui.h"
 #include "canvas/canvas.h"
 #include "canvas/tool_windows.h"
 #include "model/model.h"
 #include "project/lifecycle.h"
-#include "settings/atomic_file.h"
+#include "base/atomic_file.h"
 #include "settings/preferences.h"
 
 #include <glib.h>

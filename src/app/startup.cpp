@@ -1,17 +1,17 @@
 #include "app/startup.h"
 
 #include "app/commands.h"
-#include "app/language.h"
-#include "app/messages.h"
-#include "app/shell.h"
-#include "app/ui.h"
+#include "base/language.h"
+#include "base/messages.h"
+#include "base/shell.h"
+#include "base/ui.h"
 #include "canvas/canvas.h"
 #include "library/catalogue.h"
 #include "model/model.h"
 #include "project/lifecycle.h"
 #include "render/renderer.h"
 #include "render/text.h"
-#include "settings/atomic_file.h"
+#include "base/atomic_file.h"
 #include "settings/preferences.h"
 
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "canvas/canvas.h"
-#include "app/shell.h"
-#include "app/ui.h"
+#include "base/shell.h"
+#include "base/ui.h"
 #include "app/commands.h"
 #include "model/model.h"
 #include "render/renderer.h"

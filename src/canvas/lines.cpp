@@ -3,8 +3,8 @@
 // any angle in any style).
 #include "canvas/canvas.h"
 #include "canvas/tools.h"
-#include "app/shell.h"
-#include "app/ui.h"
+#include "base/shell.h"
+#include "base/ui.h"
 #include "model/model.h"
 #include "render/linestyle.h"
 #include "render/renderer.h"

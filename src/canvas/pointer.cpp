@@ -1,7 +1,7 @@
 // Pointer mode: the element under the pointer is shown in green.
 #include "canvas/canvas.h"
 #include "canvas/tools.h"
-#include "app/ui.h"
+#include "base/ui.h"
 #include "model/model.h"
 #include "render/renderer.h"
 

@@ -2,8 +2,8 @@
 // centred on a 10-pixel grid intersection, one per click).
 #include "canvas/canvas.h"
 #include "canvas/tools.h"
-#include "app/shell.h"
-#include "app/ui.h"
+#include "base/shell.h"
+#include "base/ui.h"
 #include "model/model.h"
 #include "render/linestyle.h"
 #include "render/renderer.h"

@@ -2,9 +2,9 @@
 // to read from bottom to top.
 #include "canvas/canvas.h"
 #include "canvas/tools.h"
-#include "app/messages.h"
-#include "app/shell.h"
-#include "app/ui.h"
+#include "base/messages.h"
+#include "base/shell.h"
+#include "base/ui.h"
 #include "model/model.h"
 #include "render/renderer.h"
 

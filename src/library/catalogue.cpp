@@ -1,6 +1,6 @@
 #include "library/catalogue.h"
-#include "app/messages.h"
-#include "app/shell.h"
+#include "base/messages.h"
+#include "base/shell.h"
 
 #include <sqlite3.h>
 

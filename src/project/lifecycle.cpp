@@ -1,16 +1,16 @@
 #include "project/lifecycle.h"
 
 #include "app/commands.h"
-#include "app/messages.h"
-#include "app/shell.h"
-#include "app/ui.h"
+#include "base/messages.h"
+#include "base/shell.h"
+#include "base/ui.h"
 #include "canvas/canvas.h"
 #include "library/catalogue.h"
 #include "model/model.h"
 #include "project/notes.h"
 #include "project/projectfile.h"
 #include "render/renderer.h"
-#include "settings/atomic_file.h"
+#include "base/atomic_file.h"
 #include "settings/preferences.h"
 
 #include <glib.h>

@@ -1,7 +1,7 @@
 #include "project/notes.h"
-#include "app/messages.h"
+#include "base/messages.h"
 #include "project/projectfile.h"
-#include "settings/atomic_file.h"
+#include "base/atomic_file.h"
 
 std::string notesFileName(const std::string& projectPath) {
     if (projectPath.size() < 3) return projectPath + "txt";

@@ -1,8 +1,8 @@
 #include "project/projectfile.h"
 
-#include "app/messages.h"
-#include "app/shell.h"
-#include "settings/atomic_file.h"
+#include "base/messages.h"
+#include "base/shell.h"
+#include "base/atomic_file.h"
 
 #include <algorithm>
 #include <array>

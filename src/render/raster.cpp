@@ -1,5 +1,5 @@
 #include "render/raster.h"
-#include "settings/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "render/renderer.h"
 
-#include "app/messages.h"
-#include "app/shell.h"
-#include "app/ui.h"
+#include "base/messages.h"
+#include "base/shell.h"
+#include "base/ui.h"
 #include "render/linestyle.h"
 #include "render/text.h"
 #include "settings/preferences.h"

@@ -1,7 +1,7 @@
 #include "settings/preferences.h"
 
-#include "app/shell.h"
-#include "settings/atomic_file.h"
+#include "base/shell.h"
+#include "base/atomic_file.h"
 
 #include <glib.h>
 #include <climits>

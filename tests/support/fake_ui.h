@@ -10,7 +10,7 @@
 #include <map>
 
 #include "app/commands.h"
-#include "app/ui.h"
+#include "base/ui.h"
 #include "render/raster.h"
 
 // Thrown by uiTerminate so a test can watch the program end.

@@ -1,5 +1,5 @@
 #include "test_env.h"
-#include "app/shell.h"
+#include "base/shell.h"
 #include "app/commands.h"
 #include "app/startup.h"
 #include "canvas/canvas.h"

@@ -3,7 +3,7 @@
 // and the tree built from order and level.
 #include <gtest/gtest.h>
 
-#include "app/shell.h"
+#include "base/shell.h"
 #include "fake_ui.h"
 #include "library/catalogue.h"
 #include "test_env.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/commands.h"
-#include "app/shell.h"
+#include "base/shell.h"
 #include "app/startup.h"
 #include "canvas/canvas.h"
 #include "fake_ui.h"

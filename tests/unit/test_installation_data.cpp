@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
+#include "base/shell.h"
 #include "library/catalogue.h"
 #include "render/raster.h"
-#include "settings/atomic_file.h"
+#include "base/atomic_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "app/language.h"
-#include "app/shell.h"
+#include "base/language.h"
+#include "base/shell.h"
 #include "test_env.h"
 
 namespace {

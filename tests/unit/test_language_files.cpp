@@ -9,10 +9,10 @@
 #include <ostream>
 #include <string>
 
-#include "app/language.h"
-#include "app/messages.h"
-#include "app/shell.h"
-#include "settings/atomic_file.h"
+#include "base/language.h"
+#include "base/messages.h"
+#include "base/shell.h"
+#include "base/atomic_file.h"
 
 namespace {
 

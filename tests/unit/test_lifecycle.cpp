@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
-#include "app/shell.h"
+#include "base/shell.h"
 #include "app/startup.h"
 #include "canvas/canvas.h"
 #include "fake_ui.h"
 #include "model/model.h"
 #include "project/projectfile.h"
 #include "project/lifecycle.h"
-#include "settings/atomic_file.h"
+#include "base/atomic_file.h"
 #include "settings/preferences.h"
 #include "test_env.h"
 

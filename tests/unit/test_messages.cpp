@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/messages.h"
-#include "app/shell.h"
+#include "base/messages.h"
+#include "base/shell.h"
 #include "fake_ui.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/shell.h"
-#include "settings/atomic_file.h"
+#include "base/shell.h"
+#include "base/atomic_file.h"
 #include "settings/preferences.h"
 #include "fake_ui.h"
 #include "test_env.h"

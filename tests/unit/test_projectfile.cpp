@@ -2,7 +2,7 @@
 // project is opened, the loading and snapshot readers and the element block.
 #include <gtest/gtest.h>
 
-#include "app/shell.h"
+#include "base/shell.h"
 #include "fake_ui.h"
 #include "model/model.h"
 #include "project/projectfile.h"

@@ -2,7 +2,7 @@
 // cells, numbering, and damaged or missing input.
 #include <gtest/gtest.h>
 
-#include "app/shell.h"
+#include "base/shell.h"
 #include "fake_ui.h"
 #include "model/model.h"
 #include "render/raster.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
-#include "app/shell.h"
+#include "base/shell.h"
 #include "app/startup.h"
 #include "fake_ui.h"
 #include "render/renderer.h"

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "app/shell.h"
+#include "base/shell.h"
 #include "settings/text_history.h"
 #include "fake_ui.h"
 #include "test_env.h"

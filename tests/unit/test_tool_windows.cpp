@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
-#include "app/messages.h"
-#include "app/shell.h"
+#include "base/messages.h"
+#include "base/shell.h"
 #include "app/startup.h"
 #include "canvas/canvas.h"
 #include "canvas/tool_windows.h"

@@ -2,7 +2,7 @@
 // working copies and the table of libraries, built from
 // data/catalogue/catalogue.txt and data/catalogue/favourites.txt.
 #include "gen_data.h"
-#include "settings/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <cstdio>
 #include <glib.h>

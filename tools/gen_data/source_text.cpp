@@ -1,5 +1,5 @@
 #include "gen_data.h"
-#include "settings/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "app/language.h"
-#include "app/shell.h"
-#include "settings/atomic_file.h"
+#include "base/language.h"
+#include "base/shell.h"
+#include "base/atomic_file.h"
 
 bool loadLanguageTable(const std::string& path) {
     std::string bytes;

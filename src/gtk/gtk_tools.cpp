@@ -3,8 +3,8 @@
 // is forwarded, what the user set in the widgets is read back into the record.
 #include "canvas/tool_windows.h"
 #include "app/commands.h"
-#include "app/gtk/gtk_layer.h"
-#include "app/shell.h"
+#include "gtk/gtk_layer.h"
+#include "base/shell.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <algorithm>

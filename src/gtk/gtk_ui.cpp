@@ -1,12 +1,12 @@
 // The toolkit layer: GTK+ 2 windows, widgets and the event loop behind the
 // plain functions of app/ui.h. Nothing else in the program includes GTK.
 #include "app/commands.h"
-#include "app/messages.h"
-#include "app/shell.h"
+#include "base/messages.h"
+#include "base/shell.h"
 #include "app/startup.h"
-#include "app/ui.h"
-#include "app/gtk/gtk_layer.h"
-#include "app/gtk/catalogue_tree.h"
+#include "base/ui.h"
+#include "gtk/gtk_layer.h"
+#include "gtk/catalogue_tree.h"
 #include "canvas/canvas.h"
 #include "library/catalogue.h"
 #include "project/lifecycle.h"

@@ -1,6 +1,6 @@
-#include "app/messages.h"
-#include "app/shell.h"
-#include "app/ui.h"
+#include "base/messages.h"
+#include "base/shell.h"
+#include "base/ui.h"
 
 ButtonSet buttonsForKind(int kind) {
     if (kind == 309 || kind == 310) return ButtonSet::YesNo;
