@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "base/shell.h"
+#include "settings/preferences.h"
 #include "app/startup.h"
 #include "canvas/canvas.h"
 #include "fake_ui.h"
@@ -36,7 +37,7 @@ void BM_CanvasPass(benchmark::State& state) {
     resetFakeUi();
     pageImage = makeRaster(881, 575, colourWhite);
     displayImage = makeRaster(881, 575, colourWhite);
-    shell.mouseInGridUnits = 1;
+    preferenceValues.mouseInGridUnits = 1;
     shell.quitRequested = 0;
     fakeUi.mainActive = true;
     fakeUi.pointerOnMain = true;

@@ -219,7 +219,7 @@ void dispatchCommand(int id) {
     case 188: toolOff(); break;
     case 189:
         toolOff();
-        shell.askBeforeSave = 0;
+        preferenceValues.askBeforeSave = 0;
         saveProject();
         break;
     case 190: saveProjectAs(); break;

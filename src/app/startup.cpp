@@ -53,6 +53,7 @@ void chooseFirstRunFont(std::string& name, int& size, const std::string& family)
 void runStartup(const std::string& programFolder) {
     // 1-2: empty state and folder layout.
     shell = ShellState{};
+    preferenceValues = PreferenceValues{};
     resetModel();
     setProgramFolder(programFolder);
 
@@ -100,10 +101,10 @@ void runStartup(const std::string& programFolder) {
         auto font = [](std::string& name, int& size) { chooseFirstRunFont(name, size); };
         if (!writeFirstRunPreferences(shell.projectsFolder, shell.finishedFolder, font))
             fatalFileWrite(shell.preferencesFile);
-        shell.mainWindowX = 0;
-        shell.mainWindowY = 0;
-        shell.mouseInGridUnits = 1;
-        shell.askBeforeSave = 1;
+        preferenceValues.mainWindowX = 0;
+        preferenceValues.mainWindowY = 0;
+        preferenceValues.mouseInGridUnits = 1;
+        preferenceValues.askBeforeSave = 1;
     }
 
     // 13: project slots are empty from resetModel; catalogue lists.
@@ -111,7 +112,7 @@ void runStartup(const std::string& programFolder) {
     loadFavourites("Treeoft");
 
     // 14: main window, hidden.
-    if (!uiOpenMainWindow(shell.mainWindowX, shell.mainWindowY)) endWithMessage(252, lang(253));
+    if (!uiOpenMainWindow(preferenceValues.mainWindowX, preferenceValues.mainWindowY)) endWithMessage(252, lang(253));
 
     // 15: menu bar with the recent submenu.
     if (!openPreferences()) fatalFileRead(shell.preferencesFile);

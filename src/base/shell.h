@@ -23,17 +23,12 @@ struct ShellState {
 
     std::array<std::string, languageSlots> languageTable;
 
-    int mainWindowX = 0;
-    int mainWindowY = 0;
-    int mouseInGridUnits = 1;
-    int askBeforeSave = 1;
     int pageClipboardFull = 0;
     int reloadingAtStart = 0;
 
     int quitRequested = 0;
     int shutdownRunning = 0;  // the shutdown has begun; turns inside its questions must not begin it again
     int previewShown = 0;
-    int settingsChanged = 0;
     int selectionActive = 0;
     int clipboardFull = 0;
     int messageResult = 0;

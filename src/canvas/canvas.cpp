@@ -1,5 +1,6 @@
 #include "canvas/canvas.h"
 #include "base/shell.h"
+#include "settings/preferences.h"
 #include "base/ui.h"
 #include "app/commands.h"
 #include "model/model.h"
@@ -145,7 +146,7 @@ void canvasPass(bool mainActive, int x, int y) {
         }
         return;
     }
-    uiSetStatus(0, pointerReadout(x, y, shell.mouseInGridUnits == 1));
+    uiSetStatus(0, pointerReadout(x, y, preferenceValues.mouseInGridUnits == 1));
     if (activeSlot == 0) return;  // the canvas shows no page to draw over
     switch (canvas.toolMode) {
     case toolPointer: pointerHover(); break;

@@ -197,7 +197,7 @@ void saveProject() {
     if (modifiedFlags[size_t(activeSlot)] == 0) return;
     modifiedFlags[size_t(activeSlot)] = 0;
     refreshCommandAvailability();
-    if (shell.askBeforeSave == 1) {
+    if (preferenceValues.askBeforeSave == 1) {
         int answer = showMessage(lang(49), lang(46) + NL + Q + r.name + Q + NL + lang(47) + NL + Q + target + Q + NL +
                                                lang(48),
                                  309);
@@ -230,9 +230,9 @@ void saveProjectAs() {
     }
     activeRecord().path = chosen;
     modifiedFlags[size_t(activeSlot)] = 1;
-    shell.askBeforeSave = 0;
+    preferenceValues.askBeforeSave = 0;
     saveProject();
-    shell.askBeforeSave = 1;
+    preferenceValues.askBeforeSave = 1;
     copyNotes(oldNotes, chosen);
     const ProjectRecord& r = activeRecord();
     showMessage(lang(6), lang(7) + NL + Q + r.name + Q + NL + lang(8) + NL + Q + r.path + Q + NL + lang(9), msgNotice);

@@ -35,6 +35,12 @@ struct PreferencesState {
 
 PreferencesState prefs;
 
+}  // namespace
+
+PreferenceValues preferenceValues;
+
+namespace {
+
 const char utf8Bom[] = "\xEF\xBB\xBF";
 
 // Group and key names match without regard to letter case. Names that are not
@@ -385,26 +391,26 @@ bool writeFirstRunPreferences(const std::string& projectsFolder, const std::stri
     selectGroup("Zeichner");
     writeText("Zeichner1", "Kein Eintrag");
 
-    shell.mainWindowX = 0;
-    shell.mainWindowY = 0;
-    shell.mouseInGridUnits = 1;
-    shell.askBeforeSave = 1;
+    preferenceValues.mainWindowX = 0;
+    preferenceValues.mainWindowY = 0;
+    preferenceValues.mouseInGridUnits = 1;
+    preferenceValues.askBeforeSave = 1;
     return closePreferences();
 }
 
 void readStartupPreferences() {
     selectGroup("Fenster Main");
     if (readInteger("Position", 0) == 1) {
-        shell.mainWindowX = clampToInt(readInteger("Anfang_x", 0));
-        shell.mainWindowY = clampToInt(readInteger("Anfang_y", 0));
+        preferenceValues.mainWindowX = clampToInt(readInteger("Anfang_x", 0));
+        preferenceValues.mainWindowY = clampToInt(readInteger("Anfang_y", 0));
     } else {
-        shell.mainWindowX = 0;
-        shell.mainWindowY = 0;
+        preferenceValues.mainWindowX = 0;
+        preferenceValues.mainWindowY = 0;
     }
-    shell.mouseInGridUnits = clampToInt(readInteger("Mausposition", 1));
+    preferenceValues.mouseInGridUnits = clampToInt(readInteger("Mausposition", 1));
 
     selectGroup("Projekt");
-    shell.askBeforeSave = clampToInt(readInteger("Speichern fragen", 1));
+    preferenceValues.askBeforeSave = clampToInt(readInteger("Speichern fragen", 1));
     const std::string absoluteProjects = shell.programFolder + "Projects/";
     const std::string absoluteFinished = shell.programFolder + "Finished_Projects/";
 

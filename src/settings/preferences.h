@@ -6,6 +6,16 @@
 #include <functional>
 #include <string>
 
+// The preference values the program keeps for the whole run once start-up
+// has read them.
+struct PreferenceValues {
+    int mainWindowX = 0;
+    int mainWindowY = 0;
+    int mouseInGridUnits = 1;  // the pointer readout in grid units rather than pixels
+    int askBeforeSave = 1;     // Save asks before overwriting the project file
+};
+extern PreferenceValues preferenceValues;
+
 // Opens `shell.preferencesFile` (or `path` when given). Opening while a file is
 // open closes that one first. False when the file cannot be read; callers
 // that must have it raise the fatal file-read report themselves.

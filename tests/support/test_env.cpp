@@ -1,5 +1,6 @@
 #include "test_env.h"
 #include "base/shell.h"
+#include "settings/preferences.h"
 #include "app/commands.h"
 #include "app/startup.h"
 #include "canvas/canvas.h"
@@ -53,6 +54,7 @@ std::string readTextFile(const std::string& path) {
 
 void resetShell(const std::string& programFolder) {
     shell = ShellState{};
+    preferenceValues = PreferenceValues{};
     setProgramFolder(programFolder);
 }
 

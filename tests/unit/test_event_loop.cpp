@@ -49,7 +49,7 @@ TEST_F(EventLoop, PointerReadoutOnlyStrictlyInsideTheCanvas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        shell.mouseInGridUnits = c.gridUnits;
+        preferenceValues.mouseInGridUnits = c.gridUnits;
         fakeUi.status[0] = "unchanged";
         pointerAt(c.x, c.y);
         EXPECT_FALSE(turnEndsProgram());
@@ -85,7 +85,7 @@ TEST_F(EventLoop, ExitStillTracksThePointerThenShutsDownOnce) {
         markModified();
     }
     ASSERT_EQ(openProjectCount, 2);
-    shell.askBeforeSave = 1;
+    preferenceValues.askBeforeSave = 1;
     fakeUi.messages.clear();
     int depth = 0;
     fakeUi.whileMessageOpen = [&] {

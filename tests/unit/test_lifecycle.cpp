@@ -216,7 +216,7 @@ TEST_F(Projects, SaveTurnsTheQuestionOffAndSaveAsTurnsItOn) {
     EXPECT_EQ(fakeUi.messages[0].title, lang(6));
     EXPECT_EQ(activeRecord().path, project("hof2.vql"));
     EXPECT_TRUE(pathExists(project("hof2.vql")));
-    EXPECT_EQ(shell.askBeforeSave, 1);
+    EXPECT_EQ(preferenceValues.askBeforeSave, 1);
     edit(50);
     fakeUi.answers = {6};
     dispatchCommand(194);

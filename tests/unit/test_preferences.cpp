@@ -237,9 +237,9 @@ TEST_F(PreferencesTest, AFailedWriteLeavesTheOldFileWholeAndNoLeftovers) {
 }
 
 TEST_F(PreferencesTest, FirstRunFileHasTheFixedContent) {
-    shell.mouseInGridUnits = 0;
-    shell.askBeforeSave = 0;
-    shell.mainWindowX = 5;
+    preferenceValues.mouseInGridUnits = 0;
+    preferenceValues.askBeforeSave = 0;
+    preferenceValues.mainWindowX = 5;
     ASSERT_TRUE(writeFirstRunPreferences("/opt/vq/Projects/", "/opt/vq/Finished_Projects/", [](std::string& name, int& size) {
         name = "DejaVu Sans";
         size = 12;
@@ -311,9 +311,9 @@ Ausgabeformat = bmp|
 [Zeichner]|
 Zeichner1 = Kein Eintrag|
 )"));
-    EXPECT_EQ(shell.mouseInGridUnits, 1);
-    EXPECT_EQ(shell.askBeforeSave, 1);
-    EXPECT_EQ(shell.mainWindowX, 0);
+    EXPECT_EQ(preferenceValues.mouseInGridUnits, 1);
+    EXPECT_EQ(preferenceValues.askBeforeSave, 1);
+    EXPECT_EQ(preferenceValues.mainWindowX, 0);
     EXPECT_FALSE(preferencesOpen());
 
     // A file that cannot be created is told before the font is asked for.
@@ -358,19 +358,19 @@ TEST_F(StartupPreferencesTest, RelativeFolderThatExistsStaysAndNothingIsWritten)
     EXPECT_EQ(readTextFile(file), content);
     EXPECT_EQ(shell.projectsFolder, "meine/");
     EXPECT_EQ(shell.finishedFolder, "fertig/");
-    EXPECT_EQ(shell.mainWindowX, 40);
-    EXPECT_EQ(shell.mainWindowY, 60);
-    EXPECT_EQ(shell.mouseInGridUnits, 0);
-    EXPECT_EQ(shell.askBeforeSave, 0);
+    EXPECT_EQ(preferenceValues.mainWindowX, 40);
+    EXPECT_EQ(preferenceValues.mainWindowY, 60);
+    EXPECT_EQ(preferenceValues.mouseInGridUnits, 0);
+    EXPECT_EQ(preferenceValues.askBeforeSave, 0);
 }
 
 TEST_F(StartupPreferencesTest, MissingRelativeFolderSwitchesToAbsoluteFolders) {
     // Nothing but an empty main group: every default applies, and the default
     // "Projects/" does not exist below the working directory.
     run(bom + "\n[Fenster Main]\nAnfang_x = 40\n", root + "Data");
-    EXPECT_EQ(shell.mainWindowX, 0) << "Position defaults to 0";
-    EXPECT_EQ(shell.mouseInGridUnits, 1);
-    EXPECT_EQ(shell.askBeforeSave, 1);
+    EXPECT_EQ(preferenceValues.mainWindowX, 0) << "Position defaults to 0";
+    EXPECT_EQ(preferenceValues.mouseInGridUnits, 1);
+    EXPECT_EQ(preferenceValues.askBeforeSave, 1);
     EXPECT_EQ(shell.projectsFolder, root + "Projects/");
     EXPECT_EQ(shell.finishedFolder, root + "Finished_Projects/");
     EXPECT_EQ(readTextFile(file), bom + "\n[Fenster Main]\nAnfang_x = 40\n[Projekt]\nPfad_relativ = 1\n"

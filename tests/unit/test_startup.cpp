@@ -54,7 +54,7 @@ TEST_F(Startup, FirstRunBuildsTheWindowInOrderAndCreatesPreferences) {
     ASSERT_GE(p.size(), 4u);
     EXPECT_EQ(p.substr(0, 4), "\xEF\xBB\xBF\n");
     EXPECT_NE(p.find("Pfad_Projekt = " + dir + "Projects/\n"), std::string::npos);
-    EXPECT_EQ(shell.askBeforeSave, 1);
+    EXPECT_EQ(preferenceValues.askBeforeSave, 1);
     EXPECT_EQ(displayImage.width, 881);
     EXPECT_EQ(pageImage.height, 575);
     // No project is open, so the project commands start disabled.
