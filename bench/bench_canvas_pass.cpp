@@ -38,7 +38,7 @@ void BM_CanvasPass(benchmark::State& state) {
     pageImage = makeRaster(881, 575, colourWhite);
     displayImage = makeRaster(881, 575, colourWhite);
     preferenceValues.mouseInGridUnits = 1;
-    shell.quitRequested = 0;
+    runState.quitRequested = 0;
     fakeUi.mainActive = true;
     fakeUi.pointerOnMain = true;
     fakeUi.pointerY = 300;

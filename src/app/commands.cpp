@@ -1,148 +1,308 @@
 #include "app/commands.h"
-#include "base/shell.h"
+#include "app/startup.h"
+#include "base/events.h"
 #include "base/messages.h"
+#include "base/shell.h"
 #include "base/ui.h"
+#include "base/atomic_file.h"
 #include "canvas/canvas.h"
 #include "canvas/tool_windows.h"
 #include "model/model.h"
 #include "project/lifecycle.h"
-#include "base/atomic_file.h"
+#include "project/new_project_dialog.h"
+#include "project/undo.h"
 #include "settings/preferences.h"
 
 #include <glib.h>
+#include <array>
 
-const std::vector<MenuSpec>& menuBarSpec() {
-    static const std::vector<MenuSpec> menus = {
-        {254, "", {
-            {186, 255, "\tCtrl+N"}, {187, 256, "\tCtrl+O"}, {189, 257}, {190, 258, "\tCtrl+S"}, {194, 259},
-            {},
-            {191, 260}, {188, 261}, {193, 263},
-            {},
-            {195, 264, "", true},
-            {},
-            {200, 266, "\tAlt+F4"}}},
-        {267, "", {
-            {206, 268, "\tCtrl+X"}, {207, 269, "\tCtrl+C"}, {208, 270, "\tCtrl+V"}, {209, 271, "\tDel"},
-            {},
-            {210, 272}, {211, 273, "\tAlt+M"}}},
-        {274, "", {{212, 275, "\tF5"}, {213, 276}, {215, 277}, {214, 278}}},
-        {279, "", {
-            {216, 280, "\tAlt+O"}, {217, 281, "\tAlt+V"}, {218, 282, "\tAlt+L"}, {219, 283, "\tAlt+E"},
-            {221, 284, "\tAlt+R"}, {220, 285, "\tAlt+T"},
-            {},
-            {222, 286}}},
-        {0, "?", {{223, 287, "\tF1"}, {224, 288}, {225, 289}}},
+namespace {
+
+using A = Availability;
+
+void toolOff() { canvas.toolMode = toolIdle; }
+bool projectOpen() { return openProjectCount > 0; }
+
+// Handlers that need more than one call.
+void saveCommand() {
+    toolOff();
+    preferenceValues.askBeforeSave = 0;
+    saveProject();
+}
+void propertiesCommand() {
+    if (projectOpen()) toolOff();
+}
+void closeCommand() {
+    if (!projectOpen()) return;
+    toolOff();
+    closeProject();
+}
+void undoCommand() {
+    if (!projectOpen()) return;
+    clearSelection();
+    undoStep();
+}
+void redoCommand() {
+    if (!projectOpen()) return;
+    clearSelection();
+    redoStep();
+}
+// The tool commands work only with a project to draw on.
+template <void (*start)()>
+void withProject() {
+    if (projectOpen()) start();
+}
+template <int n>
+void recentEntry() {
+    openRecentEntry(n);
+}
+void aboutCommand() { uiShowAbout(lang(375), lang(376), aboutText()); }
+void startSymbolEditor();
+void lineReturnKey() { lineWindowOk(ConfirmedBy::ReturnKey); }
+void rectangleReturnKey() { rectangleWindowOk(ConfirmedBy::ReturnKey); }
+void textReturnKey() { textWindowOk(ConfirmedBy::ReturnKey); }
+
+std::vector<CommandRow> buildTable() {
+    return {
+        // File menu
+        {.id = cmdNewProject, .handler = newProjectCommand, .caption = 255, .shortcut = "Ctrl+N", .menuRule = A::SlotFree},
+        {.id = cmdOpenProject, .handler = openProjectDialog, .caption = 256, .shortcut = "Ctrl+O", .menuRule = A::SlotFree},
+        {.id = cmdExport, .handler = toolOff, .caption = 261, .menuRule = A::Open},
+        {.id = cmdSave, .handler = saveCommand, .caption = 257, .menuRule = A::Modified},
+        {.id = cmdSaveAs, .handler = saveProjectAs, .caption = 258, .shortcut = "Ctrl+S", .menuRule = A::Open},
+        {.id = cmdProperties, .handler = propertiesCommand, .caption = 260, .menuRule = A::Open},
+        {.id = cmdNotes, .caption = 263, .menuRule = A::Open},
+        {.id = cmdCloseProject, .handler = closeCommand, .caption = 259, .menuRule = A::Open},
+        {.id = cmdRecent1, .handler = recentEntry<1>},
+        {.id = cmdRecent2, .handler = recentEntry<2>},
+        {.id = cmdRecent3, .handler = recentEntry<3>},
+        {.id = cmdRecent4, .handler = recentEntry<4>},
+        {.id = cmdRecent5, .handler = recentEntry<5>},
+        {.id = cmdExit, .handler = requestQuit, .caption = 266, .shortcut = "Alt+F4", .windowManagerKey = true},
+        // Edit menu
+        {.id = cmdCut, .caption = 268, .shortcut = "Ctrl+X", .stock = "gtk-cut", .tooltip = 302,
+         .menuRule = A::Selection, .toolRule = A::Selection},
+        {.id = cmdCopy, .caption = 269, .shortcut = "Ctrl+C", .stock = "gtk-copy", .tooltip = 303,
+         .menuRule = A::Selection, .toolRule = A::Selection},
+        {.id = cmdPaste, .caption = 270, .shortcut = "Ctrl+V", .stock = "gtk-paste", .tooltip = 304,
+         .menuRule = A::Clipboard, .toolRule = A::Clipboard},
+        {.id = cmdDelete, .caption = 271, .shortcut = "Del", .stock = "gtk-delete", .tooltip = 305,
+         .menuRule = A::Selection, .toolRule = A::Selection},
+        {.id = cmdFrameSelect, .handler = withProject<startFrameSelection>, .caption = 272, .picture = "rahmen",
+         .tooltip = 306, .menuRule = A::Open, .toolRule = A::Open},
+        {.id = cmdPointer, .handler = withProject<startPointer>, .caption = 273, .shortcut = "Alt+M",
+         .picture = "mouse", .tooltip = 307, .menuRule = A::Open, .toolRule = A::Open},
+        // Page menu
+        {.id = cmdGoToPage, .caption = 275, .shortcut = "F5", .picture = "seite_wahl", .tooltip = 311,
+         .menuRule = A::SeveralPages, .toolRule = A::SeveralPages},
+        {.id = cmdNewPage, .caption = 276, .menuRule = A::BelowMaxPages},
+        {.id = cmdDeletePage, .caption = 278, .menuRule = A::SeveralPages},
+        {.id = cmdCopyPage, .caption = 277, .menuRule = A::Open},
+        // Drawing menu
+        {.id = cmdSymbolTool, .caption = 280, .shortcut = "Alt+O", .picture = "objekt", .tooltip = 318,
+         .menuRule = A::Open, .toolRule = A::Open},
+        {.id = cmdPointTool, .handler = withProject<startPointTool>, .caption = 281, .shortcut = "Alt+V",
+         .picture = "punkt", .tooltip = 313, .menuRule = A::Open, .toolRule = A::Open},
+        {.id = cmdStraightLineTool, .handler = withProject<startStraightLineTool>, .caption = 282, .shortcut = "Alt+L",
+         .picture = "linie_gerade", .tooltip = 314, .menuRule = A::Open, .toolRule = A::Open},
+        {.id = cmdLineTool, .handler = withProject<openLineTool>, .caption = 283, .shortcut = "Alt+E",
+         .picture = "linie_schief", .tooltip = 315, .menuRule = A::Open, .toolRule = A::Open},
+        {.id = cmdTextTool, .handler = withProject<openTextTool>, .caption = 285, .shortcut = "Alt+T",
+         .picture = "text", .tooltip = 317, .menuRule = A::Open, .toolRule = A::Open},
+        {.id = cmdRectangleTool, .handler = withProject<openRectangleTool>, .caption = 284, .shortcut = "Alt+R",
+         .picture = "rechteck", .tooltip = 316, .menuRule = A::Open, .toolRule = A::Open},
+        {.id = cmdSymbolEditor, .handler = startSymbolEditor, .caption = 286},
+        // Help menu
+        {.id = cmdHelp, .caption = 287, .shortcut = "F1", .helpTopic = "Allgemein"},
+        {.id = cmdSettings, .caption = 288, .stock = "gtk-properties", .tooltip = 319},
+        {.id = cmdAbout, .handler = aboutCommand, .caption = 289},
+        // Pop-up menus
+        {.id = cmdRemoveFavourite, .caption = 294},
+        {.id = cmdNewSubfolder, .caption = 297},
+        {.id = cmdDeleteFolder, .caption = 298},
+        {.id = cmdNewTopFolder, .caption = 299},
+        {.id = cmdMarkForMove, .caption = 295},
+        {.id = cmdMoveHere, .caption = 296},
+        {.id = cmdAddText, .caption = 300},
+        {.id = cmdRemoveText, .caption = 301},
+        {.id = cmdDeleteElement, .caption = 293},
+        {.id = cmdPlaceAgain, .caption = 292},
+        // Toolbar and keys only
+        {.id = cmdUndo, .handler = undoCommand, .shortcut = "F2", .stock = "gtk-undo", .tooltip = 308,
+         .toolRule = A::CanUndo},
+        {.id = cmdRedo, .handler = redoCommand, .shortcut = "F3", .stock = "gtk-redo", .tooltip = 309,
+         .toolRule = A::CanRedo},
+        {.id = cmdPreviousPage, .shortcut = "Left", .picture = "seite_minus", .tooltip = 310,
+         .toolRule = A::NotFirstPage},
+        {.id = cmdNextPage, .shortcut = "Right", .picture = "seite_plus", .tooltip = 312, .toolRule = A::NotLastPage},
+        {.id = cmdLeaveTool, .handler = leaveTool, .shortcut = "Escape"},
+        // Dialog keys
+        {.id = cmdNewProjectOk, .handler = newProjectDialogReturnKey},
+        {.id = cmdNewProjectCancel, .handler = newProjectDialogEscapeKey},
+        {.id = cmdNewProjectHelp, .helpTopic = "Projektneu"},
+        {.id = cmdSymbolWindowOk},
+        {.id = cmdSymbolWindowCancel},
+        {.id = cmdSymbolWindowHelp, .helpTopic = "AlleObjekte"},
+        {.id = cmdNewPageOk},
+        {.id = cmdNewPageCancel},
+        {.id = cmdNewPageHelp, .helpTopic = "NeueSeite"},
+        {.id = cmdGoToPageOk},
+        {.id = cmdGoToPageCancel},
+        {.id = cmdGoToPageUp},
+        {.id = cmdGoToPageDown},
+        {.id = cmdGoToPageHelp, .helpTopic = "Gehezu"},
+        {.id = cmdSettingsCancel},
+        {.id = cmdSettingsOk},
+        {.id = cmdSettingsHelp, .helpTopic = "Einstellung"},
+        {.id = cmdLineWindowOk, .handler = lineReturnKey},
+        {.id = cmdLineWindowCancel, .handler = lineWindowCancel},
+        {.id = cmdLineWindowHelp, .helpTopic = "Linie"},
+        {.id = cmdRectangleWindowOk, .handler = rectangleReturnKey},
+        {.id = cmdRectangleWindowCancel, .handler = rectangleWindowCancel},
+        {.id = cmdRectangleWindowHelp, .helpTopic = "Rechteck"},
+        {.id = cmdTextWindowOk, .handler = textReturnKey},
+        {.id = cmdTextWindowCancel, .handler = textWindowCancel},
+        {.id = cmdTextWindowHelp, .helpTopic = "Text"},
+        {.id = cmdPropertiesOk},
+        {.id = cmdPropertiesCancel},
+        {.id = cmdPropertiesHelp, .helpTopic = "Eigenschaften"},
+        {.id = cmdNotesHelp, .helpTopic = "Notizen"},
+    };
+}
+
+constexpr int maxCommandId = 300;
+
+}  // namespace
+
+const std::vector<CommandRow>& commandTable() {
+    static const std::vector<CommandRow> rows = buildTable();
+    return rows;
+}
+
+const CommandRow* commandRow(int id) {
+    static const std::array<const CommandRow*, maxCommandId> byId = [] {
+        std::array<const CommandRow*, maxCommandId> index{};
+        for (const CommandRow& r : commandTable())
+            if (r.id > 0 && r.id < maxCommandId && !index[size_t(r.id)]) index[size_t(r.id)] = &r;
+        return index;
+    }();
+    return id > 0 && id < maxCommandId ? byId[size_t(id)] : nullptr;
+}
+
+const std::vector<MenuLayout>& menuBarLayout() {
+    static const std::vector<MenuLayout> menus = {
+        {254, "", {cmdNewProject, cmdOpenProject, cmdSave, cmdSaveAs, cmdCloseProject, cmdNone, cmdProperties,
+                   cmdExport, cmdNotes, cmdNone, cmdRecent1, cmdNone, cmdExit}},
+        {267, "", {cmdCut, cmdCopy, cmdPaste, cmdDelete, cmdNone, cmdFrameSelect, cmdPointer}},
+        {274, "", {cmdGoToPage, cmdNewPage, cmdCopyPage, cmdDeletePage}},
+        {279, "", {cmdSymbolTool, cmdPointTool, cmdStraightLineTool, cmdLineTool, cmdRectangleTool, cmdTextTool,
+                   cmdNone, cmdSymbolEditor}},
+        {0, "?", {cmdHelp, cmdSettings, cmdAbout}},
     };
     return menus;
 }
 
-const std::vector<PopupSpec>& popupSpecs() {
-    static const std::vector<PopupSpec> popups = {
-        {{{239, 292}, {238, 293}}},
-        {{{227, 294}}},
-        {{{232, 295}, {233, 296}, {}, {229, 297}, {230, 298}, {}, {231, 299}}},
-        {{{235, 300}, {236, 301}}},
+const std::vector<std::vector<CommandId>>& popupLayouts() {
+    static const std::vector<std::vector<CommandId>> popups = {
+        {cmdPlaceAgain, cmdDeleteElement},
+        {cmdRemoveFavourite},
+        {cmdMarkForMove, cmdMoveHere, cmdNone, cmdNewSubfolder, cmdDeleteFolder, cmdNone, cmdNewTopFolder},
+        {cmdAddText, cmdRemoveText},
     };
     return popups;
 }
 
-const std::vector<ToolButtonSpec>& toolbarSpec() {
-    static const std::vector<ToolButtonSpec> buttons = {
-        {206, "gtk-cut", "", 302}, {207, "gtk-copy", "", 303}, {208, "gtk-paste", "", 304},
-        {209, "gtk-delete", "", 305}, {210, "", "rahmen", 306},
-        {},
-        {211, "", "mouse", 307},
-        {},
-        {241, "gtk-undo", "", 308}, {242, "gtk-redo", "", 309},
-        {},
-        {243, "", "seite_minus", 310}, {212, "", "seite_wahl", 311}, {244, "", "seite_plus", 312},
-        {},
-        {217, "", "punkt", 313}, {218, "", "linie_gerade", 314}, {219, "", "linie_schief", 315},
-        {221, "", "rechteck", 316},
-        {},
-        {220, "", "text", 317}, {216, "", "objekt", 318},
-        {},
-        {224, "gtk-properties", "", 319},
+const std::vector<CommandId>& toolbarLayout() {
+    static const std::vector<CommandId> buttons = {
+        cmdCut, cmdCopy, cmdPaste, cmdDelete, cmdFrameSelect, cmdNone, cmdPointer, cmdNone, cmdUndo, cmdRedo, cmdNone,
+        cmdPreviousPage, cmdGoToPage, cmdNextPage, cmdNone, cmdPointTool, cmdStraightLineTool, cmdLineTool,
+        cmdRectangleTool, cmdNone, cmdTextTool, cmdSymbolTool, cmdNone, cmdSettings,
     };
     return buttons;
 }
 
-const std::vector<ShortcutSpec>& mainShortcuts() {
-    static const std::vector<ShortcutSpec> keys = {
-        {"<Control>n", 186}, {"<Control>o", 187}, {"<Control>s", 190},
-        {"<Control>x", 206}, {"<Control>c", 207}, {"<Control>v", 208},
-        {"Delete", 209}, {"<Alt>m", 211}, {"F5", 212},
-        {"F2", 241}, {"F3", 242}, {"Left", 243},
-        {"Right", 244}, {"<Alt>o", 216}, {"<Alt>v", 217},
-        {"<Alt>l", 218}, {"<Alt>e", 219}, {"<Alt>r", 221},
-        {"<Alt>t", 220}, {"F1", 223}, {"Escape", 246},
-    };
-    return keys;
+std::string captionSuffix(const CommandRow& row) {
+    return *row.shortcut ? "\t" + std::string(row.shortcut) : std::string();
 }
 
-std::string recentDisplayText(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (folder.size() <= 30) return path;
-    return path.substr(0, 6) + "..." + folder.substr(folder.size() - 25) + file;
-}
-
-std::vector<RecentItem> startupRecentItems() {
-    std::vector<RecentItem> items;
-    selectGroup("Projekt");
-    for (int k = 1; k <= 5; ++k) {
-        std::string key = "Rescent" + std::to_string(k);
-        if (readText(key, std::to_string(k) + ":").empty()) {
-            items.push_back({lang(265), false});
+std::string acceleratorOf(const CommandRow& row) {
+    std::string key = row.shortcut;
+    if (key.empty() || row.windowManagerKey) return "";
+    if (key == "Del") return "Delete";
+    std::string mods;
+    for (;;) {
+        if (key.rfind("Ctrl+", 0) == 0) {
+            mods += "<Control>";
+            key.erase(0, 5);
+        } else if (key.rfind("Alt+", 0) == 0) {
+            mods += "<Alt>";
+            key.erase(0, 4);
         } else {
-            items.push_back({recentDisplayText(readText(key, "")), true});
+            break;
         }
     }
-    return items;
+    // A letter with a modifier is the lower-case key name.
+    if (!mods.empty() && key.size() == 1) key[0] = char(g_ascii_tolower(key[0]));
+    return mods + key;
 }
 
+namespace {
+
+bool ruleHolds(Availability rule) {
+    if (rule == A::SlotFree) return openProjectCount < slotCount;
+    if (openProjectCount <= 0 || activeSlot == 0) return false;
+    const ProjectRecord& r = activeRecord();
+    const int P = pageNumberValue(r.pageCount), C = pageNumberValue(r.currentPage);
+    switch (rule) {
+    case A::None: case A::SlotFree: return false;
+    case A::Open: return true;
+    case A::Modified: return modifiedFlags[size_t(activeSlot)] == 1;
+    case A::Selection: return canvas.selectionActive == 1;
+    case A::Clipboard: return canvas.clipboardFull == 1;
+    case A::SeveralPages: return P > 1;
+    case A::BelowMaxPages: return P < 99;
+    case A::CanUndo: return undoState.undoPosition > 0;
+    case A::CanRedo: return undoState.undoPosition < undoState.undoCount;
+    case A::NotFirstPage: return C > 1;
+    case A::NotLastPage: return C < P;
+    }
+    return false;
+}
+
+void applyRules(bool projectRulesToo) {
+    for (const CommandRow& r : commandTable()) {
+        if (r.menuRule != A::None && (projectRulesToo || r.menuRule == A::SlotFree))
+            uiSetMenuItemEnabled(r.id, ruleHolds(r.menuRule));
+        if (r.toolRule != A::None && (projectRulesToo || r.toolRule == A::SlotFree))
+            uiSetToolButtonEnabled(r.id, ruleHolds(r.toolRule));
+    }
+}
+
+// Whatever changed, the items follow: every rule with a project open, and
+// with none open every project command off.
+void followCommandState() {
+    if (openProjectCount > 0 && activeSlot != 0) refreshCommandAvailability();
+    else disableProjectCommands();
+}
+
+}  // namespace
+
 void disableProjectCommands() {
-    for (int id : {188, 189, 190, 191, 193, 194}) uiSetMenuItemEnabled(id, false);
-    for (int id = 206; id <= 221; ++id) uiSetMenuItemEnabled(id, false);
-    for (int id = 206; id <= 212; ++id) uiSetToolButtonEnabled(id, false);
-    for (int id = 216; id <= 221; ++id) uiSetToolButtonEnabled(id, false);
-    for (int id = 241; id <= 244; ++id) uiSetToolButtonEnabled(id, false);
+    for (const CommandRow& r : commandTable()) {
+        if (r.menuRule != A::None && r.menuRule != A::SlotFree) uiSetMenuItemEnabled(r.id, false);
+        if (r.toolRule != A::None && r.toolRule != A::SlotFree) uiSetToolButtonEnabled(r.id, false);
+    }
 }
 
 void refreshCommandAvailability() {
     if (openProjectCount <= 0 || activeSlot == 0) return;
-    const ProjectRecord& r = activeRecord();
-    int P = pageNumberValue(r.pageCount), C = pageNumberValue(r.currentPage);
-    bool S = shell.selectionActive == 1, K = shell.clipboardFull == 1, M = modifiedFlags[size_t(activeSlot)] == 1;
-    int U = shell.undoPosition, N = shell.undoCount;
-    for (int id : {190, 191, 188, 193, 194, 210, 211, 215}) uiSetMenuItemEnabled(id, true);
-    for (int id = 216; id <= 221; ++id) {
-        uiSetMenuItemEnabled(id, true);
-        uiSetToolButtonEnabled(id, true);
-    }
-    uiSetMenuItemEnabled(189, M);
-    for (int id : {206, 207, 209}) {
-        uiSetMenuItemEnabled(id, S);
-        uiSetToolButtonEnabled(id, S);
-    }
-    uiSetMenuItemEnabled(208, K);
-    uiSetToolButtonEnabled(208, K);
-    uiSetMenuItemEnabled(212, P > 1);
-    uiSetMenuItemEnabled(214, P > 1);
-    uiSetMenuItemEnabled(213, P < 99);
-    uiSetToolButtonEnabled(210, true);
-    uiSetToolButtonEnabled(211, true);
-    uiSetToolButtonEnabled(212, P > 1);
-    uiSetToolButtonEnabled(241, U > 0);
-    uiSetToolButtonEnabled(242, U < N);
-    uiSetToolButtonEnabled(243, C > 1);
-    uiSetToolButtonEnabled(244, C < P);
+    applyRules(true);
 }
 
-static void enableSave() { uiSetMenuItemEnabled(189, true); }
-
-void installCommandHooks() { activeProjectModifiedHook = enableSave; }
+void installCommandHooks() {
+    listen(CoreEvent::CommandStateChanged, followCommandState);
+    listen(CoreEvent::ProjectModified, followCommandState);
+}
 
 // Starts a program without waiting for it; GLib's spawn leaves no zombie behind.
 static bool startDetached(const std::vector<std::string>& argv, bool searchPath) {
@@ -164,29 +324,19 @@ void runHelpViewer(const std::string& topic) {
     }
 }
 
-static void startSymbolEditor() {
+namespace {
+void startSymbolEditor() {
     std::string path = shell.programFolder + "Objekteditor";
     // Something at the path that will not start (no execute right, a folder)
     // gets the same message as nothing at all: either way there is no editor.
     if (!pathExists(path) || !startDetached({path}, false))
         showMessage(lang(365), lang(366) + "\"" + lang(367) + "\"" + lang(368), msgError);
 }
+}  // namespace
 
 const char* helpTopicOfCommand(int id) {
-    switch (id) {
-    case 223: return "Allgemein";
-    case 249: return "Projektneu";
-    case 252: return "AlleObjekte";
-    case 255: return "NeueSeite";
-    case 260: return "Gehezu";
-    case 263: return "Einstellung";
-    case 266: return "Linie";
-    case 269: return "Rechteck";
-    case 272: return "Text";
-    case 275: return "Eigenschaften";
-    case 276: return "Notizen";
-    default: return nullptr;
-    }
+    const CommandRow* row = commandRow(id);
+    return row ? row->helpTopic : nullptr;
 }
 
 std::string aboutText() {
@@ -202,8 +352,6 @@ std::string aboutText() {
            "  Beseitigt\n\n\n";
 }
 
-static void toolOff() { canvas.toolMode = toolIdle; }
-
 void favouritesListClicked(int row) {
     if (openProjectCount <= 0 || row < 1) return;
     clearSelection();
@@ -212,53 +360,8 @@ void favouritesListClicked(int row) {
 }
 
 void dispatchCommand(int id) {
-    bool open = openProjectCount > 0;
-    switch (id) {
-    case 186: newProjectCommand(); break;
-    case 187: openProjectDialog(); break;
-    case 188: toolOff(); break;
-    case 189:
-        toolOff();
-        preferenceValues.askBeforeSave = 0;
-        saveProject();
-        break;
-    case 190: saveProjectAs(); break;
-    case 191: if (open) toolOff(); break;
-    case 194:
-        if (open) {
-            toolOff();
-            closeProject();
-        }
-        break;
-    case 195: case 196: case 197: case 198: case 199: openRecentEntry(id - 194); break;
-    case 200: shell.quitRequested = 1; break;
-    case 210: case 211: case 217: case 218: case 219: case 220: case 221:
-        if (open) toolCommand(id);
-        break;
-    case 222: startSymbolEditor(); break;
-    case 247: uiNewProjectDialogKey(247); break;
-    case 248: uiNewProjectDialogKey(248); break;
-    case 225: uiShowAbout(lang(375), lang(376), aboutText()); break;
-    // Return and Escape of the line, rectangle and text windows (their F1 is help).
-    case 264: lineWindowOk(ConfirmedBy::ReturnKey); break;
-    case 265: lineWindowCancel(); break;
-    case 267: rectangleWindowOk(ConfirmedBy::ReturnKey); break;
-    case 268: rectangleWindowCancel(); break;
-    case 270: textWindowOk(ConfirmedBy::ReturnKey); break;
-    case 271: textWindowCancel(); break;
-    case 241: if (open) undoStep(); break;
-    case 242: if (open) redoStep(); break;
-    case 246:
-        toolOff();
-        shell.previewShown = 0;
-        uiShowCanvas(open ? CanvasPicture::Page : CanvasPicture::Empty);
-        uiSetStatus(1, "");
-        if (open) clearSelection();
-        break;
-    default:
-        // Help (F1 of the main window and of every dialog): one viewer, each
-        // caller naming its topic.
-        if (const char* topic = helpTopicOfCommand(id)) runHelpViewer(topic);
-        break;
-    }
+    const CommandRow* row = commandRow(id);
+    if (!row) return;
+    if (row->handler) row->handler();
+    else if (row->helpTopic) runHelpViewer(row->helpTopic);  // F1 of the main window and of every dialog
 }

@@ -1,45 +1,69 @@
-// The command table: menus, toolbar and shortcuts as data, and the one
-// dispatcher every command id goes through (menus, toolbar, keys and tests alike).
+// The command table: one row per command id with everything the program
+// knows about it. Menus, pop-ups, toolbar, shortcuts, dispatch, help and
+// availability are all derived from the rows; the layouts below only give
+// the order in which the rows appear. Tests drive the program through the
+// same dispatcher as menus and keys.
 #pragma once
 #include <string>
 #include <vector>
 
-struct MenuItemSpec {
-    int id = 0;            // command id; 0 for a separator
-    int caption = 0;       // language entry
-    const char* suffix = "";  // literal shortcut suffix, starting with a tab
-    bool recentSubmenu = false;  // the submenu of recent projects (ids 195..199)
+#include "base/command_ids.h"
+
+// When a menu item or toolbar button is enabled. Rules other than None and
+// SlotFree need an open project: with none open their items are disabled.
+enum class Availability {
+    None,          // never changed by the program
+    SlotFree,      // fewer than five projects are open
+    Open,          // a project is open
+    Modified,      // the active project has unsaved changes
+    Selection,     // a frame selection is shown
+    Clipboard,     // the element clipboard holds something
+    SeveralPages,  // the active project has more than one page
+    BelowMaxPages, // the active project has fewer than 99 pages
+    CanUndo,
+    CanRedo,
+    NotFirstPage,
+    NotLastPage,
 };
-struct MenuSpec {
-    int title = 0;                 // language entry; 0 = use literalTitle
+
+struct CommandRow {
+    CommandId id = cmdNone;
+    void (*handler)() = nullptr;  // null: a help row (its topic is shown) or a command still to be built
+    int caption = 0;              // language entry of its menu or pop-up item
+    const char* shortcut = "";    // the key as the menu shows it after a tab: "Ctrl+N", "F5", "Del"
+    bool windowManagerKey = false; // the key is the window manager's (Alt+F4): shown, not registered
+    const char* stock = "";       // toolbar: the toolkit's stock picture
+    const char* picture = "";     // toolbar: a picture file of the images folder, without ".png"
+    int tooltip = 0;              // toolbar tooltip entry
+    const char* helpTopic = nullptr;
+    Availability menuRule = Availability::None;
+    Availability toolRule = Availability::None;
+};
+
+// Every row, in id order.
+const std::vector<CommandRow>& commandTable();
+// The row of an id; null for an id without one.
+const CommandRow* commandRow(int id);
+
+// Menu bar and pop-up layouts: ids in order, cmdNone for a separator. In the
+// menu bar, cmdRecent1 stands for the submenu of the five recent projects.
+struct MenuLayout {
+    int title = 0;                  // language entry; 0 = the literal title
     const char* literalTitle = "";
-    std::vector<MenuItemSpec> items;
+    std::vector<CommandId> items;
 };
-struct PopupSpec {
-    std::vector<MenuItemSpec> items;
-};
-struct ToolButtonSpec {
-    int id = 0;               // 0 = separator
-    const char* stock = "";   // toolkit stock icon name, or "" for a file picture
-    const char* picture = ""; // file picture name without ".png"
-    int tooltip = 0;
-};
-struct ShortcutSpec {
-    const char* accelerator;  // toolkit accelerator syntax, e.g. "<Control>n", "F5", "Delete"
-    int id;
-};
+inline constexpr int recentSubmenuCaption = 264;
+const std::vector<MenuLayout>& menuBarLayout();
+// The canvas element, favourites, catalogue tree and text history menus.
+const std::vector<std::vector<CommandId>>& popupLayouts();
+// Toolbar buttons left to right, cmdNone for a separator.
+const std::vector<CommandId>& toolbarLayout();
 
-const std::vector<MenuSpec>& menuBarSpec();
-const std::vector<PopupSpec>& popupSpecs();  // canvas element, favourites, catalogue tree, text history
-const std::vector<ToolButtonSpec>& toolbarSpec();
-const std::vector<ShortcutSpec>& mainShortcuts();
-
-// Caption of a recent entry at start-up: enabled flag and text.
-struct RecentItem { std::string caption; bool enabled; };
-// Reads the five recent entries from the open preferences file (group "Projekt").
-std::vector<RecentItem> startupRecentItems();
-// The caption shown for a recent path: long folders are shortened in the middle.
-std::string recentDisplayText(const std::string& path);
+// What a row's shortcut becomes: the suffix after the menu caption ("\tCtrl+N",
+// "" without a shortcut) and the toolkit accelerator ("<Control>n", "Delete";
+// "" when the program does not register the key).
+std::string captionSuffix(const CommandRow& row);
+std::string acceleratorOf(const CommandRow& row);
 
 // Runs the handler of one command id; ids without a handler are ignored.
 void dispatchCommand(int id);
@@ -48,25 +72,14 @@ void dispatchCommand(int id);
 // list; only while a project is open.
 void favouritesListClicked(int row);
 
-// Connects the model's "project modified" signal to the Save item.
+// Makes the command table follow the core's announcements.
 void installCommandHooks();
 // Starts the help viewer on the help file; a viewer that cannot start is told, not fatal.
 void runHelpViewer(const std::string& topic);
-// The help topic of a help command id (223 and the F1 key of each dialog); null for other ids.
+// The help topic of a command id (223 and the F1 key of each dialog); null for other ids.
 const char* helpTopicOfCommand(int id);
 std::string aboutText();
 
 // Availability of menu items and toolbar buttons.
 void disableProjectCommands();
 void refreshCommandAvailability();
-
-// Toolkit side of availability (implemented by the GTK layer / the test double).
-void uiSetMenuItemEnabled(int id, bool enabled);
-void uiSetToolButtonEnabled(int id, bool enabled);
-void uiSetMenuItemCaption(int id, const std::string& caption);
-// Return (247) and Escape (248) of the open new-project dialog: Return confirms
-// the step when the visible field holds text, Escape cancels. Nothing without
-// an open dialog.
-void uiNewProjectDialogKey(int id);
-// The about window (not modal); brought to the front when already open.
-void uiShowAbout(const std::string& title, const std::string& button, const std::string& text);

@@ -9,6 +9,9 @@
 #include "library/catalogue.h"
 #include "model/model.h"
 #include "project/lifecycle.h"
+#include "project/new_project_dialog.h"
+#include "project/undo.h"
+#include "base/events.h"
 #include "render/renderer.h"
 #include "render/text.h"
 #include "base/atomic_file.h"
@@ -19,6 +22,23 @@
 #include <climits>
 
 FixedImages fixedImages;
+RunState runState;
+
+void requestQuit() { runState.quitRequested = 1; }
+
+void resetSessionState() {
+    shell = ShellState{};
+    preferenceValues = PreferenceValues{};
+    runState = RunState{};
+    resetModel();
+    resetUndo();
+    resetLifecycle();
+    resetCanvas();
+    newProjectDialog = NewProjectDialogState{};
+    clearListeners();
+    installCanvasListeners();
+    installCommandHooks();
+}
 
 std::string executableFolder() {
     char buf[PATH_MAX];
@@ -51,36 +71,34 @@ void chooseFirstRunFont(std::string& name, int& size, const std::string& family)
 }
 
 void runStartup(const std::string& programFolder) {
-    // 1-2: empty state and folder layout.
-    shell = ShellState{};
-    preferenceValues = PreferenceValues{};
-    resetModel();
+    // Empty state and the folder layout.
+    resetSessionState();
     setProgramFolder(programFolder);
 
-    // 3: language table; its absence is reported before the folder check.
+    // The language table; its absence is reported before the folder check.
     if (!loadLanguageTable(shell.languageFile)) fatalFileRead(shell.languageFile);
 
-    // 4: the six folders.
+    // The six folders must exist.
     for (const std::string* folder : {&shell.dataFolder, &shell.symbolFolder, &shell.snapshotFolder,
                                       &shell.projectsFolder, &shell.finishedFolder, &shell.imagesFolder}) {
         if (!isFolder(*folder)) endWithMessage(247, lang(248));
     }
 
-    // 5: database engine.
+    // The database engine.
     sqlite3_initialize();
 
-    // 6: screen size.
+    // The screen must hold the main window.
     int sw = 0, sh = 0;
     if (!uiScreenSize(sw, sh) || sw < 1020 || sh < 764) endWithMessage(242, lang(243) + "\n" + lang(244));
 
-    // 7: page clipboard.
-    shell.pageClipboardFull = fileSize(shell.pageClipboardFile) > 0 ? 1 : 0;
+    // Whether the page clipboard file holds a page.
+    lifecycle.pageClipboardFull = fileSize(shell.pageClipboardFile) > 0 ? 1 : 0;
 
-    // 8: splash.
+    // The splash window.
     loadFixedImage("start.bmp", fixedImages.splash);
     if (!uiOpenSplash(fixedImages.splash)) fatalWindow();
 
-    // 9: fixed images.
+    // The fixed images.
     loadFixedImage("ordner.png", fixedImages.folderIcon);
     loadFixedImage("dokument.png", fixedImages.symbolIcon);
     loadFixedImage("hintergrund.png", fixedImages.emptyCanvas);
@@ -88,11 +106,11 @@ void runStartup(const std::string& programFolder) {
     loadFixedImage("projekt.bmp", pageImage);
     loadFixedImage("karte.bmp", fixedImages.textBase);
 
-    // 10: grid colour swatch.
+    // The grid colour swatch of the settings dialog.
     fixedImages.gridColourSwatch = makeRaster(260, 30, colourWhite);
     if (fixedImages.gridColourSwatch.empty()) fatalWindow();
 
-    // 11-12: preferences.
+    // The preferences: read, or written afresh on a first run.
     if (fileSize(shell.preferencesFile) > 0) {
         if (!openPreferences()) fatalFileRead(shell.preferencesFile);
         readStartupPreferences();
@@ -107,41 +125,41 @@ void runStartup(const std::string& programFolder) {
         preferenceValues.askBeforeSave = 1;
     }
 
-    // 13: project slots are empty from resetModel; catalogue lists.
+    // The project slots are empty from the reset; the catalogue lists.
     loadCatalogue("Treealle");
     loadFavourites("Treeoft");
 
-    // 14: main window, hidden.
+    // The main window, hidden until the splash is done.
     if (!uiOpenMainWindow(preferenceValues.mainWindowX, preferenceValues.mainWindowY)) endWithMessage(252, lang(253));
 
-    // 15: menu bar with the recent submenu.
+    // The menu bar with the recent submenu.
     if (!openPreferences()) fatalFileRead(shell.preferencesFile);
     std::vector<RecentItem> recent = startupRecentItems();
     closePreferences();
     if (!uiBuildMenuBar(recent)) endWithMessage(290, lang(291));
 
-    // 16-20.
+    // Pop-up menus, toolbar (the program carries on without one), widgets, shortcuts, status bar.
     if (!uiBuildPopupMenus()) fatalWindow();
     if (!uiBuildToolbar()) showMessage(lang(320), lang(321), msgError);
     if (!uiBuildMainWidgets()) endWithMessage(328, lang(329));
     uiRegisterShortcuts();
     if (!uiBuildStatusBar()) endWithMessage(330, lang(331));
 
-    // 21-22.
+    // No project yet: the project commands are off; the splash gives way to the main window.
     disableProjectCommands();
     uiFinishSplash(2000);
 
-    // 23: reload the last project.
+    // The project of the last run, when the user wants it back.
     if (!openPreferences()) fatalFileRead(shell.preferencesFile);
     selectGroup("Projekt");
     std::string last;
     if (readInteger("Letztes Projekt laden", 0) == 1) last = readText("Rescent_sist", "");
     closePreferences();
     if (!last.empty()) {
-        shell.reloadingAtStart = 1;
+        lifecycle.reloadingAtStart = 1;
         openProject(last);
     }
-    shell.reloadingAtStart = 0;
+    lifecycle.reloadingAtStart = 0;
 }
 
 void endEventTurn() {
@@ -149,11 +167,11 @@ void endEventTurn() {
     bool active = uiMainWindowActive();
     if (active) uiPointerOnMainWindow(x, y);
     canvasPass(active, x, y);
-    if (shell.quitRequested == 1 && shell.shutdownRunning == 0) runShutdown();
+    if (runState.quitRequested == 1 && runState.shutdownRunning == 0) runShutdown();
 }
 
 void runShutdown() {
-    shell.shutdownRunning = 1;
+    runState.shutdownRunning = 1;
     if (!openPreferences()) fatalFileWrite(shell.preferencesFile);
     selectGroup("Fenster Main");
     if (readInteger("Position", 1) == 1) {

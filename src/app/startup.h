@@ -15,6 +15,21 @@ struct FixedImages {
 };
 extern FixedImages fixedImages;
 
+// Flags of the run itself.
+struct RunState {
+    int quitRequested = 0;    // Exit or the main window's close box: shutdown follows the turn
+    int shutdownRunning = 0;  // the shutdown has begun; turns inside its questions must not begin it again
+};
+extern RunState runState;
+
+// Exit (and the main window's close box while the main window is enabled).
+void requestQuit();
+
+// Every global state of the core back to what a new run starts with, and
+// the listeners that tie the layers together installed again. Start-up and
+// the tests begin here.
+void resetSessionState();
+
 // The folder of the running executable, with a trailing "/".
 std::string executableFolder();
 

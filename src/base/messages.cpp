@@ -1,6 +1,7 @@
 #include "base/messages.h"
 #include "base/shell.h"
 #include "base/ui.h"
+#include "base/events.h"
 
 ButtonSet buttonsForKind(int kind) {
     if (kind == 309 || kind == 310) return ButtonSet::YesNo;
@@ -10,11 +11,7 @@ ButtonSet buttonsForKind(int kind) {
 
 int showMessage(const std::string& title, const std::string& text, int kind) {
     // A preview must not stay on the canvas behind a dialog.
-    if (shell.previewShown == 1) {
-        uiBusyBoxClose();
-        uiShowCanvas(CanvasPicture::Page);
-        shell.previewShown = 0;
-    }
+    announce(CoreEvent::ModalOpening);
     shell.messageResult = uiMessage(title, text, kind);
     return shell.messageResult;
 }

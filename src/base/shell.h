@@ -1,5 +1,5 @@
-// Global state of the application shell: folder layout, language table and
-// the flags that the shell's Parts share. One instance, `shell`, lives for the run.
+// The folder layout and the language table, fixed at start-up for the whole
+// run. One instance, `shell`.
 #pragma once
 #include <string>
 #include <array>
@@ -23,18 +23,7 @@ struct ShellState {
 
     std::array<std::string, languageSlots> languageTable;
 
-    int pageClipboardFull = 0;
-    int reloadingAtStart = 0;
-
-    int quitRequested = 0;
-    int shutdownRunning = 0;  // the shutdown has begun; turns inside its questions must not begin it again
-    int previewShown = 0;
-    int selectionActive = 0;
-    int clipboardFull = 0;
-    int messageResult = 0;
-
-    int undoPosition = 0;
-    int undoCount = 0;
+    int messageResult = 0;  // the answer to the latest message
 };
 
 extern ShellState shell;

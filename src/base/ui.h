@@ -1,13 +1,20 @@
-// The seam between the display-free core and the toolkit. Everything that
-// needs a display (windows, dialogs, choosers, the canvas widget) is reached
-// through these plain functions. The program links the GTK implementation;
-// the tests link a scripted double.
+// The one seam between the display-free core and the toolkit. Everything the
+// core asks of a display (windows, dialogs, choosers, menus, the canvas
+// widget) is a plain function here. The program links the GTK implementation
+// (src/gtk); the tests link a scripted double (tests/support/fake_ui.cpp).
+// The toolkit side is passive: it shows what it is asked to show and hands
+// events back through the functions the core declares for it
+// (dispatchCommand, the canvas clicks, the dialog procedures, requestQuit).
 #pragma once
 #include <string>
 #include <vector>
 
+#include "base/command_ids.h"
+#include "base/dialog.h"
+
 struct Raster;
-struct RecentItem;
+
+// ---- messages, busy box, choosers ----
 
 // Modal message; buttons follow the kind. Returns 1 (OK), 6 (Yes), 7 (No), 2 (Cancel) or 0.
 int uiMessage(const std::string& title, const std::string& text, int kind);
@@ -26,6 +33,16 @@ BusyBoxFailure uiBusyBoxOpen();
 void uiBusyBoxClose();
 bool uiBusyBoxIsOpen();
 
+// Font chooser preset with name and size; false when cancelled.
+bool uiChooseFont(std::string& name, int& size);
+
+// File choosers: the chosen path, or "" when cancelled. `filter` is a glob
+// pattern ("" = no filter).
+std::string uiChooseOpenFile(const std::string& title, const std::string& preset, const std::string& filter);
+std::string uiChooseSaveFile(const std::string& title, const std::string& preset, const std::string& filter);
+
+// ---- main window ----
+
 // Status bar field 0 (pointer position) or 1 (tool hint).
 void uiSetStatus(int field, const std::string& text);
 
@@ -33,11 +50,12 @@ void uiSetStatus(int field, const std::string& text);
 enum class CanvasPicture { Empty, Page, Display };
 void uiShowCanvas(CanvasPicture picture);
 
-// Font chooser preset with name and size; false when cancelled.
-bool uiChooseFont(std::string& name, int& size);
+// A caption of the recent-projects submenu as start-up builds it.
+struct RecentItem { std::string caption; bool enabled; };
 
 // Start-up: the windows and widgets, in the order start-up builds them.
-// Each returns false when the toolkit could not create it.
+// Each returns false when the toolkit could not create it. Menus, pop-ups,
+// toolbar and shortcuts are built from the command table (app/commands.h).
 bool uiOpenSplash(const Raster& splash);
 bool uiOpenMainWindow(int x, int y);
 bool uiBuildMenuBar(const std::vector<RecentItem>& recent);
@@ -55,10 +73,10 @@ bool uiPointerOnMainWindow(int& x, int& y);
 void uiMainWindowPosition(int& x, int& y);
 void uiSetMainTitle(const std::string& title);
 
-// File choosers: the chosen path, or "" when cancelled. `filter` is a glob
-// pattern ("" = no filter).
-std::string uiChooseOpenFile(const std::string& title, const std::string& preset, const std::string& filter);
-std::string uiChooseSaveFile(const std::string& title, const std::string& preset, const std::string& filter);
+// Menu items and toolbar buttons, by command id.
+void uiSetMenuItemEnabled(CommandId id, bool enabled);
+void uiSetToolButtonEnabled(CommandId id, bool enabled);
+void uiSetMenuItemCaption(CommandId id, const std::string& caption);
 
 // The open-projects list of the main window.
 void uiProjectListAppend(const std::string& name);   // appends a row and selects it
@@ -66,9 +84,34 @@ void uiProjectListRemove(const std::string& name);   // removes the first row wi
 void uiProjectListSelect(const std::string& name);   // selects the first row with this text
 void uiProjectListRename(const std::string& from, const std::string& to);  // every row with `from`
 
-// The two-step new-project dialog: the project name, then the drafter, offered
-// from `drafters`. False when cancelled.
-bool uiNewProjectDialog(const std::vector<std::string>& drafters, std::string& name, std::string& drafter);
+// The about window (not modal); brought to the front when already open.
+void uiShowAbout(const std::string& title, const std::string& button, const std::string& text);
 
 // Runs the event loop until shutdown ends the program.
 void uiRunEventLoop();
+
+// ---- dialogs (see base/dialog.h for the pattern) ----
+
+// Builds the dialog's window from its record at the record's position,
+// disables the main window, shows and activates the dialog, keeps it above
+// the main window and binds Return, Escape and F1 (and its other keys) to
+// its command ids; the window manager's close box does nothing. False when
+// the window cannot be made.
+bool uiDialogCreate(DialogId which);
+// Shows the hidden dialog again the same way, its widgets showing the record.
+void uiDialogShow(DialogId which);
+// Stops keeping it above, hides it, enables and activates the main window.
+void uiDialogHide(DialogId which);
+// Destroys it, enables and activates the main window.
+void uiDialogDestroy(DialogId which);
+// The dialog's current position on the screen.
+void uiDialogPosition(DialogId which, int& x, int& y);
+// Keeps the dialog above the others or lets it go (for a chooser opened from it).
+void uiDialogKeepAbove(DialogId which, bool above);
+// The widgets show the record again (after the core changed it).
+void uiDialogSync(DialogId which);
+// The dialog's main input field takes the focus.
+void uiDialogFocus(DialogId which);
+// Runs the toolkit until the dialog's record says it is done (modal dialogs
+// whose caller waits for the answer).
+void uiDialogRunModal(DialogId which);

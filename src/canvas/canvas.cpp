@@ -2,13 +2,13 @@
 #include "base/shell.h"
 #include "settings/preferences.h"
 #include "base/ui.h"
-#include "app/commands.h"
+#include "base/events.h"
 #include "model/model.h"
 #include "render/renderer.h"
 #include "canvas/tools.h"
 #include "canvas/tool_windows.h"
 #include "library/catalogue.h"
-#include "project/lifecycle.h"
+#include "project/undo.h"
 
 #include <climits>
 
@@ -22,9 +22,29 @@ void resetCanvas() {
 }
 
 void clearSelection() {
-    shell.selectionActive = 0;
-    refreshCommandAvailability();
+    canvas.selectionActive = 0;
+    announce(CoreEvent::CommandStateChanged);
     if (activeSlot != 0) renderPage();
+}
+
+void takeBackPreview() {
+    if (canvas.previewShown == 1) {
+        uiBusyBoxClose();
+        uiShowCanvas(CanvasPicture::Page);
+        canvas.previewShown = 0;
+    }
+}
+
+// Another project or page is shown: no tool and no selection survive it.
+static void leaveToolAndSelection() {
+    canvas.selectionActive = 0;
+    canvas.toolMode = toolIdle;
+    uiSetStatus(1, "");
+}
+
+void installCanvasListeners() {
+    listen(CoreEvent::ModalOpening, takeBackPreview);
+    listen(CoreEvent::ViewChanging, leaveToolAndSelection);
 }
 
 static long long floorDiv(long long a, long long b) {
@@ -80,49 +100,55 @@ void finishEdit() {
 
 // What opening any tool window does first: the preview gives way to the
 // clean page and no tool is active while the window is up.
-static void leaveToolForWindow() {
-    if (shell.previewShown == 1) {
-        uiBusyBoxClose();
-        uiShowCanvas(CanvasPicture::Page);
-        shell.previewShown = 0;
-    }
+static void openToolWindow(void (*open)()) {
+    takeBackPreview();
     canvas.toolMode = toolIdle;
     uiSetStatus(1, "");
-}
-
-static void openToolWindow(void (*open)()) {
-    leaveToolForWindow();
     open();
 }
 
-void toolCommand(int id) {
-    switch (id) {
-    case 210:
-        shell.selectionActive = 0;
-        refreshCommandAvailability();
-        uiSetStatus(1, " " + lang(362));
-        canvas.toolMode = toolFrameSelect;
-        break;
-    case 211:
-        canvas.toolMode = toolPointer;
-        uiSetStatus(1, " " + lang(361));
-        canvas.hoveredNumber = 0;
-        break;
-    case 217:
-    case 218:
-        clearSelection();
-        uiShowCanvas(CanvasPicture::Page);
-        canvas.toolMode = id == 217 ? toolPoint : toolStraightLine;
-        uiSetStatus(1, " " + lang(id == 217 ? 374 : 373));
-        break;
-    case 219:
-    case 220:
-    case 221:
-        clearSelection();
-        openToolWindow(id == 219 ? openLineWindow : id == 220 ? openTextWindow : openRectangleWindow);
-        break;
-    default: break;
-    }
+void startFrameSelection() {
+    canvas.selectionActive = 0;
+    announce(CoreEvent::CommandStateChanged);
+    uiSetStatus(1, " " + lang(362));
+    canvas.toolMode = toolFrameSelect;
+}
+
+void startPointer() {
+    canvas.toolMode = toolPointer;
+    uiSetStatus(1, " " + lang(361));
+    canvas.hoveredNumber = 0;
+}
+
+static void startClickTool(int mode, int hint) {
+    clearSelection();
+    uiShowCanvas(CanvasPicture::Page);
+    canvas.toolMode = mode;
+    uiSetStatus(1, " " + lang(hint));
+}
+
+void startPointTool() { startClickTool(toolPoint, 374); }
+void startStraightLineTool() { startClickTool(toolStraightLine, 373); }
+void openLineTool() {
+    clearSelection();
+    openToolWindow(openLineWindow);
+}
+void openTextTool() {
+    clearSelection();
+    openToolWindow(openTextWindow);
+}
+void openRectangleTool() {
+    clearSelection();
+    openToolWindow(openRectangleWindow);
+}
+
+void leaveTool() {
+    canvas.toolMode = toolIdle;
+    canvas.previewShown = 0;
+    const bool open = openProjectCount > 0;
+    uiShowCanvas(open ? CanvasPicture::Page : CanvasPicture::Empty);
+    uiSetStatus(1, "");
+    if (open) clearSelection();
 }
 
 std::string pointerReadout(int x, int y, bool gridUnits) {
@@ -138,12 +164,8 @@ void canvasPass(bool mainActive, int x, int y) {
     if (!mainActive) return;
     canvas.pointerX = x;
     canvas.pointerY = y;
-    if (!(x > 0 && x < 881 && y > 0 && y < 575)) {
-        if (shell.previewShown == 1) {
-            uiBusyBoxClose();
-            uiShowCanvas(CanvasPicture::Page);
-            shell.previewShown = 0;
-        }
+    if (!(x > 0 && x < pageWidth && y > 0 && y < pageHeight)) {
+        takeBackPreview();
         return;
     }
     uiSetStatus(0, pointerReadout(x, y, preferenceValues.mouseInGridUnits == 1));

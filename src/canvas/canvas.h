@@ -4,6 +4,7 @@
 
 #include "render/raster.h"
 #include "render/text.h"
+#include "model/model.h"
 
 enum ToolMode {
     toolIdle = 0, toolPointer = 1, toolPlaceSymbol = 2, toolStraightLine = 3, toolLine = 4,
@@ -24,6 +25,9 @@ struct CanvasState {
     int secondX = 0, secondY = 0;
     int firstPointSet = 0;
     int hoveredNumber = 0;
+    int previewShown = 0;     // displayImage holds a preview over the page
+    int selectionActive = 0;  // a frame selection is shown
+    int clipboardFull = 0;    // the element clipboard holds something to paste
     int lastAddedNumber = 0;
     PendingElement pendingElement;
 
@@ -60,6 +64,11 @@ void resetCanvas();
 // Ends a frame selection: the flag drops, the command states follow and the
 // page is drawn again without the highlight.
 void clearSelection();
+// A preview on the canvas gives way to the clean page.
+void takeBackPreview();
+// The canvas follows what lower layers announce: a modal window takes back
+// the preview, another project or page drops the tool and the selection.
+void installCanvasListeners();
 
 // The pointer sampled by the latest canvas pass, snapped to grid step
 // 1, 2, 5 or 10 (the 10 rule rounds x up from a remainder of 5, y from 6).
@@ -83,10 +92,16 @@ void commitView();
 // project is marked modified.
 void finishEdit();
 
-// Tool commands (pointer 211, frame selection 210, point 217, straight line
-// 218, line window 219, text window 220, rectangle window 221). The caller has
-// checked that a project is open.
-void toolCommand(int id);
+// The tool commands. The caller has checked that a project is open.
+void startFrameSelection();
+void startPointer();
+void startPointTool();
+void startStraightLineTool();
+void openLineTool();
+void openTextTool();
+void openRectangleTool();
+// Escape of the main window: no tool, the clean page, no hint, no selection.
+void leaveTool();
 
 // The status-bar text for a pointer position: grid units or pixels.
 std::string pointerReadout(int x, int y, bool gridUnits);

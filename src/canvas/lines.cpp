@@ -31,7 +31,7 @@ namespace {
 
 // The red rubber band from the first point to the snapped pointer.
 void rubberBand(int step, bool axisParallel) {
-    shell.previewShown = 1;
+    canvas.previewShown = 1;
     if (canvas.firstPointSet != 1) return;
     snapToStep(step, canvas.secondX, canvas.secondY);
     if (axisParallel) applyAxisRule();

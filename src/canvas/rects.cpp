@@ -37,7 +37,7 @@ std::string catalogNameOr(const std::string& kind) {
 }  // namespace
 
 void rectanglePreview() {
-    shell.previewShown = 1;
+    canvas.previewShown = 1;
     if (canvas.firstPointSet != 1) return;
     snapToStep(canvas.rectStep, canvas.secondX, canvas.secondY);
     drawSides(displayImage, "Linie", colourRed);
@@ -81,7 +81,7 @@ void rectangleClick() {
 }
 
 void pointPreview() {
-    shell.previewShown = 1;
+    canvas.previewShown = 1;
     snapDown10(canvas.firstX, canvas.firstY);
     fillBox(displayImage, canvas.firstX - 1, canvas.firstY - 1, 3, 3, colourRed);
     uiShowCanvas(CanvasPicture::Display);

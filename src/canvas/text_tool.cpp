@@ -90,7 +90,7 @@ void writeCellBox(long long x0, long long y0, long long x1, long long y1, int32_
 }  // namespace
 
 void textPreview() {
-    shell.previewShown = 1;
+    canvas.previewShown = 1;
     snapToStep(canvas.textStep, canvas.firstX, canvas.firstY);
     if (canvas.textVertical == 1)
         blitRaster(displayImage, textTool.turnedText, canvas.firstX, canvas.firstY);

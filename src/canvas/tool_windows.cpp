@@ -1,7 +1,6 @@
 #include "canvas/tool_windows.h"
 #include "canvas/canvas.h"
 #include "canvas/tools.h"
-#include "app/commands.h"
 #include "base/messages.h"
 #include "base/shell.h"
 #include "base/ui.h"
@@ -27,13 +26,13 @@ int clampFontSize(long long points) { return int(std::clamp(points, 6LL, 24LL));
 
 namespace {
 
-const char* groupOf(ToolWindow w) {
+const char* groupOf(DialogId w) {
     switch (w) {
-    case ToolWindow::Line: return "Fenster Linien";
-    case ToolWindow::Rectangle: return "Fenster Rechteck";
-    case ToolWindow::Text: return "Fenster Text";
+    case DialogId::Line: return "Fenster Linien";
+    case DialogId::Rectangle: return "Fenster Rechteck";
+    case DialogId::Text: return "Fenster Text";
+    default: return "";
     }
-    return "";
 }
 
 // A grid value the windows do not offer keeps the window's own default.
@@ -49,25 +48,20 @@ int dotStyleOf(const std::string& keyword) {
 
 // The preferences of a window being created. The file stays open for the
 // text window's font question, which may write the chosen font.
-void openWindowPreferences(ToolWindow w, int& positionPreference, int& x, int& y) {
+void openWindowPreferences(DialogId w, DialogFrame& frame) {
     if (!openPreferences()) fatalFileRead(shell.preferencesFile);
     selectGroup(groupOf(w));
-    positionPreference = int(readInteger("Position", 1));
-    if (positionPreference == 1) {
-        x = int(readInteger("Anfang_x", 100));
-        y = int(readInteger("Anfang_y", 100));
+    frame.positionPreference = int(readInteger("Position", 1));
+    if (frame.positionPreference == 1) {
+        frame.x = int(readInteger("Anfang_x", 100));
+        frame.y = int(readInteger("Anfang_y", 100));
     } else {
-        x = y = 100;
+        frame.x = frame.y = 100;
     }
 }
 
 void closeWindowPreferences() {
     if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
-}
-
-void create(ToolWindow w, bool& exists, bool& shown) {
-    if (!uiCreateToolWindow(w)) fatalWindow();
-    exists = shown = true;
 }
 
 void returnToMainWithTool(int mode, const std::string& hint) {
@@ -78,44 +72,53 @@ void returnToMainWithTool(int mode, const std::string& hint) {
 
 // The close button: the position is kept for the next opening when the
 // window opens where it was left.
-void closeWindow(ToolWindow w, int positionPreference, bool& exists, bool& shown) {
+void closeWindow(DialogId w, DialogFrame& frame) {
+    if (!frame.exists) return;
     canvas.toolMode = toolIdle;
-    if (positionPreference == 1) {
+    if (frame.positionPreference == 1) {
         int x = 0, y = 0;
-        uiToolWindowPosition(w, x, y);
+        uiDialogPosition(w, x, y);
         if (!openPreferences()) fatalFileWrite(shell.preferencesFile);
         selectGroup(groupOf(w));
         writeInteger("Anfang_x", x);
         writeInteger("Anfang_y", y);
         if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
     }
-    uiDestroyToolWindow(w);
-    exists = shown = false;
+    dialogDestroy(w, frame);
+}
+
+// Cancel of the line and rectangle windows: a first point set before the
+// window opened belongs to a shape the user gave up.
+void cancelStyleWindow(DialogId w, DialogFrame& frame) {
+    if (!frame.shown) return;
+    canvas.firstPointSet = 0;
+    dialogHide(w, frame);
+}
+
+// The line and rectangle windows read the same keys of their own groups.
+void openStyleWindow(DialogId w, StyleWindowState& s) {
+    if (s.frame.exists) {
+        dialogShowAgain(w, s.frame);
+        return;
+    }
+    openWindowPreferences(w, s.frame);
+    s.step = stepOrDefault(readInteger("Grid", 10), 10);
+    s.dotStyle = dotStyleOf(readText("Punktart", ""));
+    s.dotted = readInteger("Punktierung", 0) != 0 ? 1 : 0;
+    if (w == DialogId::Line) s.anyAngle = readInteger("Freihand", 0) != 0 ? 1 : 0;
+    closeWindowPreferences();
+    dialogCreate(w, s.frame);
 }
 
 }  // namespace
 
 // ---- line window ----
 
-void openLineWindow() {
-    LineWindowState& s = toolWindows.line;
-    if (s.exists) {
-        uiShowToolWindow(ToolWindow::Line);
-        s.shown = true;
-        return;
-    }
-    openWindowPreferences(ToolWindow::Line, s.positionPreference, s.x, s.y);
-    s.step = stepOrDefault(readInteger("Grid", 10), 10);
-    s.dotStyle = dotStyleOf(readText("Punktart", ""));
-    s.dotted = readInteger("Punktierung", 0) != 0 ? 1 : 0;
-    s.anyAngle = readInteger("Freihand", 0) != 0 ? 1 : 0;
-    closeWindowPreferences();
-    create(ToolWindow::Line, s.exists, s.shown);
-}
+void openLineWindow() { openStyleWindow(DialogId::Line, toolWindows.line); }
 
 void lineWindowOk(ConfirmedBy how) {
-    LineWindowState& s = toolWindows.line;
-    if (!s.shown) return;
+    StyleWindowState& s = toolWindows.line;
+    if (!s.frame.shown) return;
     canvas.lineStep = s.step;
     canvas.lineAnyAngle = s.anyAngle;
     if (s.dotted == 1) {
@@ -125,45 +128,20 @@ void lineWindowOk(ConfirmedBy how) {
         canvas.lineDotted = 0;
         canvas.lineDotStyle = 0;
     }
-    uiHideToolWindow(ToolWindow::Line);
-    s.shown = false;
+    dialogHide(DialogId::Line, s.frame);
     returnToMainWithTool(toolLine, " " + lang(how == ConfirmedBy::Button ? 355 : 379));
 }
 
-void lineWindowCancel() {
-    LineWindowState& s = toolWindows.line;
-    if (!s.shown) return;
-    canvas.firstPointSet = 0;
-    uiHideToolWindow(ToolWindow::Line);
-    s.shown = false;
-}
-
-void lineWindowClose() {
-    LineWindowState& s = toolWindows.line;
-    if (!s.exists) return;
-    closeWindow(ToolWindow::Line, s.positionPreference, s.exists, s.shown);
-}
+void lineWindowCancel() { cancelStyleWindow(DialogId::Line, toolWindows.line.frame); }
+void lineWindowClose() { closeWindow(DialogId::Line, toolWindows.line.frame); }
 
 // ---- rectangle window ----
 
-void openRectangleWindow() {
-    RectangleWindowState& s = toolWindows.rectangle;
-    if (s.exists) {
-        uiShowToolWindow(ToolWindow::Rectangle);
-        s.shown = true;
-        return;
-    }
-    openWindowPreferences(ToolWindow::Rectangle, s.positionPreference, s.x, s.y);
-    s.step = stepOrDefault(readInteger("Grid", 10), 10);
-    s.dotStyle = dotStyleOf(readText("Punktart", ""));
-    s.dotted = readInteger("Punktierung", 0) != 0 ? 1 : 0;
-    closeWindowPreferences();
-    create(ToolWindow::Rectangle, s.exists, s.shown);
-}
+void openRectangleWindow() { openStyleWindow(DialogId::Rectangle, toolWindows.rectangle); }
 
 void rectangleWindowOk(ConfirmedBy how) {
-    RectangleWindowState& s = toolWindows.rectangle;
-    if (!s.shown) return;
+    StyleWindowState& s = toolWindows.rectangle;
+    if (!s.frame.shown) return;
     canvas.rectStep = s.step;
     if (s.dotted == 1) {
         canvas.rectDotted = 1;
@@ -171,36 +149,23 @@ void rectangleWindowOk(ConfirmedBy how) {
     } else {
         canvas.rectDotted = 0;  // the dot style stays for the next dotted rectangle
     }
-    uiHideToolWindow(ToolWindow::Rectangle);
-    s.shown = false;
+    dialogHide(DialogId::Rectangle, s.frame);
     returnToMainWithTool(toolRectangle, " " + lang(how == ConfirmedBy::Button ? 356 : 380));
 }
 
-void rectangleWindowCancel() {
-    RectangleWindowState& s = toolWindows.rectangle;
-    if (!s.shown) return;
-    canvas.firstPointSet = 0;
-    uiHideToolWindow(ToolWindow::Rectangle);
-    s.shown = false;
-}
-
-void rectangleWindowClose() {
-    RectangleWindowState& s = toolWindows.rectangle;
-    if (!s.exists) return;
-    closeWindow(ToolWindow::Rectangle, s.positionPreference, s.exists, s.shown);
-}
+void rectangleWindowCancel() { cancelStyleWindow(DialogId::Rectangle, toolWindows.rectangle.frame); }
+void rectangleWindowClose() { closeWindow(DialogId::Rectangle, toolWindows.rectangle.frame); }
 
 // ---- text window ----
 
 void openTextWindow() {
     TextWindowState& s = toolWindows.text;
-    if (s.exists) {
+    if (s.frame.exists) {
         s.rows = toolWindows.textHistory;
-        uiShowToolWindow(ToolWindow::Text);
-        s.shown = true;
+        dialogShowAgain(DialogId::Text, s.frame);
         return;
     }
-    openWindowPreferences(ToolWindow::Text, s.positionPreference, s.x, s.y);
+    openWindowPreferences(DialogId::Text, s.frame);
     s.step = stepOrDefault(readInteger("Grid", 5), 5);
     std::string font = readText("Schriftart", "Arial");
     long long size = readInteger("Schriftgroesse", 10);
@@ -219,14 +184,14 @@ void openTextWindow() {
     s.fontSize = clampFontSize(size);
     readTextHistory(toolWindows.textHistory);
     s.rows = toolWindows.textHistory;
-    create(ToolWindow::Text, s.exists, s.shown);
+    dialogCreate(DialogId::Text, s.frame);
 }
 
 void textWindowOk(ConfirmedBy how) {
     TextWindowState& s = toolWindows.text;
-    if (!s.shown) return;
+    if (!s.frame.shown) return;
     if (s.text.empty()) {
-        uiTextWindowFocusText();
+        uiDialogFocus(DialogId::Text);
         return;
     }
     canvas.textVertical = s.vertical;
@@ -236,8 +201,7 @@ void textWindowOk(ConfirmedBy how) {
     canvas.textSize = s.fontSize;
     loadTextToolFont();
     if (canvas.textVertical == 1) buildTurnedText();
-    uiHideToolWindow(ToolWindow::Text);
-    s.shown = false;
+    dialogHide(DialogId::Text, s.frame);
     const bool vertical = canvas.textVertical == 1;
     std::string hint = how == ConfirmedBy::Button ? " " + lang(vertical ? 358 : 357) : lang(vertical ? 382 : 381);
     returnToMainWithTool(toolText, hint);
@@ -245,49 +209,44 @@ void textWindowOk(ConfirmedBy how) {
 
 void textWindowCancel() {
     TextWindowState& s = toolWindows.text;
-    if (!s.shown) return;
-    uiHideToolWindow(ToolWindow::Text);
-    s.shown = false;
+    if (!s.frame.shown) return;
+    dialogHide(DialogId::Text, s.frame);
 }
 
-void textWindowClose() {
-    TextWindowState& s = toolWindows.text;
-    if (!s.exists) return;
-    closeWindow(ToolWindow::Text, s.positionPreference, s.exists, s.shown);
-}
+void textWindowClose() { closeWindow(DialogId::Text, toolWindows.text.frame); }
 
 void textWindowChooseFont() {
     TextWindowState& s = toolWindows.text;
-    if (!s.shown) return;
-    uiToolWindowKeepAbove(ToolWindow::Text, false);
+    if (!s.frame.shown) return;
+    uiDialogKeepAbove(DialogId::Text, false);
     std::string font;
     int size = 10;
     chooseFontUntilPicked("Arial", font, size);
-    uiToolWindowKeepAbove(ToolWindow::Text, true);
+    uiDialogKeepAbove(DialogId::Text, true);
     canvas.textSize = clampFontSize(size);
     canvas.textFont = font;
     s.fontSize = canvas.textSize;
     s.fontName = font;
-    uiTextWindowSync();
-    uiTextWindowFocusText();
+    uiDialogSync(DialogId::Text);
+    uiDialogFocus(DialogId::Text);
 }
 
 void textWindowRememberText() {
     TextWindowState& s = toolWindows.text;
-    if (!s.shown) return;
+    if (!s.frame.shown) return;
     if (!s.text.empty()) {
         readTextHistory(toolWindows.textHistory);
         addToTextHistory(toolWindows.textHistory, s.text);
         s.rows = toolWindows.textHistory;
-        uiTextWindowSync();
+        uiDialogSync(DialogId::Text);
     }
-    uiTextWindowFocusText();
+    uiDialogFocus(DialogId::Text);
 }
 
 void textWindowTextChanged() {
     TextWindowState& s = toolWindows.text;
     s.rows = filterTextHistory(toolWindows.textHistory, s.text);
-    uiTextWindowSync();
+    uiDialogSync(DialogId::Text);
 }
 
 void textWindowRowClicked(const std::string& row) {

@@ -9,34 +9,20 @@
 #include <string>
 #include <vector>
 
-enum class ToolWindow { Line, Rectangle, Text };
+#include "base/dialog.h"
 
-struct LineWindowState {
-    bool exists = false;
-    bool shown = false;
-    int x = 100, y = 100;       // where the window opens
-    int positionPreference = 1; // "Position": 1 = the close button stores the position
+// The line and the rectangle window share one layout and one record; the
+// rectangle window has no any-angle box.
+struct StyleWindowState {
+    DialogFrame frame;
     int step = 10;              // 1, 2, 5 or 10
     int dotted = 0;             // 0/1
     int dotStyle = 1;           // 1 dotted, 2 dash-dot, 3 dashed
-    int anyAngle = 0;           // 0/1
-};
-
-struct RectangleWindowState {
-    bool exists = false;
-    bool shown = false;
-    int x = 100, y = 100;
-    int positionPreference = 1;
-    int step = 10;
-    int dotted = 0;
-    int dotStyle = 1;
+    int anyAngle = 0;           // 0/1, line window only
 };
 
 struct TextWindowState {
-    bool exists = false;
-    bool shown = false;
-    int x = 100, y = 100;
-    int positionPreference = 1;
+    DialogFrame frame;
     int step = 5;
     std::string fontName = "Arial";  // the font label
     int fontSize = 10;               // the spin box, 6..24
@@ -46,8 +32,8 @@ struct TextWindowState {
 };
 
 struct ToolWindowsState {
-    LineWindowState line;
-    RectangleWindowState rectangle;
+    StyleWindowState line;
+    StyleWindowState rectangle;
     TextWindowState text;
     // The texts of "ac.dat" in the order the list was last filled.
     std::vector<std::string> textHistory;
@@ -89,25 +75,3 @@ void textWindowRowClicked(const std::string& row);
 std::vector<std::string> filterTextHistory(const std::vector<std::string>& history, const std::string& prefix);
 // A font size as the text window's spin box holds it: 6..24.
 int clampFontSize(long long points);
-
-// ---- toolkit seam (GTK in the program, the scripted double in tests) ----
-
-// Builds the window from its record at the record's position, disables the
-// main window, shows and activates the window, keeps it above the main
-// window and registers Return, Escape and F1. False when it cannot be made.
-bool uiCreateToolWindow(ToolWindow which);
-// Shows the hidden window again the same way; the text window's history list
-// is refilled from the record and its text field focused.
-void uiShowToolWindow(ToolWindow which);
-// Stops keeping it above, hides it, enables and activates the main window.
-void uiHideToolWindow(ToolWindow which);
-// Destroys it, enables and activates the main window.
-void uiDestroyToolWindow(ToolWindow which);
-// The window's current position on the screen.
-void uiToolWindowPosition(ToolWindow which, int& x, int& y);
-// Keeps the window above the others or lets it go (for the font chooser).
-void uiToolWindowKeepAbove(ToolWindow which, bool above);
-// The text window's font label, spin box, text field and history list show
-// the record again.
-void uiTextWindowSync();
-void uiTextWindowFocusText();

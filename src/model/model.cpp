@@ -1,4 +1,5 @@
 #include "model/model.h"
+#include "base/events.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +10,6 @@ std::array<ElementList, slotCount + 1> elementLists;
 std::array<int32_t, slotCount + 1> modifiedFlags{};
 int32_t activeSlot = 0;
 int32_t openProjectCount = 0;
-void (*activeProjectModifiedHook)() = nullptr;
 
 int32_t hitMapCells[hitMapHeight][hitMapWidth];
 int32_t textMask[textMaskHeight][textMaskWidth];
@@ -25,7 +25,7 @@ void markModified() {
     int32_t slot = activeIndex();
     if (slot == 0) return;
     modifiedFlags[size_t(slot)] = 1;
-    if (activeProjectModifiedHook) activeProjectModifiedHook();
+    announce(CoreEvent::ProjectModified);
 }
 
 int32_t pageNumberValue(const std::string& text) {

@@ -65,9 +65,8 @@ extern int32_t openProjectCount;  // 0..5
 ProjectRecord& activeRecord();
 ElementList& activeList();
 
-// Called by markModified after the flag is set; the command table installs the
-// function that enables Save. Null until then (and in tests that do not care).
-extern void (*activeProjectModifiedHook)();
+// Sets the active slot's modified flag and announces it (the command table
+// enables Save).
 void markModified();
 
 // Adds an element to the shown page of the active project: the smallest free
@@ -118,5 +117,5 @@ inline constexpr int textMaskHeight = pageHeight;
 extern int32_t textMask[textMaskHeight][textMaskWidth];  // [y][x]
 
 // Back to the start-up state: empty slots and lists, no active project, flags
-// and hit map cleared. The modified hook is left as it is.
+// and hit map cleared.
 void resetModel();

@@ -1,14 +1,16 @@
 #include "project/lifecycle.h"
 
-#include "app/commands.h"
 #include "base/messages.h"
 #include "base/shell.h"
 #include "base/ui.h"
-#include "canvas/canvas.h"
+#include "base/events.h"
+#include "base/command_ids.h"
 #include "library/catalogue.h"
 #include "model/model.h"
+#include "project/new_project_dialog.h"
 #include "project/notes.h"
 #include "project/projectfile.h"
+#include "project/undo.h"
 #include "render/renderer.h"
 #include "base/atomic_file.h"
 #include "settings/preferences.h"
@@ -50,14 +52,12 @@ void loadBlankPages() {
 // again: the blank page was loaded over its picture at the start of the open.
 void restoreActiveView() {
     if (activeSlot != 0) {
-        refreshCommandAvailability();
+        announce(CoreEvent::CommandStateChanged);
         renderPage();
     } else {
         uiShowCanvas(CanvasPicture::Empty);
     }
 }
-
-std::string snapshotPath(int n) { return shell.snapshotFolder + std::to_string(n) + ".vql"; }
 
 void requirePreferences() {
     if (!openPreferences()) fatalFileRead(shell.preferencesFile);
@@ -119,33 +119,28 @@ void openProject(const std::string& P) {
         return;
     }
 
-    shell.selectionActive = 0;
-    refreshCommandAvailability();
+    announce(CoreEvent::ViewChanging);
+    announce(CoreEvent::CommandStateChanged);
     loadBlankPages();
-    if (P != lifecycle.lastShownPath) {
-        shell.undoPosition = 0;
-        shell.undoCount = 0;
-    }
-    canvas.toolMode = toolIdle;
-    uiSetStatus(1, "");
+    if (P != lifecycle.lastShownPath) resetUndo();
 
     if (open != 0) {
         activeSlot = open;
         uiShowCanvas(CanvasPicture::Display);
         setProjectTitle(52, 53);
         writeSnapshot();
-        refreshCommandAvailability();
+        announce(CoreEvent::CommandStateChanged);
         renderPage();
         lifecycle.lastShownPath = P;
         return;
     }
 
-    if (shell.reloadingAtStart != 1) updateRecentList(P);
+    if (lifecycle.reloadingAtStart != 1) updateRecentList(P);
 
     ProjectBytes bytes;
     if (!loadProjectBytes(P, bytes)) {
-        if (lifecycle.openingRecentEntry == 1 || shell.reloadingAtStart == 1) {
-            if (shell.reloadingAtStart == 1) {
+        if (lifecycle.openingRecentEntry == 1 || lifecycle.reloadingAtStart == 1) {
+            if (lifecycle.reloadingAtStart == 1) {
                 requirePreferences();
                 selectGroup("Projekt");
                 writeText("Rescent_sist", "");
@@ -177,14 +172,11 @@ void openProject(const std::string& P) {
     activeSlot = previous;
     uiProjectListAppend(record.name);
     ++openProjectCount;
-    if (openProjectCount == 5) {
-        uiSetMenuItemEnabled(186, false);
-        uiSetMenuItemEnabled(187, false);
-    }
+    announce(CoreEvent::CommandStateChanged);
     activeSlot = slot;
     renderPage();
     writeSnapshot();
-    refreshCommandAvailability();
+    announce(CoreEvent::CommandStateChanged);
     lifecycle.lastShownPath = record.path;
 }
 
@@ -196,7 +188,7 @@ void saveProject() {
     std::string target = r.path;
     if (modifiedFlags[size_t(activeSlot)] == 0) return;
     modifiedFlags[size_t(activeSlot)] = 0;
-    refreshCommandAvailability();
+    announce(CoreEvent::CommandStateChanged);
     if (preferenceValues.askBeforeSave == 1) {
         int answer = showMessage(lang(49), lang(46) + NL + Q + r.name + Q + NL + lang(47) + NL + Q + target + Q + NL +
                                                lang(48),
@@ -204,19 +196,6 @@ void saveProject() {
         if (answer != 6) return;
     }
     if (!writeProjectFile(target, activeRecord(), activeList())) fatalFileWrite(target);
-}
-
-void writeSnapshot() {
-    if (activeSlot == 0) return;
-    std::string target = snapshotPath(shell.undoCount);
-    if (!writeSnapshotFile(target, activeRecord(), activeList())) fatalFileWrite(target);
-}
-
-void readSnapshot() {
-    if (activeSlot == 0) return;
-    readSnapshotFile(snapshotPath(shell.undoPosition), activeRecord(), activeList());
-    refreshCommandAvailability();
-    renderPage();
 }
 
 void saveProjectAs() {
@@ -242,22 +221,16 @@ void saveProjectAs() {
 
 void closeProject() {
     if (activeSlot == 0) return;
-    shell.selectionActive = 0;
-    refreshCommandAvailability();
-    canvas.toolMode = toolIdle;
-    uiSetStatus(1, "");
+    announce(CoreEvent::ViewChanging);
+    announce(CoreEvent::CommandStateChanged);
     uiProjectListRemove(activeRecord().name);
     --openProjectCount;
-    if (openProjectCount < 5) {
-        uiSetMenuItemEnabled(186, true);
-        uiSetMenuItemEnabled(187, true);
-    }
+    announce(CoreEvent::CommandStateChanged);
     saveProject();
     activeRecord() = ProjectRecord{};
     activeList().clear();
     modifiedFlags[size_t(activeSlot)] = 0;
-    shell.undoPosition = 0;
-    shell.undoCount = 0;
+    resetUndo();
     if (openProjectCount > 0) {
         for (int s = 1; s <= slotCount; ++s) {
             if (!projectSlots[size_t(s)].name.empty()) {
@@ -272,7 +245,7 @@ void closeProject() {
     uiSetMainTitle(appTitle);
     activeSlot = 0;
     lifecycle.lastShownPath.clear();
-    disableProjectCommands();
+    announce(CoreEvent::CommandStateChanged);
 }
 
 // ---- commands ----
@@ -309,7 +282,6 @@ void openRecentEntry(int n) {
 
 void projectListClicked(const std::string& rowText) {
     if (openProjectCount <= 0) return;
-    shell.selectionActive = 0;
     for (int s = 1; s <= slotCount; ++s) {
         if (!projectSlots[size_t(s)].name.empty() && projectSlots[size_t(s)].name == rowText) {
             openProject(projectSlots[size_t(s)].path);
@@ -351,7 +323,7 @@ void newProjectCommand() {
     std::vector<std::string> drafters = readDrafters();
     closePreferences();
     std::string name, drafter;
-    if (!uiNewProjectDialog(drafters, name, drafter)) return;
+    if (!runNewProjectDialog(drafters, name, drafter)) return;
     // Both end up as one line of the project file, and the drafter as one line
     // of the preferences file.
     name = singleLine(name);
@@ -386,6 +358,28 @@ void newProjectCommand() {
 
 // ---- recent list ----
 
+std::string recentDisplayText(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (folder.size() <= 30) return path;
+    return path.substr(0, 6) + "..." + folder.substr(folder.size() - 25) + file;
+}
+
+std::vector<RecentItem> startupRecentItems() {
+    std::vector<RecentItem> items;
+    selectGroup("Projekt");
+    for (int k = 1; k <= 5; ++k) {
+        std::string key = "Rescent" + std::to_string(k);
+        if (readText(key, std::to_string(k) + ":").empty()) {
+            items.push_back({lang(265), false});
+        } else {
+            items.push_back({recentDisplayText(readText(key, "")), true});
+        }
+    }
+    return items;
+}
+
 void updateRecentList(const std::string& P) {
     requirePreferences();
     selectGroup("Projekt");
@@ -403,37 +397,11 @@ void updateRecentList(const std::string& P) {
     }
     R[1] = P;
     for (int k = 1; k <= 5; ++k) writeText("Rescent" + std::to_string(k), R[k]);
-    uiSetMenuItemCaption(195, recentDisplayText(P));
-    uiSetMenuItemEnabled(195, true);
-    for (int k = 2; k <= 5; ++k) {
+    for (int k = 1; k <= 5; ++k) {
+        const CommandId item = CommandId(cmdRecent1 + k - 1);
         bool used = !R[k].empty();
-        uiSetMenuItemCaption(194 + k, used ? recentDisplayText(R[k]) : "<leer>");
-        uiSetMenuItemEnabled(194 + k, used);
+        uiSetMenuItemCaption(item, used ? recentDisplayText(R[k]) : "<leer>");
+        uiSetMenuItemEnabled(item, used);
     }
     if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
-}
-
-// ---- undo ----
-
-void recordUndoSnapshot() {
-    ++shell.undoCount;
-    shell.undoPosition = shell.undoCount;
-    writeSnapshot();
-    refreshCommandAvailability();
-}
-
-void undoStep() {
-    clearSelection();
-    if (shell.undoPosition > 0) {
-        --shell.undoPosition;
-        readSnapshot();
-    }
-}
-
-void redoStep() {
-    clearSelection();
-    if (shell.undoPosition < shell.undoCount) {
-        ++shell.undoPosition;
-        readSnapshot();
-    }
 }

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "base/ui.h"
+
 struct LifecycleState {
     std::string lastShownPath;
     int openingRecentEntry = 0;
+    int reloadingAtStart = 0;   // the project of the last run is being opened again
+    int pageClipboardFull = 0;  // the page clipboard file holds a page
 };
 extern LifecycleState lifecycle;
 
@@ -19,8 +23,6 @@ void saveProject();
 void saveProjectAs();
 // Closes the active project, asking about unsaved changes.
 void closeProject();
-void writeSnapshot();
-void readSnapshot();
 
 // Commands.
 void openProjectDialog();           // 187
@@ -30,11 +32,10 @@ void projectListClicked(const std::string& rowText);
 
 // Recent list.
 void updateRecentList(const std::string& path);
-
-// Undo history.
-void recordUndoSnapshot();
-void undoStep();
-void redoStep();
+// Reads the five recent entries from the open preferences file (group "Projekt").
+std::vector<RecentItem> startupRecentItems();
+// The caption shown for a recent path: long folders are shortened in the middle.
+std::string recentDisplayText(const std::string& path);
 
 // Helpers shared with the dialogs.
 std::string todayDotted();       // DD.MM.YYYY

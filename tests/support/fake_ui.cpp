@@ -1,6 +1,7 @@
 #include "fake_ui.h"
 #include <stdexcept>
 #include "canvas/tool_windows.h"
+#include "project/new_project_dialog.h"
 #include "render/raster.h"
 #include "render/renderer.h"
 
@@ -47,42 +48,80 @@ void uiShowCanvas(CanvasPicture p) {
     else fakeUi.shownPicture = Raster{};
 }
 
-static void countOpening(ToolWindow w) {
-    ++(w == ToolWindow::Line ? fakeUi.lineWindowOpened
-       : w == ToolWindow::Rectangle ? fakeUi.rectangleWindowOpened : fakeUi.textWindowOpened);
-    fakeUi.toolWindowShown[int(w)] = true;
-    fakeUi.toolWindowAbove[int(w)] = true;
+static void showDialog(DialogId which) {
+    FakeUi::Dialog& d = fakeUi.dialog(which);
+    ++d.opened;
+    d.shown = d.above = true;
     fakeUi.mainEnabled = false;
 }
-bool uiCreateToolWindow(ToolWindow w) {
-    if (fakeUi.failToolWindow) return false;
-    ++fakeUi.toolWindowsCreated;
-    fakeUi.toolWindowAt[int(w)] = w == ToolWindow::Line ? std::make_pair(toolWindows.line.x, toolWindows.line.y)
-                                  : w == ToolWindow::Rectangle ? std::make_pair(toolWindows.rectangle.x, toolWindows.rectangle.y)
-                                                               : std::make_pair(toolWindows.text.x, toolWindows.text.y);
-    countOpening(w);
+
+static DialogFrame* frameOf(DialogId which) {
+    switch (which) {
+    case DialogId::Line: return &toolWindows.line.frame;
+    case DialogId::Rectangle: return &toolWindows.rectangle.frame;
+    case DialogId::Text: return &toolWindows.text.frame;
+    case DialogId::NewProject: return &newProjectDialog.frame;
+    case DialogId::Count: break;
+    }
+    return nullptr;
+}
+
+bool uiDialogCreate(DialogId which) {
+    FakeUi::Dialog& d = fakeUi.dialog(which);
+    if (d.failCreate) return false;
+    ++d.created;
+    const DialogFrame* f = frameOf(which);
+    d.x = f ? f->x : 0;
+    d.y = f ? f->y : 0;
+    showDialog(which);
+    if (which == DialogId::Text || which == DialogId::NewProject) ++d.focused;
     return true;
 }
-void uiShowToolWindow(ToolWindow w) {
-    countOpening(w);
-    if (w == ToolWindow::Text) ++fakeUi.textFieldFocused;
+void uiDialogShow(DialogId which) {
+    showDialog(which);
+    if (which == DialogId::Text) ++fakeUi.dialog(which).focused;
 }
-void uiHideToolWindow(ToolWindow w) {
-    fakeUi.toolWindowShown[int(w)] = false;
-    fakeUi.toolWindowAbove[int(w)] = false;
+void uiDialogHide(DialogId which) {
+    FakeUi::Dialog& d = fakeUi.dialog(which);
+    d.shown = d.above = false;
     fakeUi.mainEnabled = true;
 }
-void uiDestroyToolWindow(ToolWindow w) {
-    uiHideToolWindow(w);
-    fakeUi.toolWindowAt.erase(int(w));
+void uiDialogDestroy(DialogId which) {
+    uiDialogHide(which);
+    FakeUi::Dialog& d = fakeUi.dialog(which);
+    d.x = d.y = 0;
 }
-void uiToolWindowPosition(ToolWindow w, int& x, int& y) {
-    x = fakeUi.toolWindowAt[int(w)].first;
-    y = fakeUi.toolWindowAt[int(w)].second;
+void uiDialogPosition(DialogId which, int& x, int& y) {
+    x = fakeUi.dialog(which).x;
+    y = fakeUi.dialog(which).y;
 }
-void uiToolWindowKeepAbove(ToolWindow w, bool above) { fakeUi.toolWindowAbove[int(w)] = above; }
-void uiTextWindowSync() {}
-void uiTextWindowFocusText() { ++fakeUi.textFieldFocused; }
+void uiDialogKeepAbove(DialogId which, bool above) { fakeUi.dialog(which).above = above; }
+void uiDialogSync(DialogId) {}
+void uiDialogFocus(DialogId which) { ++fakeUi.dialog(which).focused; }
+
+// The new-project dialog typed into as a user would: the name, OK, the
+// drafter, OK; cancelled when the test gave no answer.
+void uiDialogRunModal(DialogId which) {
+    ++fakeUi.dialog(which).modalRuns;
+    if (which != DialogId::NewProject) return;
+    fakeUi.offeredDrafters = newProjectDialog.drafters;
+    if (fakeUi.newProjectScript) {
+        fakeUi.newProjectScript();
+    } else if (fakeUi.newProjectAnswers.empty()) {
+        newProjectDialogCancel();
+    } else {
+        auto [name, drafter] = fakeUi.newProjectAnswers.front();
+        fakeUi.newProjectAnswers.pop_front();
+        newProjectDialog.nameField = name;
+        newProjectDialogFieldChanged();
+        newProjectDialogOk();
+        newProjectDialog.drafterField = drafter;
+        newProjectDialogFieldChanged();
+        newProjectDialogOk();
+    }
+    // A dialog the script left open would wait for ever.
+    if (!newProjectDialog.done) throw std::runtime_error("new-project dialog left open");
+}
 
 bool uiChooseFont(std::string& name, int& size) {
     ++fakeUi.fontChooserCalls;
@@ -112,9 +151,9 @@ bool uiBuildMenuBar(const std::vector<RecentItem>& recent) {
     fakeUi.recentAtStart = recent;
     return !fakeUi.failMenuBar;
 }
-void uiSetMenuItemEnabled(int id, bool enabled) { fakeUi.menuEnabled[id] = enabled; }
-void uiSetToolButtonEnabled(int id, bool enabled) { fakeUi.toolEnabled[id] = enabled; }
-void uiSetMenuItemCaption(int id, const std::string& caption) { fakeUi.menuCaption[id] = caption; }
+void uiSetMenuItemEnabled(CommandId id, bool enabled) { fakeUi.menuEnabled[id] = enabled; }
+void uiSetToolButtonEnabled(CommandId id, bool enabled) { fakeUi.toolEnabled[id] = enabled; }
+void uiSetMenuItemCaption(CommandId id, const std::string& caption) { fakeUi.menuCaption[id] = caption; }
 bool uiBuildPopupMenus() { fakeUi.calls.push_back("popups"); return !fakeUi.failPopups; }
 bool uiBuildToolbar() { fakeUi.calls.push_back("toolbar"); return !fakeUi.failToolbar; }
 bool uiBuildMainWidgets() { fakeUi.calls.push_back("widgets"); return !fakeUi.failWidgets; }
@@ -167,14 +206,4 @@ void uiProjectListRename(const std::string& from, const std::string& to) {
         if (r == from) r = to;
 }
 
-bool uiNewProjectDialog(const std::vector<std::string>& drafters, std::string& name, std::string& drafter) {
-    fakeUi.offeredDrafters = drafters;
-    if (fakeUi.newProjectAnswers.empty()) return false;
-    name = fakeUi.newProjectAnswers.front().first;
-    drafter = fakeUi.newProjectAnswers.front().second;
-    fakeUi.newProjectAnswers.pop_front();
-    return true;
-}
-
 void uiShowAbout(const std::string&, const std::string&, const std::string&) { ++fakeUi.aboutShown; }
-void uiNewProjectDialogKey(int id) { fakeUi.newProjectKeys.push_back(id); }

@@ -9,8 +9,8 @@
 
 #include <map>
 
-#include "app/commands.h"
 #include "base/ui.h"
+#include <array>
 #include "render/raster.h"
 
 // Thrown by uiTerminate so a test can watch the program end.
@@ -56,22 +56,28 @@ struct FakeUi {
     // Open-projects list rows, as the main window shows them.
     std::vector<std::string> projectRows;
     std::string selectedRow;
-    // New-project dialog: each answer is {name, drafter}; none = cancelled.
-    std::deque<std::pair<std::string, std::string>> newProjectAnswers;
-    std::vector<std::string> offeredDrafters;
     int aboutShown = 0;
-    std::vector<int> newProjectKeys;  // Return/Escape ids that reached the new-project dialog
-    // Tool property windows: openings (created or shown again) per window,
-    // creations, and per window (ToolWindow as int) whether it is shown, kept
-    // above, and where it stands (the record's position at creation; a test
-    // may move it). The main window is disabled while one is shown.
-    int lineWindowOpened = 0, rectangleWindowOpened = 0, textWindowOpened = 0;
-    int toolWindowsCreated = 0;
-    bool failToolWindow = false;
-    std::map<int, bool> toolWindowShown, toolWindowAbove;
-    std::map<int, std::pair<int, int>> toolWindowAt;
+    // The main window is disabled while a dialog is shown.
     bool mainEnabled = true;
-    int textFieldFocused = 0;
+    // One record per dialog window.
+    struct Dialog {
+        int opened = 0;          // created or shown again
+        int created = 0;
+        bool failCreate = false; // the toolkit cannot make the window
+        bool shown = false;
+        bool above = false;      // kept above the main window
+        int x = 0, y = 0;        // where it stands: the record's position at creation; a test may move it
+        int focused = 0;         // its main field took the focus
+        int modalRuns = 0;
+    };
+    std::array<Dialog, size_t(DialogId::Count)> dialogs;
+    Dialog& dialog(DialogId which) { return dialogs[size_t(which)]; }
+    // New-project dialog: while it runs, each answer {name, drafter} is typed
+    // and confirmed step by step; none left = cancelled. A set `newProjectScript`
+    // runs instead, to drive the dialog's procedures and keys directly.
+    std::deque<std::pair<std::string, std::string>> newProjectAnswers;
+    std::function<void()> newProjectScript;
+    std::vector<std::string> offeredDrafters;
     // With capturePictures on, every uiShowCanvas keeps a copy of what the
     // canvas would show (the page or the display image; nothing for Empty).
     bool capturePictures = false;

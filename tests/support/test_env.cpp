@@ -53,17 +53,13 @@ std::string readTextFile(const std::string& path) {
 }
 
 void resetShell(const std::string& programFolder) {
-    shell = ShellState{};
-    preferenceValues = PreferenceValues{};
+    resetSessionState();
     setProgramFolder(programFolder);
 }
 
 std::string startFreshProgram() {
     std::string dir = copyProgramFolder();
     resetFakeUi();
-    resetLifecycle();
-    resetCanvas();
-    installCommandHooks();
     runStartup(dir);
     fakeUi.messages.clear();
     return dir;

@@ -58,18 +58,18 @@ TEST_F(EventLoop, PointerReadoutOnlyStrictlyInsideTheCanvas) {
 }
 
 TEST_F(EventLoop, LeavingTheCanvasRemovesAPreviewButOnlyWhileTheMainWindowIsActive) {
-    shell.previewShown = 1;
+    canvas.previewShown = 1;
     fakeUi.busyOpen = true;
     fakeUi.canvas = CanvasPicture::Display;
     pointerAt(0, 100);
     fakeUi.mainActive = false;  // a dialog has the focus: the pass does nothing
     EXPECT_FALSE(turnEndsProgram());
-    EXPECT_EQ(shell.previewShown, 1);
+    EXPECT_EQ(canvas.previewShown, 1);
     EXPECT_TRUE(fakeUi.busyOpen);
 
     fakeUi.mainActive = true;
     EXPECT_FALSE(turnEndsProgram());
-    EXPECT_EQ(shell.previewShown, 0);
+    EXPECT_EQ(canvas.previewShown, 0);
     EXPECT_FALSE(fakeUi.busyOpen);
     EXPECT_EQ(fakeUi.canvas, CanvasPicture::Page);
 }

@@ -9,6 +9,8 @@
 #include "model/model.h"
 #include "project/projectfile.h"
 #include "project/lifecycle.h"
+#include "project/undo.h"
+#include "project/new_project_dialog.h"
 #include "base/atomic_file.h"
 #include "settings/preferences.h"
 #include "test_env.h"
@@ -246,8 +248,8 @@ TEST_F(Projects, FiveProjectsDisableNewAndOpenAndARecentEntryOpensNothing) {
     EXPECT_EQ(fakeUi.messages[0].kind, 306);
     // Nothing of the shown project changed: its history, its tool, its list.
     EXPECT_EQ(activeSlot, 5);
-    EXPECT_EQ(shell.undoCount, 2);
-    EXPECT_EQ(shell.undoPosition, 2);
+    EXPECT_EQ(undoState.undoCount, 2);
+    EXPECT_EQ(undoState.undoPosition, 2);
     EXPECT_EQ(canvas.toolMode, tool);
     EXPECT_EQ(activeList().size(), 2u);
     EXPECT_EQ(pref("Projekt", "Rescent1"), project("p5.vql"));
@@ -368,7 +370,7 @@ TEST_F(Projects, LastProjectIsReloadedAtStartAndAMissingOneIsForgotten) {
     EXPECT_EQ(openProjectCount, 1);
     EXPECT_EQ(activeRecord().name, "Haus");
     EXPECT_EQ(activeList().size(), 1u);
-    EXPECT_EQ(shell.reloadingAtStart, 0);
+    EXPECT_EQ(lifecycle.reloadingAtStart, 0);
 
     EXPECT_TRUE(ended([] { runShutdown(); }));
     std::remove(project("haus.vql").c_str());
@@ -409,31 +411,31 @@ TEST_F(Projects, ShutdownAsksForEveryModifiedProjectInCloseOrder) {
 
 TEST_F(Projects, UndoCountersKeepSnapshotsAboveThePosition) {
     create("Haus", "haus");
-    EXPECT_EQ(shell.undoCount, 0);
+    EXPECT_EQ(undoState.undoCount, 0);
     dispatchCommand(241);  // nothing to undo
-    EXPECT_EQ(shell.undoPosition, 0);
+    EXPECT_EQ(undoState.undoPosition, 0);
     edit(10);
     edit(20);
-    EXPECT_EQ(shell.undoCount, 2);
+    EXPECT_EQ(undoState.undoCount, 2);
     dispatchCommand(241);
-    EXPECT_EQ(shell.undoPosition, 1);
+    EXPECT_EQ(undoState.undoPosition, 1);
     EXPECT_EQ(activeList().size(), 1u);
     EXPECT_TRUE(fakeUi.toolEnabled.at(242));
     edit(30);  // an edit after undo does not drop snapshot 2
-    EXPECT_EQ(shell.undoCount, 3);
-    EXPECT_EQ(shell.undoPosition, 3);
+    EXPECT_EQ(undoState.undoCount, 3);
+    EXPECT_EQ(undoState.undoPosition, 3);
     dispatchCommand(241);
     EXPECT_EQ(activeList().size(), 2u);  // snapshot 2: the state before the first undo
     dispatchCommand(241);
     dispatchCommand(241);
     dispatchCommand(241);
-    EXPECT_EQ(shell.undoPosition, 0);
+    EXPECT_EQ(undoState.undoPosition, 0);
     EXPECT_EQ(activeList().size(), 0u);
     EXPECT_FALSE(fakeUi.toolEnabled.at(241));
     dispatchCommand(241);
-    EXPECT_EQ(shell.undoPosition, 0);
+    EXPECT_EQ(undoState.undoPosition, 0);
     for (int i = 0; i < 3; ++i) dispatchCommand(242);
-    EXPECT_EQ(shell.undoPosition, 3);
+    EXPECT_EQ(undoState.undoPosition, 3);
     EXPECT_EQ(activeList().size(), 2u);
 }
 
@@ -443,7 +445,7 @@ TEST_F(Projects, SwitchingProjectsStartsANewHistory) {
     edit(20);
     create("B", "b");
     projectListClicked("A");
-    EXPECT_EQ(shell.undoCount, 0);
+    EXPECT_EQ(undoState.undoCount, 0);
     dispatchCommand(241);
     EXPECT_EQ(activeList().size(), 2u);
 }
@@ -517,10 +519,57 @@ TEST_F(Projects, SymbolEditorStartsAsOftenAsChosenWithoutArguments) {
     EXPECT_EQ(fakeUi.messages[0].title, lang(365));
 }
 
-TEST_F(Projects, NewProjectDialogKeysGoThroughTheDispatcher) {
-    dispatchCommand(247);
-    dispatchCommand(248);
-    EXPECT_EQ(fakeUi.newProjectKeys, (std::vector<int>{247, 248}));
+// The dialog's two steps, driven through its keys as the toolkit hands them on.
+TEST_F(Projects, NewProjectDialogStepsThroughItsKeys) {
+    create("Plan", "plan.vql");
+    NewProjectDialogState& d = newProjectDialog;
+    std::vector<std::string> seen;
+    fakeUi.newProjectScript = [&] {
+        EXPECT_EQ(d.title, lang(13));
+        EXPECT_EQ(d.caption, lang(14));
+        EXPECT_FALSE(d.okEnabled);
+        EXPECT_FALSE(fakeUi.mainEnabled);
+        dispatchCommand(cmdNewProjectOk);  // Return on an empty name does nothing
+        EXPECT_EQ(d.title, lang(13));
+        d.nameField = "Schaltschrank";
+        newProjectDialogFieldChanged();
+        EXPECT_TRUE(d.okEnabled);
+        dispatchCommand(cmdNewProjectOk);
+        EXPECT_TRUE(d.drafterStep);
+        EXPECT_EQ(d.title, lang(21));
+        EXPECT_EQ(d.caption, lang(20));
+        EXPECT_EQ(d.nameField, "");
+        EXPECT_FALSE(d.okEnabled);
+        seen = d.drafters;
+        dispatchCommand(cmdNewProjectOk);  // nor on an empty drafter
+        EXPECT_FALSE(d.done);
+        d.drafterField = "Bernd";
+        newProjectDialogFieldChanged();
+        dispatchCommand(cmdNewProjectOk);
+        EXPECT_TRUE(d.done);
+    };
+    fakeUi.saveFileAnswers.push_back(dir + "Projects/schrank.vql");
+    dispatchCommand(cmdNewProject);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Anna"}));
+    EXPECT_TRUE(fakeUi.mainEnabled);
+    EXPECT_FALSE(d.frame.exists);
+    ASSERT_EQ(openProjectCount, 2);
+    EXPECT_EQ(activeRecord().name, "Schaltschrank");
+    EXPECT_EQ(activeRecord().drafter, "Bernd");
+
+    // Escape in the second step cancels: no chooser, no project.
+    const size_t choosers = fakeUi.chooserCalls.size();
+    fakeUi.newProjectScript = [&] {
+        d.nameField = "Verworfen";
+        newProjectDialogFieldChanged();
+        dispatchCommand(cmdNewProjectOk);
+        dispatchCommand(cmdNewProjectCancel);
+        EXPECT_TRUE(d.done);
+        EXPECT_FALSE(d.accepted);
+    };
+    dispatchCommand(cmdNewProject);
+    EXPECT_EQ(fakeUi.chooserCalls.size(), choosers);
+    EXPECT_EQ(openProjectCount, 2);
 }
 
 TEST_F(Projects, MissingSymbolEditorIsReported) {

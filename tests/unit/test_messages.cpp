@@ -5,6 +5,8 @@
 
 #include "base/messages.h"
 #include "base/shell.h"
+#include "base/events.h"
+#include "canvas/canvas.h"
 #include "fake_ui.h"
 
 namespace {
@@ -16,7 +18,10 @@ protected:
         saved = shell.languageTable;
         for (int n = 1; n < languageSlots; ++n) shell.languageTable[size_t(n)] = "L" + std::to_string(n);
         resetFakeUi();
-        shell.previewShown = 0;
+        // The canvas takes its preview back when a message is about to open.
+        clearListeners();
+        installCanvasListeners();
+        canvas.previewShown = 0;
         shell.messageResult = -1;
     }
     void TearDown() override { shell.languageTable = saved; }
@@ -48,11 +53,11 @@ TEST_F(Messages, KindChoosesButtonsAndTheAnswerIsStored) {
 }
 
 TEST_F(Messages, MessageRemovesAPreviewFirst) {
-    shell.previewShown = 1;
+    canvas.previewShown = 1;
     fakeUi.busyOpen = true;
     fakeUi.canvas = CanvasPicture::Display;
     showMessage("t", "x", 306);
-    EXPECT_EQ(shell.previewShown, 0);
+    EXPECT_EQ(canvas.previewShown, 0);
     EXPECT_FALSE(fakeUi.busyOpen);
     EXPECT_EQ(fakeUi.canvas, CanvasPicture::Page);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model/model.h"
+#include "base/events.h"
 
 #include <climits>
 #include <string>
@@ -12,7 +13,7 @@ namespace {
 struct ModelTest : ::testing::Test {
     void SetUp() override {
         resetModel();
-        activeProjectModifiedHook = nullptr;
+        clearListeners();
         activeSlot = 2;
         openProjectCount = 1;
         projectSlots[2].name = "Anlage";
@@ -20,7 +21,7 @@ struct ModelTest : ::testing::Test {
         projectSlots[2].pageCount = "3";
     }
     void TearDown() override {
-        activeProjectModifiedHook = nullptr;
+        clearListeners();
         resetModel();
     }
     static DrawingElement element(int32_t page, int32_t number, const std::string& catalogName) {
@@ -191,10 +192,10 @@ TEST_F(ModelTest, BoxWritesClipLikeSingleCells) {
 TEST_F(ModelTest, MarkModifiedFlagsTheActiveSlotAndCallsTheHook) {
     static int calls;
     calls = 0;
-    markModified();  // no hook installed: only the flag
+    markModified();  // nobody listening: only the flag
     EXPECT_EQ(modifiedFlags[2], 1);
     modifiedFlags[2] = 0;
-    activeProjectModifiedHook = [] { ++calls; };
+    listen(CoreEvent::ProjectModified, [] { ++calls; });
     markModified();
     EXPECT_EQ(modifiedFlags[2], 1);
     EXPECT_EQ(modifiedFlags[1] + modifiedFlags[3] + modifiedFlags[4] + modifiedFlags[5], 0);

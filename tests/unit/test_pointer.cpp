@@ -209,7 +209,7 @@ TEST_F(Hover, EveryKindIsDrawnInGreenOverTheCleanPage) {
         move(c.hx, c.hy);
         EXPECT_EQ(fakeUi.canvas, CanvasPicture::Display);
         EXPECT_EQ(canvas.hoveredNumber, number);
-        EXPECT_EQ(shell.previewShown, 0);
+        EXPECT_EQ(canvas.previewShown, 0);
         EXPECT_TRUE(samePixels(pageImage, page));      // the page stays clean
         EXPECT_TRUE(samePixels(displayImage, page));   // and the next pass starts from it
         c.check(Shown{page, fakeUi.shownPicture});
@@ -232,13 +232,13 @@ TEST_F(Hover, HighlightStaysOverEmptyCellsAndOffTheCanvas) {
     EXPECT_EQ(fakeUi.canvas, CanvasPicture::Display);
     EXPECT_TRUE(samePixels(fakeUi.shownPicture, highlighted));
     EXPECT_EQ(canvas.hoveredNumber, 1);
-    EXPECT_EQ(shell.previewShown, 0);
+    EXPECT_EQ(canvas.previewShown, 0);
 
     // The next element takes the highlight over; the line's goes.
     move(450, 300);
     EXPECT_EQ(canvas.hoveredNumber, 2);
     EXPECT_EQ(pixelsOf(fakeUi.shownPicture, colourGreen), outline(400, 300, 500, 400));
-    EXPECT_EQ(shell.previewShown, 0);
+    EXPECT_EQ(canvas.previewShown, 0);
 }
 
 TEST_F(Hover, OnlyTheShownPageIsHighlighted) {

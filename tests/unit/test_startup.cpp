@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "base/shell.h"
 #include "app/startup.h"
+#include "project/lifecycle.h"
 #include "fake_ui.h"
 #include "render/renderer.h"
 #include "settings/preferences.h"
@@ -264,9 +265,9 @@ TEST(RecentDisplay, FolderOfThirtyCharactersIsShownWhole) {
 
 TEST_F(Startup, ExitCommandRequestsQuit) {
     ASSERT_TRUE(start());
-    EXPECT_EQ(shell.quitRequested, 0);
+    EXPECT_EQ(runState.quitRequested, 0);
     dispatchCommand(200);
-    EXPECT_EQ(shell.quitRequested, 1);
+    EXPECT_EQ(runState.quitRequested, 1);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ struct ToolWindows : ::testing::Test {
         canvasPass(true, x, y);
         canvasLeftClick();
     }
-    static bool shown(ToolWindow w) { return fakeUi.toolWindowShown[int(w)]; }
+    static bool shown(DialogId w) { return fakeUi.dialog(w).shown; }
     static std::string history() { return readTextFile(shell.dataFolder + "ac.dat"); }
 };
 
@@ -66,17 +66,17 @@ TEST_F(ToolWindows, LineWindowTakesThePreferencesOnceAndThenTheUsersChoices) {
                                   {"Freihand", "1"}, {"Position", "1"}, {"Anfang_x", "300"}, {"Anfang_y", "200"}});
     canvas.toolMode = toolStraightLine;
     dispatchCommand(219);
-    const LineWindowState& w = toolWindows.line;
+    const StyleWindowState& w = toolWindows.line;
     EXPECT_EQ(std::vector<int>({w.step, w.dotStyle, w.dotted, w.anyAngle}), std::vector<int>({2, 3, 1, 1}));
-    EXPECT_EQ(fakeUi.toolWindowAt[int(ToolWindow::Line)], std::make_pair(300, 200));
-    EXPECT_TRUE(shown(ToolWindow::Line));
-    EXPECT_TRUE(fakeUi.toolWindowAbove[int(ToolWindow::Line)]);
+    EXPECT_EQ(std::make_pair(fakeUi.dialog(DialogId::Line).x, fakeUi.dialog(DialogId::Line).y), std::make_pair(300, 200));
+    EXPECT_TRUE(shown(DialogId::Line));
+    EXPECT_TRUE(fakeUi.dialog(DialogId::Line).above);
     EXPECT_FALSE(fakeUi.mainEnabled);
     EXPECT_EQ(canvas.toolMode, toolIdle);
 
     // Return: both check boxes with dot style 3 draw dashed lines at any angle.
     dispatchCommand(264);
-    EXPECT_FALSE(shown(ToolWindow::Line));
+    EXPECT_FALSE(shown(DialogId::Line));
     EXPECT_TRUE(fakeUi.mainEnabled);
     EXPECT_EQ(fakeUi.canvas, CanvasPicture::Page);
     EXPECT_EQ(canvas.toolMode, toolLine);
@@ -92,8 +92,8 @@ TEST_F(ToolWindows, LineWindowTakesThePreferencesOnceAndThenTheUsersChoices) {
     // even though the preferences say otherwise by now.
     writePrefs("Fenster Linien", {{"Grid", "10"}, {"Freihand", "0"}});
     canvasRightClick();
-    EXPECT_EQ(fakeUi.toolWindowsCreated, 1);
-    EXPECT_EQ(fakeUi.lineWindowOpened, 2);
+    EXPECT_EQ(fakeUi.dialog(DialogId::Line).created, 1);
+    EXPECT_EQ(fakeUi.dialog(DialogId::Line).opened, 2);
     EXPECT_EQ(std::vector<int>({w.step, w.dotStyle, w.dotted, w.anyAngle}), std::vector<int>({2, 3, 1, 1}));
 
     // The user clears the dotted box: the OK button gives solid lines at any angle.
@@ -128,8 +128,8 @@ TEST_F(ToolWindows, PreferencesReadAtCreation) {
         for (const auto& [key, value] : c.prefs) writeText(key, value);
         ASSERT_TRUE(closePreferences());
         dispatchCommand(221);
-        const RectangleWindowState& w = toolWindows.rectangle;
-        EXPECT_EQ(std::make_pair(w.x, w.y), std::make_pair(c.x, c.y));
+        const StyleWindowState& w = toolWindows.rectangle;
+        EXPECT_EQ(std::make_pair(w.frame.x, w.frame.y), std::make_pair(c.x, c.y));
         EXPECT_EQ(std::vector<int>({w.step, w.dotStyle, w.dotted}), std::vector<int>({c.step, c.dotStyle, c.dotted}));
         rectangleWindowClose();
     }
@@ -151,7 +151,7 @@ TEST_F(ToolWindows, CancelDropsThePendingCornerAndCloseKeepsThePosition) {
     dispatchCommand(268);                // Escape
     EXPECT_EQ(canvas.firstPointSet, 0);
     EXPECT_EQ(canvas.toolMode, toolIdle);
-    EXPECT_FALSE(shown(ToolWindow::Rectangle));
+    EXPECT_FALSE(shown(DialogId::Rectangle));
     EXPECT_TRUE(fakeUi.mainEnabled);
 
     // A dotted choice, then a solid one: the dot style stays for later.
@@ -169,35 +169,37 @@ TEST_F(ToolWindows, CancelDropsThePendingCornerAndCloseKeepsThePosition) {
     // The user moves the window and closes it: the next opening reads the
     // preferences again and stands where the window was left.
     dispatchCommand(221);
-    fakeUi.toolWindowAt[int(ToolWindow::Rectangle)] = {333, 222};
+    fakeUi.dialog(DialogId::Rectangle).x = 333;
+    fakeUi.dialog(DialogId::Rectangle).y = 222;
     canvas.toolMode = toolRectangle;
     rectangleWindowClose();
     EXPECT_EQ(canvas.toolMode, toolIdle);
     EXPECT_TRUE(fakeUi.mainEnabled);
     EXPECT_EQ(pref("Fenster Rechteck", "Anfang_x"), "333");
     EXPECT_EQ(pref("Fenster Rechteck", "Anfang_y"), "222");
-    const int created = fakeUi.toolWindowsCreated;
+    const int created = fakeUi.dialog(DialogId::Rectangle).created;
     dispatchCommand(221);
-    EXPECT_EQ(fakeUi.toolWindowsCreated, created + 1);
+    EXPECT_EQ(fakeUi.dialog(DialogId::Rectangle).created, created + 1);
     EXPECT_EQ(toolWindows.rectangle.dotted, 0);  // from the preferences again
-    EXPECT_EQ(fakeUi.toolWindowAt[int(ToolWindow::Rectangle)], std::make_pair(333, 222));
+    EXPECT_EQ(std::make_pair(fakeUi.dialog(DialogId::Rectangle).x, fakeUi.dialog(DialogId::Rectangle).y), std::make_pair(333, 222));
 
     // With "Position" 0 the close button stores nothing.
     rectangleWindowClose();
     writePrefs("Fenster Rechteck", {{"Position", "0"}});
     dispatchCommand(221);
-    fakeUi.toolWindowAt[int(ToolWindow::Rectangle)] = {50, 60};
+    fakeUi.dialog(DialogId::Rectangle).x = 50;
+    fakeUi.dialog(DialogId::Rectangle).y = 60;
     rectangleWindowClose();
     EXPECT_EQ(pref("Fenster Rechteck", "Anfang_x"), "333");
 }
 
 TEST_F(ToolWindows, WindowsThatCannotBeMadeEndTheProgram) {
-    fakeUi.failToolWindow = true;
+    fakeUi.dialog(DialogId::Line).failCreate = true;
     EXPECT_THROW(dispatchCommand(219), ProgramEnded);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].text, fatalReportText(FatalReport::Window, "").text);
 
-    fakeUi.failToolWindow = false;
+    fakeUi.dialog(DialogId::Line).failCreate = false;
     fakeUi.messages.clear();
     ASSERT_EQ(std::remove(shell.preferencesFile.c_str()), 0);
     EXPECT_THROW(dispatchCommand(221), ProgramEnded);
@@ -217,11 +219,11 @@ TEST_F(ToolWindows, TextOkNeedsATextAndTellsTheOrientation) {
     EXPECT_EQ(w.step, 5);
     EXPECT_EQ(w.rows, std::vector<std::string>({"Motor M1"}));
 
-    const int focused = fakeUi.textFieldFocused;
+    const int focused = fakeUi.dialog(DialogId::Text).focused;
     dispatchCommand(270);  // Return with an empty field
-    EXPECT_TRUE(shown(ToolWindow::Text));
+    EXPECT_TRUE(shown(DialogId::Text));
     EXPECT_EQ(canvas.toolMode, toolIdle);
-    EXPECT_EQ(fakeUi.textFieldFocused, focused + 1);
+    EXPECT_EQ(fakeUi.dialog(DialogId::Text).focused, focused + 1);
 
     struct Case { int vertical; ConfirmedBy how; std::string hint; };
     const Case cases[] = {
@@ -232,14 +234,14 @@ TEST_F(ToolWindows, TextOkNeedsATextAndTellsTheOrientation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hint);
-        if (!w.shown) canvasRightClick();
-        ASSERT_TRUE(w.shown);
+        if (!w.frame.shown) canvasRightClick();
+        ASSERT_TRUE(w.frame.shown);
         w.text = "Relais K2";
         w.vertical = c.vertical;
         w.step = 10;
         w.fontSize = 14;
         textWindowOk(c.how);
-        EXPECT_FALSE(shown(ToolWindow::Text));
+        EXPECT_FALSE(shown(DialogId::Text));
         EXPECT_EQ(canvas.toolMode, toolText);
         EXPECT_EQ(fakeUi.status[1], c.hint);
         EXPECT_EQ(canvas.textContent, "Relais K2");
@@ -307,10 +309,10 @@ TEST_F(ToolWindows, RememberTextAddsNewTextsSortedIgnoringCase) {
         EXPECT_EQ(history(), "abc\nBus\nRelais K1\n") << known;
     }
     w.text = "";
-    const int focused = fakeUi.textFieldFocused;
+    const int focused = fakeUi.dialog(DialogId::Text).focused;
     textWindowRememberText();
     EXPECT_EQ(history(), "abc\nBus\nRelais K1\n");
-    EXPECT_EQ(fakeUi.textFieldFocused, focused + 1);
+    EXPECT_EQ(fakeUi.dialog(DialogId::Text).focused, focused + 1);
 }
 
 TEST_F(ToolWindows, FontChooserUntilAFontIsPickedAndTheSizeLimited) {
@@ -326,7 +328,7 @@ TEST_F(ToolWindows, FontChooserUntilAFontIsPickedAndTheSizeLimited) {
         EXPECT_EQ(canvas.textFont, "DejaVu Serif");
         EXPECT_EQ(toolWindows.text.fontSize, c.size);
         EXPECT_EQ(toolWindows.text.fontName, "DejaVu Serif");
-        EXPECT_TRUE(fakeUi.toolWindowAbove[int(ToolWindow::Text)]);
+        EXPECT_TRUE(fakeUi.dialog(DialogId::Text).above);
         textWindowCancel();
     }
     EXPECT_EQ(pref("Fenster Text", "Schriftart"), "DejaVu Sans");  // the chooser writes no preference
@@ -346,7 +348,7 @@ TEST_F(ToolWindows, UnloadablePreferredFontIsReplacedByAChosenOne) {
     EXPECT_TRUE(textTool.textFontHandle.valid());
     EXPECT_EQ(toolWindows.text.fontName, "DejaVu Sans");
     EXPECT_EQ(toolWindows.text.fontSize, 24);  // what the spin box can show
-    EXPECT_TRUE(shown(ToolWindow::Text));
+    EXPECT_TRUE(shown(DialogId::Text));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "fake_ui.h"
 #include "model/model.h"
 #include "project/lifecycle.h"
+#include "project/undo.h"
 #include "render/linestyle.h"
 #include "render/raster.h"
 #include "render/renderer.h"
@@ -190,7 +191,7 @@ TEST_F(Tools, StraightLineAxisRule) {
 TEST_F(Tools, RubberBandFollowsThePointerUntilTheSecondClick) {
     canvas.toolMode = toolStraightLine;
     move(100, 100);
-    EXPECT_EQ(shell.previewShown, 1);
+    EXPECT_EQ(canvas.previewShown, 1);
     EXPECT_EQ(fakeUi.picturesShown, 0);  // no first point: nothing drawn
 
     click(20, 20);
@@ -215,7 +216,7 @@ TEST_F(Tools, RubberBandFollowsThePointerUntilTheSecondClick) {
     move(400, 310);
     move(0, 310);
     EXPECT_EQ(fakeUi.canvas, CanvasPicture::Page);
-    EXPECT_EQ(shell.previewShown, 0);
+    EXPECT_EQ(canvas.previewShown, 0);
     EXPECT_EQ(countColour(fakeUi.shownPicture, colourRed), 0);
 }
 
@@ -480,15 +481,15 @@ TEST_F(Tools, ToolCommands) {
         resetFakeUi();
         canvas.toolMode = toolRectangle;
         canvas.hoveredNumber = 5;
-        shell.selectionActive = 1;
+        canvas.selectionActive = 1;
         fakeUi.status[1] = "old hint";
         dispatchCommand(c.id);
         EXPECT_EQ(canvas.toolMode, c.mode);
         EXPECT_EQ(fakeUi.status[1], c.status);
-        EXPECT_EQ(shell.selectionActive, c.selection);
-        EXPECT_EQ(fakeUi.lineWindowOpened, c.line);
-        EXPECT_EQ(fakeUi.rectangleWindowOpened, c.rect);
-        EXPECT_EQ(fakeUi.textWindowOpened, c.text);
+        EXPECT_EQ(canvas.selectionActive, c.selection);
+        EXPECT_EQ(fakeUi.dialog(DialogId::Line).opened, c.line);
+        EXPECT_EQ(fakeUi.dialog(DialogId::Rectangle).opened, c.rect);
+        EXPECT_EQ(fakeUi.dialog(DialogId::Text).opened, c.text);
         if (c.id == 211) {
             EXPECT_EQ(canvas.hoveredNumber, 0);
         }
@@ -505,7 +506,7 @@ TEST_F(Tools, ToolCommands) {
         canvas.toolMode = toolIdle;
         dispatchCommand(c.id);
         EXPECT_EQ(canvas.toolMode, toolIdle) << c.id;
-        EXPECT_EQ(fakeUi.lineWindowOpened + fakeUi.rectangleWindowOpened + fakeUi.textWindowOpened, 0);
+        EXPECT_EQ(fakeUi.dialog(DialogId::Line).opened + fakeUi.dialog(DialogId::Rectangle).opened + fakeUi.dialog(DialogId::Text).opened, 0);
     }
 }
 
@@ -518,18 +519,18 @@ TEST_F(Tools, RightClickReopensTheToolWindowAndTakesThePreviewBack) {
         resetFakeUi();
         canvas.toolMode = c.mode;
         move(300, 300);
-        ASSERT_EQ(shell.previewShown, 1);
+        ASSERT_EQ(canvas.previewShown, 1);
         canvasRightClick();
-        EXPECT_EQ(fakeUi.lineWindowOpened, c.line);
-        EXPECT_EQ(fakeUi.rectangleWindowOpened, c.rect);
-        EXPECT_EQ(fakeUi.textWindowOpened, c.text);
+        EXPECT_EQ(fakeUi.dialog(DialogId::Line).opened, c.line);
+        EXPECT_EQ(fakeUi.dialog(DialogId::Rectangle).opened, c.rect);
+        EXPECT_EQ(fakeUi.dialog(DialogId::Text).opened, c.text);
         const bool opened = c.line + c.rect + c.text > 0;
         EXPECT_EQ(canvas.toolMode, opened ? toolIdle : c.mode);
-        EXPECT_EQ(shell.previewShown, opened ? 0 : 1);
+        EXPECT_EQ(canvas.previewShown, opened ? 0 : 1);
         if (opened) {
             EXPECT_EQ(fakeUi.canvas, CanvasPicture::Page);
         }
-        shell.previewShown = 0;
+        canvas.previewShown = 0;
     }
 }
 
@@ -541,7 +542,7 @@ TEST_F(Tools, EscapeRemovesThePreview) {
     dispatchCommand(246);
     EXPECT_EQ(countColour(fakeUi.shownPicture, colourRed), 0);
     EXPECT_TRUE(samePixels(fakeUi.shownPicture, pageImage));
-    EXPECT_EQ(shell.previewShown, 0);
+    EXPECT_EQ(canvas.previewShown, 0);
     EXPECT_EQ(canvas.toolMode, toolIdle);
     const int shown = fakeUi.picturesShown;
     move(250, 250);
@@ -583,11 +584,11 @@ TEST_F(Tools, PlacedElementsMatchTheRedrawAndAreRecordedAsEdits) {
         clearPage();
         modifiedFlags[size_t(activeSlot)] = 0;
         fakeUi.menuEnabled[189] = false;
-        const int undoBefore = shell.undoCount;
+        const int undoBefore = undoState.undoCount;
         c.place();
         ASSERT_EQ(activeList().size(), 1u);
-        EXPECT_EQ(shell.undoCount, undoBefore + 1);
-        EXPECT_EQ(shell.undoPosition, shell.undoCount);
+        EXPECT_EQ(undoState.undoCount, undoBefore + 1);
+        EXPECT_EQ(undoState.undoPosition, undoState.undoCount);
         EXPECT_EQ(modifiedFlags[size_t(activeSlot)], 1);
         EXPECT_TRUE(fakeUi.menuEnabled.at(189));
 

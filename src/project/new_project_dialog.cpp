@@ -1,0 +1,74 @@
+#include "project/new_project_dialog.h"
+
+#include "base/shell.h"
+#include "base/ui.h"
+
+NewProjectDialogState newProjectDialog;
+
+void startNewProjectDialog(const std::vector<std::string>& drafters) {
+    NewProjectDialogState& d = newProjectDialog;
+    d = NewProjectDialogState{};
+    d.title = lang(13);
+    d.caption = lang(14);
+    d.drafters = drafters;
+    d.frame.x = d.frame.y = 100;
+}
+
+static const std::string& visibleField() {
+    const NewProjectDialogState& d = newProjectDialog;
+    return d.drafterStep ? d.drafterField : d.nameField;
+}
+
+void newProjectDialogFieldChanged() {
+    newProjectDialog.okEnabled = !visibleField().empty();
+    uiDialogSync(DialogId::NewProject);
+}
+
+static void closeDialog(bool accepted) {
+    NewProjectDialogState& d = newProjectDialog;
+    d.accepted = accepted;
+    d.done = true;
+}
+
+void newProjectDialogOk() {
+    NewProjectDialogState& d = newProjectDialog;
+    if (!d.frame.shown || d.done) return;
+    // The step is told by the title, which opens as entry 13: a language file
+    // gives 13 and 19 the same text.
+    if (d.title == lang(19)) {
+        d.projectName = d.nameField;
+        d.nameField.clear();
+        d.drafterStep = true;
+        d.caption = lang(20);
+        d.title = lang(21);
+        d.okEnabled = false;
+        uiDialogSync(DialogId::NewProject);
+        uiDialogFocus(DialogId::NewProject);
+        return;
+    }
+    closeDialog(true);
+}
+
+void newProjectDialogCancel() {
+    if (!newProjectDialog.frame.shown || newProjectDialog.done) return;
+    closeDialog(false);
+}
+
+void newProjectDialogReturnKey() {
+    if (!visibleField().empty()) newProjectDialogOk();
+}
+
+void newProjectDialogEscapeKey() { newProjectDialogCancel(); }
+
+bool runNewProjectDialog(const std::vector<std::string>& drafters, std::string& name, std::string& drafter) {
+    startNewProjectDialog(drafters);
+    NewProjectDialogState& d = newProjectDialog;
+    dialogCreate(DialogId::NewProject, d.frame);
+    uiDialogRunModal(DialogId::NewProject);
+    // The dialog is made anew for every New command.
+    dialogDestroy(DialogId::NewProject, d.frame);
+    if (!d.accepted) return false;
+    name = d.projectName;
+    drafter = d.drafterField;
+    return true;
+}

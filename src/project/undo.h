@@ -1,0 +1,21 @@
+// The undo history: every finished edit of the active project is written as
+// a numbered snapshot file; undo and redo read one back. The history belongs
+// to the shown project and starts again when another project is shown.
+#pragma once
+
+struct UndoState {
+    int undoPosition = 0;  // the snapshot the page shows
+    int undoCount = 0;     // the newest snapshot
+};
+extern UndoState undoState;
+
+void resetUndo();
+// Writes the active project as snapshot `undoCount`.
+void writeSnapshot();
+// Reads snapshot `undoPosition` back into the active project and redraws it.
+void readSnapshot();
+// A new snapshot after an edit; a redo beyond it is no longer possible.
+void recordUndoSnapshot();
+// One step back or forward; nothing at either end.
+void undoStep();
+void redoStep();
