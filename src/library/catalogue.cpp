@@ -1,4 +1,5 @@
 #include "library/catalogue.h"
+#include "library/catalogue_schema.h"
 #include "base/messages.h"
 #include "base/shell.h"
 
@@ -63,17 +64,9 @@ void query(const std::string& sql, int columns, Row onRow) {
     sqlite3_close(db);
 }
 
-const char* catalogueCreate(const std::string& t) {
-    return t == "Treealle"
-        ? "create table Treealle(Id integer primary key autoincrement, Bezeichnung text, Datei text, Library text, Ordner integer, Parentid integer, Platzierung integer, Ebene integer, Objektid integer)"
-        : "create table Treealle_Cache(Id integer primary key autoincrement, Bezeichnung text, Datei text, Library text, Ordner integer, Parentid integer, Platzierung integer, Ebene integer, Objektid integer)";
-}
+const char* catalogueCreate(const std::string& t) { return catalogueTableCreate(t); }
 
-const char* favouritesCreate(const std::string& t) {
-    return t == "Treeoft"
-        ? "create table Treeoft(Id integer primary key autoincrement, Bezeichnung text, Datei text, Library text, Platzierung integer, Objektid integer)"
-        : "create table Treeoft_Cache(Id integer primary key autoincrement, Bezeichnung text, Datei text, Library text, Platzierung integer, Objektid integer)";
-}
+const char* favouritesCreate(const std::string& t) { return catalogueTableCreate(t); }
 
 // Rebuilds one table inside a single transaction, so a failure keeps the old rows.
 template <class Bind>

@@ -3,6 +3,7 @@
 // data/catalogue/catalogue.txt and data/catalogue/favourites.txt.
 #include "gen_data.h"
 #include "base/atomic_file.h"
+#include "library/catalogue_schema.h"
 
 #include <cstdio>
 #include <glib.h>
@@ -158,15 +159,7 @@ struct Statement {
 
 void fillDatabase(Database& d, const std::vector<TreeRow>& tree, const std::vector<Favourite>& favs) {
     d.exec("begin");
-    d.exec("create table Treealle(Id integer primary key autoincrement, Bezeichnung text, Datei text, Library text, "
-           "Ordner integer, Parentid integer, Platzierung integer, Ebene integer, Objektid integer)");
-    d.exec("create table Treealle_Cache(Id integer primary key autoincrement, Bezeichnung text, Datei text, "
-           "Library text, Ordner integer, Parentid integer, Platzierung integer, Ebene integer, Objektid integer)");
-    d.exec("create table Treeoft(Id integer primary key autoincrement, Bezeichnung text, Datei text, Library text, "
-           "Platzierung integer, Objektid integer)");
-    d.exec("create table Treeoft_Cache(Id integer primary key autoincrement, Bezeichnung text, Datei text, "
-           "Library text, Platzierung integer, Objektid integer)");
-    d.exec("create table Libraries(Id integer primary key autoincrement, Name text)");
+    for (const CatalogueTable& t : catalogueTables) d.exec(t.create);
 
     {
         Statement lib(d, "insert into Libraries(Name) values(?1)");

@@ -3,6 +3,8 @@
 // a program folder. Every output is a pure function of the sources, so two
 // builds give the same bytes.
 #pragma once
+#include "model/model.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -53,9 +55,7 @@ void makeSymbolLibrary(const std::string& dataDir, const std::string& programDir
 std::vector<std::string> readCatalogueSymbols(const std::string& dataDir);
 void makeCatalogueDatabase(const std::string& dataDir, const std::string& programDir);
 
-// Shared constants of the page the data belongs to.
-inline constexpr int pageWidth = 881;
-inline constexpr int pageHeight = 575;
+// The grid of the page the data belongs to; the page's size is the model's.
 inline constexpr int gridStep = 10;
 inline constexpr int lastGridX = 870;  // the grid dots of the page run from 10 to these
 inline constexpr int lastGridY = 570;
