@@ -10,30 +10,11 @@
 
 namespace {
 
-enum class LineKind { Header, Comment, Key, Other };
+using LineKind = PreferencesLineKind;
+using PrefLine = PreferencesLine;
 
-// One remembered line. Header: `name` is the group. Comment: `name` is the
-// text. Key: `name` and `value`. Other: `name` is the line as it was read, kept
-// so that hand-written lines we do not understand survive a rewrite.
-struct PrefLine {
-    LineKind kind;
-    std::string name;
-    std::string value;
-    std::string folded;  // case-folded `name` of headers and keys, for lookups
-};
-
-struct PreferencesState {
-    bool open = false;
-    std::string path;
-    std::vector<PrefLine> lines;
-    bool dirty = false;
-    bool groupSelected = false;
-    std::string groupFolded;
-    std::string groupName;
-    long lastWritten = -1;  // index of the line written last, -1 when none yet
-};
-
-PreferencesState prefs;
+// The record behind the single shared file of the older calls.
+PreferencesFile sharedFile;
 
 }  // namespace
 
@@ -82,7 +63,7 @@ PrefLine makeLine(LineKind kind, const std::string& name, const std::string& val
     return l;
 }
 
-void parseLine(const std::string& raw) {
+void parseLine(std::vector<PrefLine>& lines, const std::string& raw) {
     size_t p = 0;
     while (p < raw.size() && isBlank(raw[p])) ++p;
     if (p == raw.size()) return;  // empty lines are not kept
@@ -90,13 +71,13 @@ void parseLine(const std::string& raw) {
     if (rest[0] == '[') {
         std::string t = trimBlanks(rest);
         if (t.size() >= 2 && t.back() == ']') {
-            prefs.lines.push_back(makeLine(LineKind::Header, t.substr(1, t.size() - 2)));
+            lines.push_back(makeLine(LineKind::Header, t.substr(1, t.size() - 2)));
             return;
         }
     }
     if (rest[0] == ';') {
         size_t start = (rest.size() > 1 && rest[1] == ' ') ? 2 : 1;
-        prefs.lines.push_back(makeLine(LineKind::Comment, rest.substr(start)));
+        lines.push_back(makeLine(LineKind::Comment, rest.substr(start)));
         return;
     }
     size_t eq = rest.find('=');
@@ -104,22 +85,22 @@ void parseLine(const std::string& raw) {
         std::string key = trimBlanks(rest.substr(0, eq));
         size_t v = eq + 1;
         while (v < rest.size() && isBlank(rest[v])) ++v;
-        prefs.lines.push_back(makeLine(LineKind::Key, key, rest.substr(v)));
+        lines.push_back(makeLine(LineKind::Key, key, rest.substr(v)));
         return;
     }
-    prefs.lines.push_back(makeLine(LineKind::Other, raw));
+    lines.push_back(makeLine(LineKind::Other, raw));
 }
 
-void parseText(const std::string& text) {
+void parseText(std::vector<PrefLine>& lines, const std::string& text) {
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c != '\n' && c != '\r') continue;
-        parseLine(text.substr(start, i - start));
+        parseLine(lines, text.substr(start, i - start));
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < text.size()) parseLine(text.substr(start));
+    if (start < text.size()) parseLine(lines, text.substr(start));
 }
 
 std::string latin1ToUtf8(const std::string& bytes) {
@@ -134,11 +115,9 @@ std::string latin1ToUtf8(const std::string& bytes) {
 
 std::string resolvePath(const std::string& path) { return path.empty() ? shell.preferencesFile : path; }
 
-void resetState() { prefs = PreferencesState{}; }
-
 // Index of the selected group's header; -1 stands for the lines before the
 // first header (used when no group is selected); -2 when the group is missing.
-long findGroup() {
+long findGroup(const PreferencesFile& prefs) {
     if (!prefs.groupSelected) return -1;
     for (size_t i = 0; i < prefs.lines.size(); ++i)
         if (prefs.lines[i].kind == LineKind::Header && prefs.lines[i].folded == prefs.groupFolded)
@@ -147,24 +126,24 @@ long findGroup() {
 }
 
 // One past the last line of the group whose header is at `header`.
-size_t groupEnd(long header) {
+size_t groupEnd(const PreferencesFile& prefs, long header) {
     for (size_t i = size_t(header + 1); i < prefs.lines.size(); ++i)
         if (prefs.lines[i].kind == LineKind::Header) return i;
     return prefs.lines.size();
 }
 
-const PrefLine* findKey(const std::string& key) {
+const PrefLine* findKey(const PreferencesFile& prefs, const std::string& key) {
     if (!prefs.open) return nullptr;
-    long header = findGroup();
+    long header = findGroup(prefs);
     if (header == -2) return nullptr;
     std::string folded = foldName(key);
-    size_t end = groupEnd(header);
+    size_t end = groupEnd(prefs, header);
     for (size_t i = size_t(header + 1); i < end; ++i)
         if (prefs.lines[i].kind == LineKind::Key && prefs.lines[i].folded == folded) return &prefs.lines[i];
     return nullptr;
 }
 
-void insertLine(size_t at, PrefLine line) {
+void insertLine(PreferencesFile& prefs, size_t at, PrefLine line) {
     prefs.lines.insert(prefs.lines.begin() + long(at), std::move(line));
     prefs.lastWritten = long(at);
     prefs.dirty = true;
@@ -172,21 +151,21 @@ void insertLine(size_t at, PrefLine line) {
 
 // The selected group's header, appended at the end of the file when the
 // group does not exist yet.
-long groupForWriting() {
-    long header = findGroup();
+long groupForWriting(PreferencesFile& prefs) {
+    long header = findGroup(prefs);
     if (header == -2) {
-        insertLine(prefs.lines.size(), makeLine(LineKind::Header, oneLine(prefs.groupName)));
+        insertLine(prefs, prefs.lines.size(), makeLine(LineKind::Header, oneLine(prefs.groupName)));
         header = long(prefs.lines.size() - 1);
     }
     return header;
 }
 
-void writeValue(const std::string& key, const std::string& value) {
+void writeValue(PreferencesFile& prefs, const std::string& key, const std::string& value) {
     if (!prefs.open) return;
-    long header = groupForWriting();
+    long header = groupForWriting(prefs);
     std::string cleanKey = oneLine(key);
     std::string folded = foldName(cleanKey);
-    size_t end = groupEnd(header);
+    size_t end = groupEnd(prefs, header);
     for (size_t i = size_t(header + 1); i < end; ++i) {
         PrefLine& l = prefs.lines[i];
         if (l.kind == LineKind::Key && l.folded == folded) {
@@ -196,10 +175,10 @@ void writeValue(const std::string& key, const std::string& value) {
             return;
         }
     }
-    insertLine(end, makeLine(LineKind::Key, cleanKey, oneLine(value)));
+    insertLine(prefs, end, makeLine(LineKind::Key, cleanKey, oneLine(value)));
 }
 
-std::string serialise() {
+std::string serialise(const PreferencesFile& prefs) {
     std::string out = std::string(utf8Bom) + "\n";
     for (const PrefLine& l : prefs.lines) {
         switch (l.kind) {
@@ -252,179 +231,182 @@ std::string withSlash(std::string folder) {
     return folder;
 }
 
-void clearRecentKeys() {
+void clearRecentKeys(PreferencesFile& file) {
     for (const char* key : {"Rescent1", "Rescent2", "Rescent3", "Rescent4", "Rescent5", "Rescent_sist"})
-        writeText(key, "");
+        writeText(file, key, "");
 }
 
 }  // namespace
 
-bool openPreferences(const std::string& path) {
-    if (prefs.open) closePreferences();
+bool openPreferences(PreferencesFile& prefs, const std::string& path) {
+    if (prefs.open) closePreferences(prefs);
     std::string file = resolvePath(path);
     std::string bytes;
     if (!readWholeFile(file, bytes)) return false;
-    resetState();
-    if (bytes.compare(0, 3, utf8Bom) == 0) parseText(bytes.substr(3));
-    else parseText(latin1ToUtf8(bytes));
+    prefs = PreferencesFile{};
+    if (bytes.compare(0, 3, utf8Bom) == 0) parseText(prefs.lines, bytes.substr(3));
+    else parseText(prefs.lines, latin1ToUtf8(bytes));
     prefs.open = true;
     prefs.path = file;
     return true;
 }
 
-bool createPreferences(const std::string& path) {
-    if (prefs.open) closePreferences();
+bool createPreferences(PreferencesFile& prefs, const std::string& path) {
+    if (prefs.open) closePreferences(prefs);
     std::string file = resolvePath(path);
     if (!folderWritable(file)) return false;
-    resetState();
+    prefs = PreferencesFile{};
     prefs.open = true;
     prefs.path = file;
     prefs.dirty = true;  // a created file exists after closing even when left empty
     return true;
 }
 
-void selectGroup(const std::string& name) {
+void selectGroup(PreferencesFile& prefs, const std::string& name) {
     prefs.groupSelected = true;
     prefs.groupName = name;
     prefs.groupFolded = foldName(oneLine(name));
 }
 
-long long readInteger(const std::string& key, long long defaultValue) {
-    const PrefLine* l = findKey(key);
+long long readInteger(const PreferencesFile& prefs, const std::string& key, long long defaultValue) {
+    const PrefLine* l = findKey(prefs, key);
     return l ? parseInteger(l->value) : defaultValue;
 }
 
-std::string readText(const std::string& key, const std::string& defaultValue) {
-    const PrefLine* l = findKey(key);
+std::string readText(const PreferencesFile& prefs, const std::string& key, const std::string& defaultValue) {
+    const PrefLine* l = findKey(prefs, key);
     return l ? trimBlanks(l->value) : defaultValue;
 }
 
-void writeInteger(const std::string& key, long long value) { writeValue(key, std::to_string(value)); }
-
-void writeText(const std::string& key, const std::string& value) { writeValue(key, value); }
-
-void writeComment(const std::string& text) {
-    if (!prefs.open) return;
-    long header = groupForWriting();
-    size_t at = prefs.lastWritten >= 0 ? size_t(prefs.lastWritten + 1) : groupEnd(header);
-    insertLine(at, makeLine(LineKind::Comment, oneLine(text)));
+void writeInteger(PreferencesFile& prefs, const std::string& key, long long value) {
+    writeValue(prefs, key, std::to_string(value));
 }
 
-bool closePreferences() {
+void writeText(PreferencesFile& prefs, const std::string& key, const std::string& value) {
+    writeValue(prefs, key, value);
+}
+
+void writeComment(PreferencesFile& prefs, const std::string& text) {
+    if (!prefs.open) return;
+    long header = groupForWriting(prefs);
+    size_t at = prefs.lastWritten >= 0 ? size_t(prefs.lastWritten + 1) : groupEnd(prefs, header);
+    insertLine(prefs, at, makeLine(LineKind::Comment, oneLine(text)));
+}
+
+bool closePreferences(PreferencesFile& prefs) {
     if (!prefs.open) return true;
     bool ok = true;
-    if (prefs.dirty) ok = writeFileAtomically(prefs.path, serialise());
-    resetState();
+    if (prefs.dirty) ok = writeFileAtomically(prefs.path, serialise(prefs));
+    prefs = PreferencesFile{};
     return ok;
 }
 
-bool preferencesOpen() { return prefs.open; }
-
 bool writeFirstRunPreferences(const std::string& projectsFolder, const std::string& finishedFolder,
                               const std::function<void(std::string& name, int& size)>& chooseFont) {
-    if (!createPreferences()) return false;
+    PreferencesFile file;
+    if (!createPreferences(file)) return false;
     const std::string rule = "########################################";
 
-    writeComment("Einstellungen Vorquill");
-    writeComment("");
-    writeComment(rule);
-    writeComment("########  Fenster   ####################");
+    writeComment(file, "Einstellungen Vorquill");
+    writeComment(file, "");
+    writeComment(file, rule);
+    writeComment(file, "########  Fenster   ####################");
 
-    selectGroup("Fenster Main");
-    writeComment("Position Hauptfenster");
-    writeInteger("Anfang_x", 0);
-    writeInteger("Anfang_y", 0);
-    writeInteger("Position", 1);
-    writeComment("Farben Grid");
-    writeInteger("Grid_Rot", 0);
-    writeInteger("Grid_Gruen", 0);
-    writeInteger("Grid_Blau", 255);
-    writeComment("Mausposition Grid oder absolut");
-    writeInteger("Mausposition", 1);
-    writeComment("");
+    selectGroup(file, "Fenster Main");
+    writeComment(file, "Position Hauptfenster");
+    writeInteger(file, "Anfang_x", 0);
+    writeInteger(file, "Anfang_y", 0);
+    writeInteger(file, "Position", 1);
+    writeComment(file, "Farben Grid");
+    writeInteger(file, "Grid_Rot", 0);
+    writeInteger(file, "Grid_Gruen", 0);
+    writeInteger(file, "Grid_Blau", 255);
+    writeComment(file, "Mausposition Grid oder absolut");
+    writeInteger(file, "Mausposition", 1);
+    writeComment(file, "");
 
-    auto toolWindow = [](const char* group) {
-        selectGroup(group);
-        writeInteger("Anfang_x", 100);
-        writeInteger("Anfang_y", 100);
-        writeInteger("Position", 1);
+    auto toolWindow = [&file](const char* group) {
+        selectGroup(file, group);
+        writeInteger(file, "Anfang_x", 100);
+        writeInteger(file, "Anfang_y", 100);
+        writeInteger(file, "Position", 1);
     };
     toolWindow("Fenster Alle Objekte");
 
     toolWindow("Fenster Linien");
-    writeInteger("Grid", 10);
-    writeInteger("Freihand", 0);
-    writeInteger("Punktierung", 0);
-    writeText("Punktart", "PunktPunkt");
+    writeInteger(file, "Grid", 10);
+    writeInteger(file, "Freihand", 0);
+    writeInteger(file, "Punktierung", 0);
+    writeText(file, "Punktart", "PunktPunkt");
 
     toolWindow("Fenster Rechteck");
-    writeInteger("Grid", 10);
-    writeInteger("Punktierung", 0);
-    writeText("Punktart", "PunktPunkt");
+    writeInteger(file, "Grid", 10);
+    writeInteger(file, "Punktierung", 0);
+    writeText(file, "Punktart", "PunktPunkt");
 
     toolWindow("Fenster Text");
-    writeInteger("Grid", 5);
-    writeText("Richtung", "horizontal");
+    writeInteger(file, "Grid", 5);
+    writeText(file, "Richtung", "horizontal");
     std::string fontName = "Arial";
     int fontSize = 10;
     chooseFont(fontName, fontSize);
-    writeInteger("Schriftgroesse", fontSize);
-    writeText("Schriftart", fontName);
-    writeComment("");
-    writeComment(rule);
+    writeInteger(file, "Schriftgroesse", fontSize);
+    writeText(file, "Schriftart", fontName);
+    writeComment(file, "");
+    writeComment(file, rule);
 
-    selectGroup("Projekt");
-    writeInteger("Letztes Projekt laden", 1);
-    writeInteger("Speichern fragen", 1);
-    writeComment("");
+    selectGroup(file, "Projekt");
+    writeInteger(file, "Letztes Projekt laden", 1);
+    writeInteger(file, "Speichern fragen", 1);
+    writeComment(file, "");
     for (const char* key : {"Rescent1", "Rescent2", "Rescent3", "Rescent4", "Rescent5", "Rescent_sist"})
-        writeText(key, "");
-    writeComment("");
-    writeText("Pfad_Projekt", projectsFolder);
-    writeText("Pfad_Projekt_fertig", finishedFolder);
-    writeInteger("Pfad_relativ", 1);
-    writeComment("");
-    writeText("Ausgabeformat", "bmp");
-    writeComment("");
-    writeComment(rule);
+        writeText(file, key, "");
+    writeComment(file, "");
+    writeText(file, "Pfad_Projekt", projectsFolder);
+    writeText(file, "Pfad_Projekt_fertig", finishedFolder);
+    writeInteger(file, "Pfad_relativ", 1);
+    writeComment(file, "");
+    writeText(file, "Ausgabeformat", "bmp");
+    writeComment(file, "");
+    writeComment(file, rule);
 
-    selectGroup("Zeichner");
-    writeText("Zeichner1", "Kein Eintrag");
+    selectGroup(file, "Zeichner");
+    writeText(file, "Zeichner1", "Kein Eintrag");
 
     preferenceValues.mainWindowX = 0;
     preferenceValues.mainWindowY = 0;
     preferenceValues.mouseInGridUnits = 1;
     preferenceValues.askBeforeSave = 1;
-    return closePreferences();
+    return closePreferences(file);
 }
 
-void readStartupPreferences() {
-    selectGroup("Fenster Main");
-    if (readInteger("Position", 0) == 1) {
-        preferenceValues.mainWindowX = clampToInt(readInteger("Anfang_x", 0));
-        preferenceValues.mainWindowY = clampToInt(readInteger("Anfang_y", 0));
+void readStartupPreferences(PreferencesFile& file) {
+    selectGroup(file, "Fenster Main");
+    if (readInteger(file, "Position", 0) == 1) {
+        preferenceValues.mainWindowX = clampToInt(readInteger(file, "Anfang_x", 0));
+        preferenceValues.mainWindowY = clampToInt(readInteger(file, "Anfang_y", 0));
     } else {
         preferenceValues.mainWindowX = 0;
         preferenceValues.mainWindowY = 0;
     }
-    preferenceValues.mouseInGridUnits = clampToInt(readInteger("Mausposition", 1));
+    preferenceValues.mouseInGridUnits = clampToInt(readInteger(file, "Mausposition", 1));
 
-    selectGroup("Projekt");
-    preferenceValues.askBeforeSave = clampToInt(readInteger("Speichern fragen", 1));
+    selectGroup(file, "Projekt");
+    preferenceValues.askBeforeSave = clampToInt(readInteger(file, "Speichern fragen", 1));
     const std::string absoluteProjects = shell.programFolder + "Projects/";
     const std::string absoluteFinished = shell.programFolder + "Finished_Projects/";
 
-    if (readInteger("Pfad_relativ", 0) == 0) {
+    if (readInteger(file, "Pfad_relativ", 0) == 0) {
         // Stored folders may be relative to the working directory.
-        shell.projectsFolder = withSlash(readText("Pfad_Projekt", "Projects/"));
-        shell.finishedFolder = withSlash(readText("Pfad_Projekt_fertig", "Finished_Projects/"));
+        shell.projectsFolder = withSlash(readText(file, "Pfad_Projekt", "Projects/"));
+        shell.finishedFolder = withSlash(readText(file, "Pfad_Projekt_fertig", "Finished_Projects/"));
         if (!isFolder(shell.projectsFolder)) {
-            writeInteger("Pfad_relativ", 1);
+            writeInteger(file, "Pfad_relativ", 1);
             shell.projectsFolder = absoluteProjects;
             shell.finishedFolder = absoluteFinished;
-            writeText("Pfad_Projekt", shell.projectsFolder);
-            writeText("Pfad_Projekt_fertig", shell.finishedFolder);
-            clearRecentKeys();
+            writeText(file, "Pfad_Projekt", shell.projectsFolder);
+            writeText(file, "Pfad_Projekt_fertig", shell.finishedFolder);
+            clearRecentKeys(file);
         }
         return;
     }
@@ -433,12 +415,28 @@ void readStartupPreferences() {
     // recent projects under them no longer apply.
     shell.projectsFolder = absoluteProjects;
     shell.finishedFolder = absoluteFinished;
-    if (readText("Pfad_Projekt", "") != shell.projectsFolder) {
-        writeText("Pfad_Projekt", shell.projectsFolder);
-        clearRecentKeys();
+    if (readText(file, "Pfad_Projekt", "") != shell.projectsFolder) {
+        writeText(file, "Pfad_Projekt", shell.projectsFolder);
+        clearRecentKeys(file);
     }
-    if (readText("Pfad_Projekt_fertig", "") != shell.finishedFolder) {
-        writeText("Pfad_Projekt_fertig", shell.finishedFolder);
-        clearRecentKeys();
+    if (readText(file, "Pfad_Projekt_fertig", "") != shell.finishedFolder) {
+        writeText(file, "Pfad_Projekt_fertig", shell.finishedFolder);
+        clearRecentKeys(file);
     }
 }
+
+bool openPreferences(const std::string& path) { return openPreferences(sharedFile, path); }
+bool createPreferences(const std::string& path) { return createPreferences(sharedFile, path); }
+void selectGroup(const std::string& name) { selectGroup(sharedFile, name); }
+long long readInteger(const std::string& key, long long defaultValue) {
+    return readInteger(sharedFile, key, defaultValue);
+}
+std::string readText(const std::string& key, const std::string& defaultValue) {
+    return readText(sharedFile, key, defaultValue);
+}
+void writeInteger(const std::string& key, long long value) { writeInteger(sharedFile, key, value); }
+void writeText(const std::string& key, const std::string& value) { writeText(sharedFile, key, value); }
+void writeComment(const std::string& text) { writeComment(sharedFile, text); }
+bool closePreferences() { return closePreferences(sharedFile); }
+bool preferencesOpen() { return sharedFile.open; }
+void readStartupPreferences() { readStartupPreferences(sharedFile); }

@@ -2,9 +2,16 @@
 // back whole (with a byte-order mark) only when something was written.
 // Lines that are neither group header, comment nor key line are kept as they
 // are and survive a rewrite.
+//
+// Every access works on its own record of the file, so code that opens the
+// file inside a nested loop (a dialog, say) cannot close, redirect or lose the
+// writes of an outer caller that still has it open. Two records open on the
+// same file are independent: each reads the file when it is opened and writes
+// its own lines back when it is closed.
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 // The preference values the program keeps for the whole run once start-up
 // has read them.
@@ -16,25 +23,50 @@ struct PreferenceValues {
 };
 extern PreferenceValues preferenceValues;
 
-// Opens `shell.preferencesFile` (or `path` when given). Opening while a file is
-// open closes that one first. False when the file cannot be read; callers
-// that must have it raise the fatal file-read report themselves.
-bool openPreferences(const std::string& path = "");
+enum class PreferencesLineKind { Header, Comment, Key, Other };
+
+// One remembered line. Header: `name` is the group. Comment: `name` is the
+// text. Key: `name` and `value`. Other: `name` is the line as it was read, kept
+// so that hand-written lines we do not understand survive a rewrite.
+struct PreferencesLine {
+    PreferencesLineKind kind = PreferencesLineKind::Other;
+    std::string name;
+    std::string value;
+    std::string folded;  // case-folded `name` of headers and keys, for lookups
+};
+
+// One open preferences file. A record that is not open (never opened, failed
+// to open, or closed) reads every key as missing and writes nothing.
+struct PreferencesFile {
+    bool open = false;
+    std::string path;
+    std::vector<PreferencesLine> lines;
+    bool dirty = false;  // written since opening: closing writes the file back
+    bool groupSelected = false;
+    std::string groupName;
+    std::string groupFolded;
+    long lastWritten = -1;  // index of the line written last, -1 when none yet
+};
+
+// Opens `shell.preferencesFile` (or `path` when given) into `file`. When
+// `file` is already open it is closed first (writing it back if written).
+// False when the file cannot be read; callers that must have it raise the
+// fatal file-read report themselves.
+bool openPreferences(PreferencesFile& file, const std::string& path = "");
 // Starts a new empty file for `path` (default `shell.preferencesFile`); it is
 // written on close. False when the file cannot be created.
-bool createPreferences(const std::string& path = "");
-void selectGroup(const std::string& name);
-long long readInteger(const std::string& key, long long defaultValue);
-std::string readText(const std::string& key, const std::string& defaultValue);
-void writeInteger(const std::string& key, long long value);
-void writeText(const std::string& key, const std::string& value);
+bool createPreferences(PreferencesFile& file, const std::string& path = "");
+void selectGroup(PreferencesFile& file, const std::string& name);
+long long readInteger(const PreferencesFile& file, const std::string& key, long long defaultValue);
+std::string readText(const PreferencesFile& file, const std::string& key, const std::string& defaultValue);
+void writeInteger(PreferencesFile& file, const std::string& key, long long value);
+void writeText(PreferencesFile& file, const std::string& key, const std::string& value);
 // Inserted directly after the line written last since opening; before any
 // other write, at the end of the selected group.
-void writeComment(const std::string& text);
-// Writes the file back (atomically) when anything was written since opening.
-// False when that write failed.
-bool closePreferences();
-bool preferencesOpen();
+void writeComment(PreferencesFile& file, const std::string& text);
+// Writes the file back (atomically) when anything was written since opening;
+// the record is closed afterwards either way. False when that write failed.
+bool closePreferences(PreferencesFile& file);
 
 // Creates `shell.preferencesFile` with the content of a first run: the window
 // defaults, the tool defaults, the project group naming
@@ -52,4 +84,19 @@ bool writeFirstRunPreferences(const std::string& projectsFolder, const std::stri
 // settles `shell.projectsFolder` and `shell.finishedFolder`, writing corrected
 // folders (and clearing the recent projects) when the stored ones no longer
 // fit. The caller opens and closes the file.
+void readStartupPreferences(PreferencesFile& file);
+
+// Single shared file: kept only until every caller passes its own record.
+// These work on one file-wide record exactly as the functions above do, so
+// opening it while it is open closes it first.
+bool openPreferences(const std::string& path = "");
+bool createPreferences(const std::string& path = "");
+void selectGroup(const std::string& name);
+long long readInteger(const std::string& key, long long defaultValue);
+std::string readText(const std::string& key, const std::string& defaultValue);
+void writeInteger(const std::string& key, long long value);
+void writeText(const std::string& key, const std::string& value);
+void writeComment(const std::string& text);
+bool closePreferences();
+bool preferencesOpen();
 void readStartupPreferences();

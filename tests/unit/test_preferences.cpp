@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@ class PreferencesTest : public ::testing::Test {
 protected:
     std::string root;
     std::string file;
+    PreferencesFile pf;
 
     void SetUp() override {
         root = makeTempFolder();
@@ -43,12 +45,13 @@ protected:
         file = shell.preferencesFile;
     }
     void TearDown() override {
+        closePreferences(pf);
         closePreferences();
         removeTree(root);
     }
     void open(const std::string& bytes) {
         writeTextFile(file, bytes);
-        ASSERT_TRUE(openPreferences());
+        ASSERT_TRUE(openPreferences(pf));
     }
 };
 
@@ -63,21 +66,21 @@ TEST_F(PreferencesTest, LookupIgnoresCaseSpacingAndLaterDuplicates) {
          "[PROJEKT]\n"
          "Mixed = 99\n"
          "Only = second section\n");
-    selectGroup("Fenster Main");
-    EXPECT_EQ(readInteger("Position", -1), 1);
-    EXPECT_EQ(readInteger("Anfang_x", -1), 250);
-    EXPECT_EQ(readInteger("Mixed", -1), -1) << "keys belong to their own group";
+    selectGroup(pf, "Fenster Main");
+    EXPECT_EQ(readInteger(pf, "Position", -1), 1);
+    EXPECT_EQ(readInteger(pf, "Anfang_x", -1), 250);
+    EXPECT_EQ(readInteger(pf, "Mixed", -1), -1) << "keys belong to their own group";
 
-    selectGroup("projekt");
-    EXPECT_EQ(readInteger("Mixed", -1), 12);
-    EXPECT_EQ(readText("Mixed", "?"), "12abc");
-    EXPECT_EQ(readText("Only", "default"), "default") << "only the first section counts";
-    EXPECT_EQ(readText("Leer", "default"), "") << "a present empty value is not missing";
-    EXPECT_EQ(readInteger("Leer", 5), 0);
+    selectGroup(pf, "projekt");
+    EXPECT_EQ(readInteger(pf, "Mixed", -1), 12);
+    EXPECT_EQ(readText(pf, "Mixed", "?"), "12abc");
+    EXPECT_EQ(readText(pf, "Only", "default"), "default") << "only the first section counts";
+    EXPECT_EQ(readText(pf, "Leer", "default"), "") << "a present empty value is not missing";
+    EXPECT_EQ(readInteger(pf, "Leer", 5), 0);
 
-    selectGroup("Nirgends");
-    EXPECT_EQ(readInteger("Position", 42), 42);
-    EXPECT_EQ(readText("Position", "x"), "x");
+    selectGroup(pf, "Nirgends");
+    EXPECT_EQ(readInteger(pf, "Position", 42), 42);
+    EXPECT_EQ(readText(pf, "Position", "x"), "x");
 }
 
 TEST_F(PreferencesTest, IntegersParseLikeDecimalPrefixesAndClamp) {
@@ -92,22 +95,22 @@ TEST_F(PreferencesTest, IntegersParseLikeDecimalPrefixesAndClamp) {
     for (size_t i = 0; i < std::size(cases); ++i)
         text += "k" + std::to_string(i) + " = " + cases[i].value + "\n";
     open(text);
-    selectGroup("G");
+    selectGroup(pf, "G");
     for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(readInteger("k" + std::to_string(i), -1), cases[i].expected) << cases[i].value;
+        EXPECT_EQ(readInteger(pf, "k" + std::to_string(i), -1), cases[i].expected) << cases[i].value;
 }
 
 TEST_F(PreferencesTest, ReadingWithoutWritingLeavesTheFileUntouched) {
     const std::string original = "\r\n[Fenster Main]\r\nPosition=1\r\n\r\n;Kommentar\r\n"
                                  "Gr\xF6\xDF" "e = 3\r\nkeine Zuweisung\rletzte=1";
     open(original);
-    selectGroup("Fenster Main");
-    EXPECT_EQ(readInteger("Position", 0), 1);
-    EXPECT_EQ(readInteger("Gr\xC3\xB6\xC3\x9F" "e", 0), 3) << "ISO-8859-1 key found by its UTF-8 name";
-    EXPECT_EQ(readInteger("letzte", 0), 1) << "after a lone CR, without a final line end";
-    selectGroup("Fehlt");
-    EXPECT_EQ(readText("x", "d"), "d");
-    EXPECT_TRUE(closePreferences());
+    selectGroup(pf, "Fenster Main");
+    EXPECT_EQ(readInteger(pf, "Position", 0), 1);
+    EXPECT_EQ(readInteger(pf, "Gr\xC3\xB6\xC3\x9F" "e", 0), 3) << "ISO-8859-1 key found by its UTF-8 name";
+    EXPECT_EQ(readInteger(pf, "letzte", 0), 1) << "after a lone CR, without a final line end";
+    selectGroup(pf, "Fehlt");
+    EXPECT_EQ(readText(pf, "x", "d"), "d");
+    EXPECT_TRUE(closePreferences(pf));
     EXPECT_EQ(readTextFile(file), original);
 }
 
@@ -125,9 +128,9 @@ TEST_F(PreferencesTest, OneWriteRewritesTheWholeFileInItsNormalForm) {
          "[Stra\xDF" "e]\n"
          "Wert=\xE4\xF6\xFC\n"
          "[unvollst\xE4ndig\n");
-    selectGroup("Fenster Text");
-    writeInteger("Grid", 10);
-    ASSERT_TRUE(closePreferences());
+    selectGroup(pf, "Fenster Text");
+    writeInteger(pf, "Grid", 10);
+    ASSERT_TRUE(closePreferences(pf));
     EXPECT_EQ(readTextFile(file), bom + lines(R"(|
 ; Kopf|
 [Fenster Text]|
@@ -141,27 +144,27 @@ Wert = äöü|
 )"));
 
     // The rewritten file reads back as UTF-8, not converted a second time.
-    ASSERT_TRUE(openPreferences());
-    selectGroup("STRASSE");
-    EXPECT_EQ(readText("wert", ""), "\xC3\xA4\xC3\xB6\xC3\xBC");
-    selectGroup("straße");
-    EXPECT_EQ(readText("wert", ""), "\xC3\xA4\xC3\xB6\xC3\xBC");
+    ASSERT_TRUE(openPreferences(pf));
+    selectGroup(pf, "STRASSE");
+    EXPECT_EQ(readText(pf, "wert", ""), "\xC3\xA4\xC3\xB6\xC3\xBC");
+    selectGroup(pf, "straße");
+    EXPECT_EQ(readText(pf, "wert", ""), "\xC3\xA4\xC3\xB6\xC3\xBC");
 }
 
 TEST_F(PreferencesTest, WritesLandInPlaceAtGroupEndOrInANewGroup) {
     open(bom + "\n[Fenster Main]\nposition = 1\n; Ende der Gruppe\n[Projekt]\nRescent1 = a\n");
-    selectGroup("FENSTER MAIN");
-    writeInteger("Anfang_x", 300);    // missing: after the group's last line
-    writeText("POSITION", "0");       // present: in place, keeping its spelling
-    writeComment("nach Position");    // directly after the line written last
-    selectGroup("Neu");
-    writeComment("erste Zeile");      // a new group's header comes first
-    writeText("Schluessel", "  Wert mit Rand ");
-    selectGroup("neu");
-    writeInteger("Zahl", -4);
-    selectGroup("Projekt");
-    writeText("Rescent2", "b");
-    ASSERT_TRUE(closePreferences());
+    selectGroup(pf, "FENSTER MAIN");
+    writeInteger(pf, "Anfang_x", 300);    // missing: after the group's last line
+    writeText(pf, "POSITION", "0");       // present: in place, keeping its spelling
+    writeComment(pf, "nach Position");    // directly after the line written last
+    selectGroup(pf, "Neu");
+    writeComment(pf, "erste Zeile");      // a new group's header comes first
+    writeText(pf, "Schluessel", "  Wert mit Rand ");
+    selectGroup(pf, "neu");
+    writeInteger(pf, "Zahl", -4);
+    selectGroup(pf, "Projekt");
+    writeText(pf, "Rescent2", "b");
+    ASSERT_TRUE(closePreferences(pf));
     EXPECT_EQ(readTextFile(file), bom + lines(R"(|
 [Fenster Main]|
 position = 0|
@@ -176,62 +179,190 @@ Rescent2 = b|
 Schluessel =   Wert mit Rand |
 Zahl = -4|
 )"));
-    ASSERT_TRUE(openPreferences());
-    selectGroup("Neu");
-    EXPECT_EQ(readText("Schluessel", ""), "Wert mit Rand");
+    ASSERT_TRUE(openPreferences(pf));
+    selectGroup(pf, "Neu");
+    EXPECT_EQ(readText(pf, "Schluessel", ""), "Wert mit Rand");
 }
 
 TEST_F(PreferencesTest, LineBreaksInWrittenTextCannotForgeLines) {
     open(bom + "\n[A]\n");
-    selectGroup("A");
-    writeText("Pfad", "eins\r\n[B]\nzwei");
-    writeComment("Zeile\neins");
-    ASSERT_TRUE(closePreferences());
+    selectGroup(pf, "A");
+    writeText(pf, "Pfad", "eins\r\n[B]\nzwei");
+    writeComment(pf, "Zeile\neins");
+    ASSERT_TRUE(closePreferences(pf));
     EXPECT_EQ(readTextFile(file), bom + "\n[A]\nPfad = eins[B]zwei\n; Zeileeins\n");
 }
 
 TEST_F(PreferencesTest, OpenCreateAndReopen) {
-    EXPECT_FALSE(openPreferences()) << "missing file";
-    EXPECT_FALSE(preferencesOpen());
-    EXPECT_FALSE(createPreferences(root + "fehlt/Preferences"));
+    EXPECT_FALSE(openPreferences(pf)) << "missing file";
+    EXPECT_FALSE(pf.open);
+    EXPECT_FALSE(createPreferences(pf, root + "fehlt/Preferences"));
 
-    ASSERT_TRUE(createPreferences());
-    EXPECT_TRUE(preferencesOpen());
-    ASSERT_TRUE(closePreferences());
+    ASSERT_TRUE(createPreferences(pf));
+    EXPECT_TRUE(pf.open);
+    ASSERT_TRUE(closePreferences(pf));
     EXPECT_EQ(readTextFile(file), bom + "\n") << "a created file exists even when left empty";
 
     // Opening again while open writes the pending change first.
-    ASSERT_TRUE(openPreferences());
-    selectGroup("G");
-    writeInteger("k", 1);
-    ASSERT_TRUE(openPreferences());
-    selectGroup("G");
-    EXPECT_EQ(readInteger("k", 0), 1);
-    ASSERT_TRUE(closePreferences());
-    EXPECT_FALSE(preferencesOpen());
+    ASSERT_TRUE(openPreferences(pf));
+    selectGroup(pf, "G");
+    writeInteger(pf, "k", 1);
+    ASSERT_TRUE(openPreferences(pf));
+    selectGroup(pf, "G");
+    EXPECT_EQ(readInteger(pf, "k", 0), 1);
+    ASSERT_TRUE(closePreferences(pf));
+    EXPECT_FALSE(pf.open);
 
     // A write that cannot be stored is told by closePreferences.
-    ASSERT_TRUE(openPreferences());
-    writeInteger("k", 2);
+    ASSERT_TRUE(openPreferences(pf));
+    writeInteger(pf, "k", 2);
     removeTree(root + "Data");
-    EXPECT_FALSE(closePreferences());
+    EXPECT_FALSE(closePreferences(pf));
+}
+
+// Code in a nested loop (a dialog, say) opens the file while an outer caller
+// still has it open: neither may disturb the other's reading, group or writes.
+TEST_F(PreferencesTest, AnInnerRecordOnTheSameFileLeavesTheOuterRecordAlone) {
+    const std::string original = bom + "\n[Projekt]\nRescent1 = a\n[Zeichner]\nZeichner1 = Anna\n";
+    open(original);
+    selectGroup(pf, "Projekt");
+    writeText(pf, "Rescent2", "b");
+
+    PreferencesFile inner;
+    ASSERT_TRUE(openPreferences(inner));
+    EXPECT_EQ(readTextFile(file), original) << "opening another record writes nothing of the outer one";
+    EXPECT_EQ(readText(inner, "Rescent1", "-"), "-") << "a new record has no group selected";
+    selectGroup(inner, "projekt");
+    EXPECT_EQ(readText(inner, "Rescent1", "-"), "a");
+    EXPECT_EQ(readText(inner, "Rescent2", "-"), "-") << "the outer's unwritten change is not in the file";
+    selectGroup(inner, "Zeichner");
+    writeText(inner, "Zeichner2", "Bernd");
+    writeComment(inner, "innen");
+    ASSERT_TRUE(closePreferences(inner));
+    EXPECT_FALSE(inner.open);
+    EXPECT_EQ(readTextFile(file), bom + "\n[Projekt]\nRescent1 = a\n[Zeichner]\nZeichner1 = Anna\n"
+                                        "Zeichner2 = Bernd\n; innen\n");
+
+    // The outer record is still open on its own group and its own lines.
+    ASSERT_TRUE(pf.open);
+    EXPECT_EQ(readText(pf, "Rescent2", "-"), "b");
+    writeText(pf, "Rescent3", "c");
+    writeComment(pf, "aussen");
+    selectGroup(pf, "Zeichner");
+    EXPECT_EQ(readText(pf, "Zeichner2", "-"), "-") << "the file as it was when the outer record opened";
+    ASSERT_TRUE(closePreferences(pf));
+    // Each record writes back its own lines, so the one closed last decides.
+    EXPECT_EQ(readTextFile(file), bom + "\n[Projekt]\nRescent1 = a\nRescent2 = b\nRescent3 = c\n; aussen\n"
+                                        "[Zeichner]\nZeichner1 = Anna\n");
+}
+
+TEST_F(PreferencesTest, ARecordThatIsNotOpenReadsDefaultsAndWritesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(PreferencesFile&, const std::string& root, const std::string& file)> setUp;
+    };
+    const Case cases[] = {
+        {"never opened", [](PreferencesFile&, const std::string&, const std::string&) {}},
+        {"closed after reading",
+         [](PreferencesFile& f, const std::string&, const std::string& path) {
+             ASSERT_TRUE(openPreferences(f, path));
+             selectGroup(f, "A");
+             ASSERT_EQ(readInteger(f, "k", -1), 1);
+             ASSERT_TRUE(closePreferences(f));
+         }},
+        {"closed after writing",
+         [](PreferencesFile& f, const std::string&, const std::string& path) {
+             ASSERT_TRUE(openPreferences(f, path));
+             selectGroup(f, "A");
+             writeInteger(f, "neu", 2);
+             ASSERT_TRUE(closePreferences(f));
+         }},
+        {"missing file",
+         [](PreferencesFile& f, const std::string& dir, const std::string&) {
+             ASSERT_FALSE(openPreferences(f, dir + "fehlt"));
+         }},
+        {"reopened on a missing file",
+         [](PreferencesFile& f, const std::string& dir, const std::string& path) {
+             ASSERT_TRUE(openPreferences(f, path));
+             selectGroup(f, "A");
+             writeInteger(f, "neu", 3);
+             ASSERT_FALSE(openPreferences(f, dir + "fehlt"));
+         }},
+        {"not creatable",
+         [](PreferencesFile& f, const std::string& dir, const std::string&) {
+             ASSERT_FALSE(createPreferences(f, dir + "fehlt/Preferences"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTextFile(file, bom + "\n[A]\nk = 1\n");
+        PreferencesFile record;
+        c.setUp(record, root, file);
+        const std::string before = readTextFile(file);
+
+        EXPECT_FALSE(record.open);
+        selectGroup(record, "A");
+        EXPECT_EQ(readInteger(record, "k", -1), -1);
+        EXPECT_EQ(readText(record, "k", "d"), "d");
+        writeInteger(record, "k", 9);
+        writeText(record, "t", "x");
+        writeComment(record, "c");
+        readStartupPreferences(record);
+        EXPECT_EQ(readInteger(record, "k", -1), -1) << "writes are not kept either";
+        EXPECT_EQ(readText(record, "t", "d"), "d");
+        EXPECT_FALSE(record.open);
+        EXPECT_TRUE(closePreferences(record));
+        EXPECT_EQ(readTextFile(file), before);
+        EXPECT_FALSE(pathExists(root + "fehlt"));
+    }
+}
+
+// The older calls still share one cursor, exactly as before, and stay apart
+// from any record open beside them.
+TEST_F(PreferencesTest, TheSharedFileKeepsItsOldCursorBesideRecords) {
+    writeTextFile(file, bom + "\n[Projekt]\nRescent1 = a\nZahl = 4\n");
+    ASSERT_TRUE(openPreferences());
+    EXPECT_TRUE(preferencesOpen());
+    selectGroup("Projekt");
+    ASSERT_TRUE(openPreferences(pf));
+    selectGroup(pf, "Andere");
+    writeText(pf, "x", "1");
+    EXPECT_EQ(readText("Rescent1", ""), "a");
+    EXPECT_EQ(readInteger("Zahl", 0), 4);
+    EXPECT_EQ(readText(pf, "Projekt", ""), "");
+    writeText("Rescent2", "b");
+
+    // Opening it again while it is open writes the pending change first.
+    ASSERT_TRUE(openPreferences());
+    EXPECT_EQ(readTextFile(file), bom + "\n[Projekt]\nRescent1 = a\nZahl = 4\nRescent2 = b\n");
+    selectGroup("Projekt");
+    EXPECT_EQ(readText("Rescent2", ""), "b");
+    ASSERT_TRUE(closePreferences());
+    EXPECT_FALSE(preferencesOpen());
+    EXPECT_EQ(readText("Rescent1", "-"), "-");
+
+    ASSERT_TRUE(pf.open);
+    selectGroup(pf, "Projekt");
+    EXPECT_EQ(readText(pf, "Rescent2", "-"), "-");
+    ASSERT_TRUE(closePreferences(pf));
+    EXPECT_EQ(readTextFile(file), bom + "\n[Projekt]\nRescent1 = a\nZahl = 4\n[Andere]\nx = 1\n");
 }
 
 TEST_F(PreferencesTest, AFailedWriteLeavesTheOldFileWholeAndNoLeftovers) {
     const std::string original = bom + "\n[A]\nk = 1\n";
     open(original);
-    selectGroup("A");
-    writeInteger("k", 2);
+    selectGroup(pf, "A");
+    writeInteger(pf, "k", 2);
     // The temporary file cannot be made: the old file must stay as it was.
     ASSERT_EQ(::mkdir((file + ".tmp~").c_str(), 0755), 0);
-    EXPECT_FALSE(closePreferences());
+    EXPECT_FALSE(closePreferences(pf));
     EXPECT_EQ(readTextFile(file), original);
     ASSERT_EQ(::rmdir((file + ".tmp~").c_str()), 0);
 
-    ASSERT_TRUE(openPreferences());
-    selectGroup("A");
-    writeInteger("k", 3);
-    ASSERT_TRUE(closePreferences());
+    ASSERT_TRUE(openPreferences(pf));
+    selectGroup(pf, "A");
+    writeInteger(pf, "k", 3);
+    ASSERT_TRUE(closePreferences(pf));
     EXPECT_EQ(readTextFile(file), bom + "\n[A]\nk = 3\n");
     EXPECT_FALSE(pathExists(file + ".tmp~")) << "the temporary file is renamed, not left behind";
 }
@@ -240,7 +371,14 @@ TEST_F(PreferencesTest, FirstRunFileHasTheFixedContent) {
     preferenceValues.mouseInGridUnits = 0;
     preferenceValues.askBeforeSave = 0;
     preferenceValues.mainWindowX = 5;
-    ASSERT_TRUE(writeFirstRunPreferences("/opt/vq/Projects/", "/opt/vq/Finished_Projects/", [](std::string& name, int& size) {
+    // The font dialog's nested loop uses the shared file on a file of its
+    // own; the first-run writes must all still reach the preferences file.
+    const std::string dialogFile = root + "Data/Dialog";
+    ASSERT_TRUE(writeFirstRunPreferences("/opt/vq/Projects/", "/opt/vq/Finished_Projects/", [&](std::string& name, int& size) {
+        ASSERT_TRUE(createPreferences(dialogFile));
+        selectGroup("Dialog");
+        writeInteger("Wahl", 1);
+        ASSERT_TRUE(closePreferences());
         name = "DejaVu Sans";
         size = 12;
     }));
@@ -314,7 +452,7 @@ Zeichner1 = Kein Eintrag|
     EXPECT_EQ(preferenceValues.mouseInGridUnits, 1);
     EXPECT_EQ(preferenceValues.askBeforeSave, 1);
     EXPECT_EQ(preferenceValues.mainWindowX, 0);
-    EXPECT_FALSE(preferencesOpen());
+    EXPECT_EQ(readTextFile(dialogFile), bom + "\n[Dialog]\nWahl = 1\n");
 
     // A file that cannot be created is told before the font is asked for.
     removeTree(root + "Data");
@@ -340,9 +478,9 @@ protected:
     void run(const std::string& content, const std::string& cwd) {
         writeTextFile(file, content);
         ASSERT_EQ(::chdir(cwd.c_str()), 0);
-        ASSERT_TRUE(openPreferences());
-        readStartupPreferences();
-        ASSERT_TRUE(closePreferences());
+        ASSERT_TRUE(openPreferences(pf));
+        readStartupPreferences(pf);
+        ASSERT_TRUE(closePreferences(pf));
     }
 };
 
