@@ -50,11 +50,11 @@ double floorSeconds() {
 void BM_RenderDensePage(benchmark::State& state) {
     DensePage& page = densePage();
     for (auto _ : state) {
-        renderPage();
+        renderPage(FallbackFont{});
         benchmark::DoNotOptimize(pageImage.pixels.data());
     }
     const double perRedraw = bestSecondsPerCall(10, 5, [] {
-        renderPage();
+        renderPage(FallbackFont{});
         benchmark::DoNotOptimize(pageImage.pixels.data());
     });
     const double base = floorSeconds();
@@ -91,7 +91,7 @@ void BM_DrawKind(benchmark::State& state, std::string kind) {
     }
     Raster target = pageImage;
     for (auto _ : state) {
-        for (const DrawingElement& e : subset) drawElement(e, target, true);
+        for (const DrawingElement& e : subset) drawElement(e, target, true, FallbackFont{});
         benchmark::DoNotOptimize(target.pixels.data());
     }
     state.counters["count"] = double(subset.size());

@@ -39,7 +39,7 @@ inline DensePage& densePage() {
     static DensePage page;
     if (!page.folder.empty()) {
         installDensePage(page);
-        renderPage();
+        renderPage(FallbackFont{});
         return page;
     }
     page.folder = copyProgramFolder();
@@ -118,6 +118,6 @@ inline DensePage& densePage() {
     std::shuffle(list.begin(), list.end(), rng);
     page.elementCount = list.size() - 50;
     page.elements = list;
-    renderPage();  // first redraw also loads fonts and fills the caches
+    renderPage(FallbackFont{});  // first redraw also loads fonts and fills the caches
     return page;
 }

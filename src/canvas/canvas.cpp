@@ -8,6 +8,7 @@
 #include "canvas/tools.h"
 #include "canvas/tool_windows.h"
 #include "library/catalogue.h"
+#include "project/lifecycle.h"
 #include "project/undo.h"
 
 #include <climits>
@@ -24,7 +25,7 @@ void resetCanvas() {
 void clearSelection() {
     canvas.selectionActive = 0;
     announce(CoreEvent::CommandStateChanged);
-    if (activeSlot != 0) renderPage();
+    if (activeSlot != 0) redrawPage();
 }
 
 void takeBackPreview() {

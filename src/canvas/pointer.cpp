@@ -15,7 +15,7 @@ void pointerHover() {
         // The number first: it rules out nearly every element at the cost of
         // one comparison, the page text only for the few that remain.
         if (e.number != cell || !pageMatches(e.page, currentPage)) continue;
-        drawHighlighted(e, displayImage, colourGreen);
+        drawHighlighted(e, displayImage, colourGreen, pageFallbackFont());
         canvas.hoveredNumber = e.number;
         found = true;
     }

@@ -12,21 +12,8 @@
 
 namespace {
 
-// Top, bottom, left, right: the order the page redraw uses, so that patterned
-// sides start their patterns at the same corners.
 void drawSides(Raster& target, const char* style, uint32_t colour) {
-    const int x1 = canvas.firstX, y1 = canvas.firstY, x2 = canvas.secondX, y2 = canvas.secondY;
-    if (isKeyword(style, "Linie")) {
-        drawSolidLine(target, x1, y1, x2, y1, colour);
-        drawSolidLine(target, x1, y2, x2, y2, colour);
-        drawSolidLine(target, x1, y1, x1, y2, colour);
-        drawSolidLine(target, x2, y1, x2, y2, colour);
-    } else {
-        drawStyledAxisLine(x1, y1, x2, y1, style, target);
-        drawStyledAxisLine(x1, y2, x2, y2, style, target);
-        drawStyledAxisLine(x1, y1, x1, y2, style, target);
-        drawStyledAxisLine(x2, y1, x2, y2, style, target);
-    }
+    drawRectangleSides(target, canvas.firstX, canvas.firstY, canvas.secondX, canvas.secondY, style, colour);
 }
 
 std::string catalogNameOr(const std::string& kind) {

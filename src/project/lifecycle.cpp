@@ -53,7 +53,7 @@ void loadBlankPages() {
 void restoreActiveView() {
     if (activeSlot != 0) {
         announce(CoreEvent::CommandStateChanged);
-        renderPage();
+        redrawPage();
     } else {
         uiShowCanvas(CanvasPicture::Empty);
     }
@@ -73,6 +73,20 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+void redrawPage() {
+    // A preferences file that cannot be read leaves the defaults standing in:
+    // ending the program over a font would lose every unsaved project.
+    FallbackFont fallback;
+    PreferencesFile pf;
+    if (openPreferences(pf)) {
+        selectGroup(pf, "Fenster Text");
+        fallback.size = readInteger(pf, "Schriftgroesse", 10);
+        fallback.name = readText(pf, "Schriftart", "Arial");
+        closePreferences(pf);
+    }
+    renderPage(fallback);
+}
 
 std::string todayDotted() { return today("%d.%m.%Y"); }
 std::string todayUnderscored() { return today("%d_%m_%Y"); }
@@ -130,7 +144,7 @@ void openProject(const std::string& P) {
         setProjectTitle(52, 53);
         writeSnapshot();
         announce(CoreEvent::CommandStateChanged);
-        renderPage();
+        redrawPage();
         lifecycle.lastShownPath = P;
         return;
     }
@@ -174,7 +188,7 @@ void openProject(const std::string& P) {
     ++openProjectCount;
     announce(CoreEvent::CommandStateChanged);
     activeSlot = slot;
-    renderPage();
+    redrawPage();
     writeSnapshot();
     announce(CoreEvent::CommandStateChanged);
     lifecycle.lastShownPath = record.path;

@@ -16,6 +16,10 @@ extern LifecycleState lifecycle;
 
 void resetLifecycle();
 
+// Redraws the shown page of the active project with the text tool's font of
+// the preferences standing in for fonts that cannot be had.
+void redrawPage();
+
 // Shows the project at `path`: re-activates it when it is already open,
 // otherwise loads it into a free slot.
 void openProject(const std::string& path);

@@ -4,6 +4,7 @@
 #include "base/messages.h"
 #include "base/shell.h"
 #include "model/model.h"
+#include "project/lifecycle.h"
 #include "project/projectfile.h"
 #include "render/renderer.h"
 
@@ -25,7 +26,7 @@ void readSnapshot() {
     if (activeSlot == 0) return;
     readSnapshotFile(snapshotPath(undoState.undoPosition), activeRecord(), activeList());
     announce(CoreEvent::CommandStateChanged);
-    renderPage();
+    redrawPage();
 }
 
 void recordUndoSnapshot() {

@@ -186,3 +186,18 @@ void drawAnyAngleLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std:
         walk(w, target, [](long long, long long) {});
     }
 }
+
+void drawRectangleSides(Raster& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& style,
+                        uint32_t colour) {
+    if (isKeyword(style, "Linie")) {
+        drawSolidLine(target, x1, y1, x2, y1, colour);
+        drawSolidLine(target, x1, y2, x2, y2, colour);
+        drawSolidLine(target, x1, y1, x1, y2, colour);
+        drawSolidLine(target, x2, y1, x2, y2, colour);
+    } else {
+        drawStyledAxisLine(x1, y1, x2, y1, style, target);
+        drawStyledAxisLine(x1, y2, x2, y2, style, target);
+        drawStyledAxisLine(x1, y1, x1, y2, style, target);
+        drawStyledAxisLine(x2, y1, x2, y2, style, target);
+    }
+}

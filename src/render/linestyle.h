@@ -33,6 +33,13 @@ CellSink hitMapSink(const int32_t* number);
 void drawStyledAxisLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& style,
                         Raster& target);
 
+// The four sides of a rectangle in the order the page redraw uses (top,
+// bottom, left, right), so that patterned sides start their patterns at the
+// same corners wherever a rectangle is drawn: solid in `colour` for the style
+// "Linie", else patterned in black.
+void drawRectangleSides(Raster& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& style,
+                        uint32_t colour);
+
 // Steps along the major axis (y when dx == dy) from the first to the second
 // end point, both included, with a 32-bit float slope; the pixel's minor
 // coordinate is rounded half to even, the hit cell's truncated. Every step's

@@ -5,7 +5,6 @@
 #include "base/ui.h"
 #include "render/linestyle.h"
 #include "render/text.h"
-#include "settings/preferences.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,17 +97,7 @@ void drawPointElement(const DrawingElement& e, Raster& target, bool hitsOn) {
 
 void drawRectangleElement(const DrawingElement& e, Raster& target, bool hitsOn) {
     const int32_t x1 = e.x1, y1 = e.y1, x2 = e.x2, y2 = e.y2;
-    if (isKeyword(e.styleOrFont, "Linie")) {
-        drawSolidLine(target, x1, y1, x2, y1, colourBlack);
-        drawSolidLine(target, x1, y2, x2, y2, colourBlack);
-        drawSolidLine(target, x1, y1, x1, y2, colourBlack);
-        drawSolidLine(target, x2, y1, x2, y2, colourBlack);
-    } else {
-        drawStyledAxisLine(x1, y1, x2, y1, e.styleOrFont, target);
-        drawStyledAxisLine(x1, y2, x2, y2, e.styleOrFont, target);
-        drawStyledAxisLine(x1, y1, x1, y2, e.styleOrFont, target);
-        drawStyledAxisLine(x2, y1, x2, y2, e.styleOrFont, target);
-    }
+    drawRectangleSides(target, x1, y1, x2, y2, e.styleOrFont, colourBlack);
     if (hitsOn) {
         hitMapSetBox(x1, y1, x2, y1, e.number);
         hitMapSetBox(x1, y2, x2, y2, e.number);
@@ -118,16 +107,10 @@ void drawRectangleElement(const DrawingElement& e, Raster& target, bool hitsOn) 
 }
 
 // ---- Text --------------------------------------------------------------------
-TextFont elementFont(const DrawingElement& e) {
+TextFont elementFont(const DrawingElement& e, const FallbackFont& fallback) {
     TextFont font = loadTextFont(e.styleOrFont, pageNumberValue(e.sizeOrLibrary));
     if (font.valid()) return font;
-    // The text tool's default font from the preferences stands in.
-    if (!openPreferences()) fatalFileRead(shell.preferencesFile);
-    selectGroup("Fenster Text");
-    long long size = readInteger("Schriftgroesse", 10);
-    std::string name = readText("Schriftart", "Arial");
-    closePreferences();
-    font = loadTextFont(name, size);
+    font = loadTextFont(fallback.name, fallback.size);
     if (!font.valid()) font = loadTextFont("sans-serif", 10);
     return font;
 }
@@ -139,8 +122,9 @@ struct Ink {
     void put(uint8_t* p) const { p[0] = r; p[1] = g; p[2] = b; }
 };
 
-void drawTextElement(const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour) {
-    const TextFont font = elementFont(e);
+void drawTextElement(const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour,
+                     const FallbackFont& fallback) {
+    const TextFont font = elementFont(e, fallback);
     const long long x1 = e.x1, y1 = e.y1;
     int w = 0, h = 0;
     if (e.variant == 1) {
@@ -295,40 +279,42 @@ std::string symbolMaskPath(const std::string& library, const std::string& kind, 
     return shell.symbolFolder + library + "/" + kind + "/" + std::to_string(variant) + ".lst";
 }
 
-void drawElement(const DrawingElement& element, Raster& target, bool hitsOn) {
+void drawElement(const DrawingElement& element, Raster& target, bool hitsOn, const FallbackFont& fallback) {
     const std::string& kind = element.kind;
     if (isKeyword(kind, "Linie")) drawLineElement(element, target, hitsOn);
     else if (isKeyword(kind, "Punkt")) drawPointElement(element, target, hitsOn);
     else if (isKeyword(kind, "Rechteck")) drawRectangleElement(element, target, hitsOn);
-    else if (isKeyword(kind, "Text")) drawTextElement(element, target, hitsOn, colourBlack);
+    else if (isKeyword(kind, "Text")) drawTextElement(element, target, hitsOn, colourBlack, fallback);
     else drawSymbolElement(element, target, hitsOn, colourBlack);
 }
 
-void drawHighlighted(const DrawingElement& e, Raster& target, uint32_t colour) {
+void drawHighlighted(const DrawingElement& e, Raster& target, uint32_t colour, const FallbackFont& fallback) {
     const std::string& kind = e.kind;
     if (isKeyword(kind, "Linie")) {
         drawSolidLine(target, e.x1, e.y1, e.x2, e.y2, colour);
     } else if (isKeyword(kind, "Punkt")) {
         fillBox(target, e.x1, e.y1, 3, 3, colour);
     } else if (isKeyword(kind, "Rechteck")) {
-        drawSolidLine(target, e.x1, e.y1, e.x2, e.y1, colour);
-        drawSolidLine(target, e.x1, e.y2, e.x2, e.y2, colour);
-        drawSolidLine(target, e.x1, e.y1, e.x1, e.y2, colour);
-        drawSolidLine(target, e.x2, e.y1, e.x2, e.y2, colour);
+        drawRectangleSides(target, e.x1, e.y1, e.x2, e.y2, "Linie", colour);
     } else if (isKeyword(kind, "Text")) {
-        drawTextElement(e, target, false, colour);
+        drawTextElement(e, target, false, colour, fallback);
     } else {
         drawSymbolElement(e, target, false, colour);
     }
 }
 
-void renderPage() {
+static FallbackFont pageFallback;
+
+const FallbackFont& pageFallbackFont() { return pageFallback; }
+
+void renderPage(const FallbackFont& fallback) {
     if (openProjectCount <= 0 || activeSlot < 1 || activeSlot > slotCount) return;
     busyBox("uhr");
     const Raster& blank = loadFixedImage(blankPageCache, shell.imagesFolder + "projekt.bmp");
     copyRaster(displayImage, blank);
     copyRaster(pageImage, blank);
     clearHitMap();
+    pageFallback = fallback;
 
     const std::string& currentPage = activeRecord().currentPage;
     int32_t counter = 0;
@@ -336,7 +322,7 @@ void renderPage() {
         if (!pageMatches(e.page, currentPage)) continue;
         e.number = ++counter;
         if (e.sizeOrLibrary.empty() && !isBuiltInKind(e.kind)) e.sizeOrLibrary = "original";
-        drawElement(e, pageImage, true);
+        drawElement(e, pageImage, true, fallback);
     }
 
     copyRaster(displayImage, pageImage);

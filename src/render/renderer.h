@@ -12,23 +12,33 @@
 extern Raster pageImage;
 extern Raster displayImage;
 
+// The font a text element is drawn in when its own font cannot be had: the
+// text tool's font of the preferences, which the caller reads once per redraw
+// or export.
+struct FallbackFont {
+    std::string name = "Arial";
+    long long size = 10;
+};
+
 // Redraws the shown page of the active project from the blank page: draws the
 // elements of the page in list order, numbers them 1..n, rebuilds the hit map,
 // copies the page into displayImage and shows it. Does nothing while no
 // project is open.
-void renderPage();
+void renderPage(const FallbackFont& fallback);
+// The fallback font of the latest redraw: highlights of the shown page use it.
+const FallbackFont& pageFallbackFont();
 
 // Draws one element in black into `target`; with `hitsOn` its cells go into
 // the hit map under the element's number. A symbol with an empty library is
 // drawn from "original" (renderPage writes that name into the element first).
-void drawElement(const DrawingElement& element, Raster& target, bool hitsOn);
+void drawElement(const DrawingElement& element, Raster& target, bool hitsOn, const FallbackFont& fallback);
 
 // The simplified drawing of a highlighted element, in `colour`: lines and
 // rectangle sides solid whatever their style or form, a point as its 3 x 3
 // square, texts and symbols exactly as drawElement draws them (same font
 // fallback, same turning with its white box, same mask file and fatal
 // reports). Records no hit cell and changes no element.
-void drawHighlighted(const DrawingElement& element, Raster& target, uint32_t colour);
+void drawHighlighted(const DrawingElement& element, Raster& target, uint32_t colour, const FallbackFont& fallback);
 
 // Path of a symbol's mask file under the symbol folder.
 std::string symbolMaskPath(const std::string& library, const std::string& kind, int32_t variant);

@@ -68,7 +68,7 @@ struct Hover : ::testing::Test {
     // The elements as the shown page, drawn afresh, in Pointer mode.
     static void showPage(const std::vector<DrawingElement>& elements) {
         activeList() = elements;
-        renderPage();
+        redrawPage();
         dispatchCommand(211);
     }
     static void move(int x, int y) { canvasPass(true, x, y); }
@@ -165,7 +165,7 @@ TEST_F(Hover, EveryKindIsDrawnInGreenOverTheCleanPage) {
         ASSERT_TRUE(closePreferences());
         // The fallback's measure is what the page used: read it back from the hit cells.
         activeList() = {element("Text", 500, 400, 0, 0, "I     K1", "Keine Schrift", "14")};
-        renderPage();
+        redrawPage();
         for (int x = 500; hitMapGet(x, 400) == 1; ++x) fw = x - 500;
         for (int y = 400; hitMapGet(500, y) == 1; ++y) fh = y - 400;
         ASSERT_GT(fw, 10);

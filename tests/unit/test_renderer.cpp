@@ -7,6 +7,7 @@
 #include "model/model.h"
 #include "render/raster.h"
 #include "render/renderer.h"
+#include "project/lifecycle.h"
 #include "render/text.h"
 #include "test_env.h"
 
@@ -80,7 +81,7 @@ struct RendererTest : ::testing::Test {
     // Renders a page holding exactly these elements.
     void renderOnly(std::vector<DrawingElement> elements) {
         activeList() = std::move(elements);
-        renderPage();
+        redrawPage();
     }
 
     // Cells of the map holding `number`, as a count, and whether the box
@@ -140,7 +141,7 @@ TEST_F(RendererTest, OnlyTheCurrentPageTextIsShown) {
     EXPECT_EQ(activeList()[1].number, 1);
 
     projectSlots[1].currentPage = "02";  // not canonical: nothing matches
-    renderPage();
+    redrawPage();
     EXPECT_EQ(changedPixels(), 0);
     EXPECT_EQ(cellsWith(0), (long long)hitMapWidth * hitMapHeight);
 }
@@ -149,11 +150,11 @@ TEST_F(RendererTest, NothingIsRenderedWithoutAProject) {
     activeSlot = 0;
     openProjectCount = 0;
     pageImage = makeRaster(3, 3, colourRed);
-    renderPage();
+    redrawPage();
     EXPECT_EQ(fakeUi.busyOpenCount, 0);
     EXPECT_EQ(pageImage.width, 3);
     activeSlot = 1;  // a slot left over while the count says no project is open
-    renderPage();
+    redrawPage();
     EXPECT_EQ(fakeUi.busyOpenCount, 0);
     EXPECT_EQ(pageImage.width, 3);
 }
@@ -387,12 +388,16 @@ TEST_F(RendererTest, MissingFontFallsBackToThePreferencesFont) {
     renderOnly({text(100, 100, "Fallback 12", 1, "Gibt Es Nicht Sans", "12")});
     EXPECT_GT(changedPixels(), 20);
 
+    // Without a readable preferences file the defaults stand in ("Arial" 10,
+    // or what the machine gives for it); the program goes on.
+    writeTextFile(shell.preferencesFile, "\xEF\xBB\xBF\n[Fenster Text]\nSchriftart = Arial\nSchriftgroesse = 10\n");
+    renderOnly({text(100, 100, "Fallback 12", 1, "Gibt Es Nicht Sans", "12")});
+    const Raster withDefaults = pageImage;
     std::remove(shell.preferencesFile.c_str());
     resetFakeUi();
-    activeList() = {text(100, 100, "x", 1, "Gibt Es Nicht Sans", "12")};
-    EXPECT_THROW(renderPage(), ProgramEnded);
-    ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_NE(fakeUi.messages[0].text.find("\"" + shell.preferencesFile + "\""), std::string::npos);
+    renderOnly({text(100, 100, "Fallback 12", 1, "Gibt Es Nicht Sans", "12")});
+    EXPECT_TRUE(fakeUi.messages.empty());
+    EXPECT_EQ(pageImage.pixels, withDefaults.pixels);
 }
 
 TEST_F(RendererTest, FontAvailabilityFollowsTheFontConfiguration) {
@@ -486,7 +491,7 @@ TEST_F(RendererTest, ExportDrawingReadsAnEmptyLibraryWithoutWritingIt) {
     DrawingElement e = make("Diode", 10, 10);
     Raster target = makeRaster(40, 40);
     clearHitMap();
-    drawElement(e, target, false);
+    drawElement(e, target, false, FallbackFont{});
     EXPECT_TRUE(e.sizeOrLibrary.empty());
     EXPECT_EQ(getPixel(target, 11, 11), colourBlack);
     EXPECT_EQ(cellsWith(0), (long long)hitMapWidth * hitMapHeight);
@@ -578,7 +583,7 @@ TEST_F(RendererTest, HugeMaskBoxesRepeatTheLastValueUpToTheEdges) {
 TEST_F(RendererTest, MissingOrUnreadableMaskFileIsAFatalReadReportNamingThePath) {
     writeMask("original", "Da", 1, bytesOf({1, 1, 1}));
     activeList() = {make("Da", 10, 10), make("Fehlt", 10, 10, 0, 0, "", "", "norm", 4)};
-    EXPECT_THROW(renderPage(), ProgramEnded);
+    EXPECT_THROW(redrawPage(), ProgramEnded);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].kind, 307);
     std::string path = shell.symbolFolder + "norm/Fehlt/4.lst";
@@ -589,17 +594,17 @@ TEST_F(RendererTest, MissingOrUnreadableMaskFileIsAFatalReadReportNamingThePath)
     g_mkdir_with_parents(path.c_str(), 0755);
     resetFakeUi();
     activeList() = {make("Ordner", 10, 10, 0, 0, "", "", "norm", 1)};
-    EXPECT_THROW(renderPage(), ProgramEnded);
+    EXPECT_THROW(redrawPage(), ProgramEnded);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_NE(fakeUi.messages[0].text.find("\"" + path + "\""), std::string::npos) << fakeUi.messages[0].text;
 }
 
 TEST_F(RendererTest, MissingFixedImagesAreFatalLoadReports) {
     activeList() = {make("Punkt", 10, 10)};
-    renderPage();  // loads and keeps the blank page
+    redrawPage();  // loads and keeps the blank page
     std::remove((shell.imagesFolder + "projekt.bmp").c_str());
     resetFakeUi();
-    EXPECT_THROW(renderPage(), ProgramEnded);
+    EXPECT_THROW(redrawPage(), ProgramEnded);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_NE(fakeUi.messages[0].text.find("\"" + shell.imagesFolder + "projekt.bmp\""), std::string::npos);
 
@@ -607,10 +612,10 @@ TEST_F(RendererTest, MissingFixedImagesAreFatalLoadReports) {
     std::remove((shell.imagesFolder + "karte.bmp").c_str());
     activeList() = {text(10, 10, "Horizontal", 1)};
     resetFakeUi();
-    renderPage();  // horizontal text needs no text base
+    redrawPage();  // horizontal text needs no text base
     EXPECT_TRUE(fakeUi.messages.empty());
     activeList() = {text(10, 10, "Senkrecht", 2)};
-    EXPECT_THROW(renderPage(), ProgramEnded);
+    EXPECT_THROW(redrawPage(), ProgramEnded);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_NE(fakeUi.messages[0].text.find("\"" + shell.imagesFolder + "karte.bmp\""), std::string::npos);
 }
@@ -621,7 +626,7 @@ TEST_F(RendererTest, ARepaintedBlankPageIsUsedAtTheNextRedraw) {
     Raster green = blank;
     setPixel(green, 10, 10, colourGreen);
     ASSERT_TRUE(saveBmp(shell.imagesFolder + "projekt.bmp", green));
-    renderPage();
+    redrawPage();
     EXPECT_EQ(getPixel(pageImage, 10, 10), colourGreen);
     EXPECT_EQ(getPixel(displayImage, 10, 10), colourGreen);
 }

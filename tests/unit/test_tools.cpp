@@ -75,7 +75,7 @@ struct Tools : ::testing::Test {
     // An empty page, drawn afresh.
     static void clearPage() {
         activeList().clear();
-        renderPage();
+        redrawPage();
     }
     static const DrawingElement& added() {
         for (const DrawingElement& e : activeList())
@@ -595,7 +595,7 @@ TEST_F(Tools, PlacedElementsMatchTheRedrawAndAreRecordedAsEdits) {
         const Raster placed = pageImage;
         const std::vector<int32_t> placedCells = innerCells();
         EXPECT_GT(countColour(placed, colourBlack), 0);
-        renderPage();
+        redrawPage();
         EXPECT_TRUE(samePixels(pageImage, placed));
         // The redraw leaves the outermost cells empty where a tool may write them.
         EXPECT_TRUE(placedCells == innerCells());
