@@ -1,10 +1,49 @@
 // What the files of the toolkit layer share among themselves.
 #pragma once
+#include "base/ui.h"
+#include "render/raster.h"
+
 #include <gtk/gtk.h>
+#include <map>
 #include <string>
+#include <vector>
+
+// The widgets of the main window and the windows the program keeps open,
+// built by start-up and reached from every file of the layer.
+struct GtkState {
+    GtkWidget* splash = nullptr;
+    GtkWidget* main = nullptr;
+    GtkWidget* vbox = nullptr;
+    GtkWidget* menuBar = nullptr;
+    GtkWidget* toolbar = nullptr;
+    GtkWidget* area = nullptr;    // the widget area below menu bar and toolbar
+    GtkWidget* canvas = nullptr;
+    GtkWidget* projectList = nullptr;
+    GtkWidget* favouritesList = nullptr;
+    GtkWidget* status[2] = {nullptr, nullptr};
+    GtkWidget* busy = nullptr;
+    GtkAccelGroup* accel = nullptr;
+    std::vector<GtkWidget*> popups;
+    std::map<int, GtkWidget*> menuItems;
+    std::map<int, GtkWidget*> menuCaptionLabels;
+    std::map<int, GtkWidget*> toolButtons;
+    CanvasPicture shown = CanvasPicture::Empty;
+    Raster displayShown;  // the display image as it was when last shown
+    bool toolkitUp = false;
+    // While the busy box is being put on the screen, the event turn drops
+    // user input (see the event turn for why).
+    bool busyBoxAppearing = false;
+};
+extern GtkState gtk;
 
 // The main window, or null before start-up has built it.
 GtkWidget* gtkMainWindow();
+
+// A picture for the toolkit, or null for an empty raster.
+GdkPixbuf* gtkPixbufFromRaster(const Raster& r);
+
+// A delete-event handler that refuses the close request.
+gboolean gtkIgnoreDelete(GtkWidget*, GdkEvent*, gpointer);
 
 // Makes a dialog window end only through its own buttons and keys: no close
 // box, and the window manager's close request is ignored. Window managers
@@ -22,3 +61,14 @@ GtkWidget* gtkScrolled(GtkWidget* child);
 // The row under a button event: its number counted from 1 and its text.
 // False when the event is not over a row.
 bool gtkListRowAt(GtkWidget* view, const GdkEventButton* ev, int& row, std::string& text);
+
+// The open-projects and favourites lists with their captions, put into the
+// main window's widget area right of the canvas.
+void gtkBuildSideLists(GtkWidget* fixed);
+
+// The catalogue tree widget shared by the windows that show the symbol
+// catalogue: a tree view over an icon and a text column, with no headers.
+GtkWidget* makeCatalogueTree();
+// Empties the tree and fills it from catalogueEntries: folders with the folder
+// icon, symbols with the symbol icon, nesting from order and level.
+void fillCatalogueTree(GtkWidget* tree);

@@ -1,0 +1,178 @@
+// The list widgets: the single-column list helpers, the open-projects and
+// favourites lists of the main window, and the catalogue tree.
+#include "app/commands.h"
+#include "app/startup.h"
+#include "base/shell.h"
+#include "base/ui.h"
+#include "gtk/gtk_layer.h"
+#include "library/catalogue.h"
+#include "project/lifecycle.h"
+
+#include <gtk/gtk.h>
+
+namespace {
+
+std::string rowText(GtkTreeModel* m, GtkTreeIter* it) {
+    gchar* t = nullptr;
+    gtk_tree_model_get(m, it, 0, &t, -1);
+    std::string r = t ? t : "";
+    g_free(t);
+    return r;
+}
+
+// Left clicks on a row of the open-projects list switch projects.
+gboolean projectListRelease(GtkWidget* view, GdkEventButton* ev, gpointer) {
+    int row = 0;
+    std::string text;
+    if (ev->button == 1 && gtkListRowAt(view, ev, row, text)) projectListClicked(text);
+    return FALSE;
+}
+
+// Left clicks on a row of the favourites list arm that favourite.
+gboolean favouritesListRelease(GtkWidget* view, GdkEventButton* ev, gpointer) {
+    int row = 0;
+    std::string text;
+    if (ev->button == 1 && gtkListRowAt(view, ev, row, text)) favouritesListClicked(row);
+    return FALSE;
+}
+
+GtkTreeModel* listModel(GtkWidget* view) { return gtk_tree_view_get_model(GTK_TREE_VIEW(view)); }
+
+bool findRow(GtkWidget* view, const std::string& text, GtkTreeIter* out) {
+    GtkTreeModel* m = listModel(view);
+    GtkTreeIter it;
+    for (gboolean ok = gtk_tree_model_get_iter_first(m, &it); ok; ok = gtk_tree_model_iter_next(m, &it)) {
+        if (rowText(m, &it) == text) {
+            *out = it;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+GtkWidget* gtkMakeList() {
+    GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
+    GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
+    GtkCellRenderer* cell = gtk_cell_renderer_text_new();
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", cell, "text", 0, NULL);
+    return view;
+}
+
+void gtkAppendRow(GtkWidget* view, const std::string& text) {
+    GtkListStore* store = GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(view)));
+    GtkTreeIter it;
+    gtk_list_store_append(store, &it);
+    gtk_list_store_set(store, &it, 0, text.c_str(), -1);
+}
+
+GtkWidget* gtkScrolled(GtkWidget* child) {
+    GtkWidget* sw = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(sw), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(sw), GTK_SHADOW_IN);
+    gtk_container_add(GTK_CONTAINER(sw), child);
+    return sw;
+}
+
+bool gtkListRowAt(GtkWidget* view, const GdkEventButton* ev, int& row, std::string& text) {
+    GtkTreePath* path = nullptr;
+    if (!gtk_tree_view_get_path_at_pos(GTK_TREE_VIEW(view), int(ev->x), int(ev->y), &path, nullptr, nullptr, nullptr))
+        return false;
+    GtkTreeModel* m = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    GtkTreeIter it;
+    const bool found = gtk_tree_path_get_depth(path) > 0 && gtk_tree_model_get_iter(m, &it, path);
+    if (found) {
+        row = gtk_tree_path_get_indices(path)[0] + 1;
+        text = rowText(m, &it);
+    }
+    gtk_tree_path_free(path);
+    return found;
+}
+
+void gtkBuildSideLists(GtkWidget* fixed) {
+    GtkWidget* cap1 = gtk_label_new(lang(325).c_str());
+    gtk_misc_set_alignment(GTK_MISC(cap1), 0.0f, 0.5f);
+    gtk_widget_set_size_request(cap1, 133, 25);
+    gtk_fixed_put(GTK_FIXED(fixed), cap1, 885, 10);
+    gtk.projectList = gtkMakeList();
+    g_signal_connect(gtk.projectList, "button-release-event", G_CALLBACK(projectListRelease), nullptr);
+    GtkWidget* sw1 = gtkScrolled(gtk.projectList);
+    gtk_widget_set_size_request(sw1, 133, 120);
+    gtk_fixed_put(GTK_FIXED(fixed), sw1, 885, 40);
+
+    GtkWidget* cap2 = gtk_label_new((lang(326) + "\n" + lang(327)).c_str());
+    gtk_misc_set_alignment(GTK_MISC(cap2), 0.0f, 0.5f);
+    gtk_widget_set_size_request(cap2, 133, 50);
+    gtk_fixed_put(GTK_FIXED(fixed), cap2, 885, 175);
+    gtk.favouritesList = gtkMakeList();
+    g_signal_connect(gtk.favouritesList, "button-release-event", G_CALLBACK(favouritesListRelease), nullptr);
+    GtkWidget* sw2 = gtkScrolled(gtk.favouritesList);
+    gtk_widget_set_size_request(sw2, 133, 340);
+    gtk_fixed_put(GTK_FIXED(fixed), sw2, 885, 225);
+    for (const FavouriteEntry& f : favouriteEntries) gtkAppendRow(gtk.favouritesList, f.Bezeichnung);
+}
+
+void uiProjectListAppend(const std::string& name) {
+    if (!gtk.projectList) return;
+    gtkAppendRow(gtk.projectList, name);
+    GtkTreeModel* m = listModel(gtk.projectList);
+    int n = gtk_tree_model_iter_n_children(m, nullptr);
+    GtkTreeIter it;
+    if (n > 0 && gtk_tree_model_iter_nth_child(m, &it, nullptr, n - 1))
+        gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(gtk.projectList)), &it);
+}
+
+void uiProjectListRemove(const std::string& name) {
+    GtkTreeIter it;
+    if (gtk.projectList && findRow(gtk.projectList, name, &it)) gtk_list_store_remove(GTK_LIST_STORE(listModel(gtk.projectList)), &it);
+}
+
+void uiProjectListSelect(const std::string& name) {
+    GtkTreeIter it;
+    if (gtk.projectList && findRow(gtk.projectList, name, &it))
+        gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(gtk.projectList)), &it);
+}
+
+void uiProjectListRename(const std::string& from, const std::string& to) {
+    if (!gtk.projectList) return;
+    GtkTreeModel* m = listModel(gtk.projectList);
+    GtkTreeIter it;
+    for (gboolean ok = gtk_tree_model_get_iter_first(m, &it); ok; ok = gtk_tree_model_iter_next(m, &it))
+        if (rowText(m, &it) == from) gtk_list_store_set(GTK_LIST_STORE(m), &it, 0, to.c_str(), -1);
+}
+
+GtkWidget* makeCatalogueTree() {
+    GtkTreeStore* store = gtk_tree_store_new(2, GDK_TYPE_PIXBUF, G_TYPE_STRING);
+    GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
+    GtkTreeViewColumn* column = gtk_tree_view_column_new();
+    GtkCellRenderer* icon = gtk_cell_renderer_pixbuf_new();
+    GtkCellRenderer* text = gtk_cell_renderer_text_new();
+    gtk_tree_view_column_pack_start(column, icon, FALSE);
+    gtk_tree_view_column_add_attribute(column, icon, "pixbuf", 0);
+    gtk_tree_view_column_pack_start(column, text, TRUE);
+    gtk_tree_view_column_add_attribute(column, text, "text", 1);
+    gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
+    return view;
+}
+
+void fillCatalogueTree(GtkWidget* tree) {
+    GtkTreeStore* store = GTK_TREE_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(tree)));
+    gtk_tree_store_clear(store);
+    GdkPixbuf* folder = gtkPixbufFromRaster(fixedImages.folderIcon);
+    GdkPixbuf* symbol = gtkPixbufFromRaster(fixedImages.symbolIcon);
+    std::vector<CatalogueTreeRow> rows = catalogueTreeRows(catalogueEntries);
+    std::vector<GtkTreeIter> iters(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        GtkTreeIter* parent = rows[i].parent < 0 ? nullptr : &iters[size_t(rows[i].parent)];
+        gtk_tree_store_append(store, &iters[i], parent);
+        gtk_tree_store_set(store, &iters[i], 0, rows[i].folder ? folder : symbol, 1,
+                           catalogueEntries[rows[i].entry].Bezeichnung.c_str(), -1);
+    }
+    if (folder) g_object_unref(folder);
+    if (symbol) g_object_unref(symbol);
+}
