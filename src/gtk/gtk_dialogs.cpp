@@ -3,6 +3,8 @@
 // share.
 #include "app/commands.h"
 #include "base/shell.h"
+#include "base/ui.h"
+#include "project/new_project_dialog.h"
 #include "gtk/gtk_layer.h"
 
 #include <gtk/gtk.h>
@@ -32,120 +34,200 @@ GtkWidget* gtkPlace(GtkWidget* fixed, GtkWidget* w, int x, int y, int width, int
 
 namespace {
 
-// The new-project dialog: step one asks for the name, step two for the drafter.
-struct NewProjectDialog {
+// ---- the new-project dialog's view ----
+
+struct NewProjectWidgets {
     GtkWidget* window = nullptr;
     GtkWidget* caption = nullptr;
     GtkWidget* name = nullptr;
     GtkWidget* drafter = nullptr;
     GtkWidget* ok = nullptr;
-    std::string projectName;
-    bool done = false;
-    bool accepted = false;
+    bool syncing = false;  // widget signals caused by showing the record are not user changes
 };
+NewProjectWidgets npw;
 
-std::string drafterText(NewProjectDialog* d) {
-    return gtk_entry_get_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(d->drafter))));
+GtkWidget* drafterEntry() { return gtk_bin_get_child(GTK_BIN(npw.drafter)); }
+
+void newProjectPull() {
+    if (!npw.window) return;
+    newProjectDialog.nameField = gtk_entry_get_text(GTK_ENTRY(npw.name));
+    newProjectDialog.drafterField = gtk_entry_get_text(GTK_ENTRY(drafterEntry()));
 }
 
-void newProjectChanged(GtkWidget* w, gpointer data) {
-    auto* d = static_cast<NewProjectDialog*>(data);
-    std::string t = w == d->name ? gtk_entry_get_text(GTK_ENTRY(d->name)) : drafterText(d);
-    gtk_widget_set_sensitive(d->ok, !t.empty());
-}
-
-void newProjectOk(GtkWidget*, gpointer data) {
-    auto* d = static_cast<NewProjectDialog*>(data);
-    if (gtk_window_get_title(GTK_WINDOW(d->window)) == lang(19)) {
-        d->projectName = gtk_entry_get_text(GTK_ENTRY(d->name));
-        gtk_entry_set_text(GTK_ENTRY(d->name), "");
-        gtk_widget_hide(d->name);
-        gtk_widget_show(d->drafter);
-        gtk_widget_grab_focus(d->drafter);
-        gtk_label_set_text(GTK_LABEL(d->caption), lang(20).c_str());
-        gtk_window_set_title(GTK_WINDOW(d->window), lang(21).c_str());
-        gtk_widget_set_sensitive(d->ok, FALSE);
-        return;
+void newProjectSync() {
+    if (!npw.window) return;
+    const NewProjectDialogState& d = newProjectDialog;
+    npw.syncing = true;
+    gtk_window_set_title(GTK_WINDOW(npw.window), d.title.c_str());
+    gtk_label_set_text(GTK_LABEL(npw.caption), d.caption.c_str());
+    if (d.nameField != gtk_entry_get_text(GTK_ENTRY(npw.name))) gtk_entry_set_text(GTK_ENTRY(npw.name), d.nameField.c_str());
+    if (d.drafterStep) {
+        gtk_widget_hide(npw.name);
+        gtk_widget_show(npw.drafter);
     }
-    d->accepted = true;
-    d->done = true;
-    gtk_main_quit();
+    gtk_widget_set_sensitive(npw.ok, d.okEnabled);
+    npw.syncing = false;
 }
 
-void newProjectCancel(GtkWidget*, gpointer data) {
-    auto* d = static_cast<NewProjectDialog*>(data);
-    d->done = true;
-    gtk_main_quit();
+void newProjectFocus() {
+    if (npw.window) gtk_widget_grab_focus(newProjectDialog.drafterStep ? npw.drafter : npw.name);
 }
 
-// The dialog that is open, for its keys arriving through the dispatcher.
-NewProjectDialog* openNewProject = nullptr;
+void newProjectChanged(GtkWidget*, gpointer) {
+    if (npw.syncing) return;
+    newProjectPull();
+    newProjectDialogFieldChanged();
+}
 
-gboolean newProjectKey(GtkWidget*, GdkEventKey* ev, gpointer) {
+bool newProjectBuild() {
+    const NewProjectDialogState& d = newProjectDialog;
+    npw = NewProjectWidgets{};
+    npw.window = gtkNewDialogWindow(DialogId::NewProject, d.title, d.frame.x, d.frame.y, 400, 300);
+    if (!npw.window) return false;
+    gtk_window_set_modal(GTK_WINDOW(npw.window), TRUE);
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(npw.window), fixed);
+    npw.caption = gtkPlace(fixed, gtk_label_new(d.caption.c_str()), 10, 10, 380, 50);
+    gtk_misc_set_alignment(GTK_MISC(npw.caption), 0.0f, 0.5f);
+    gtk_label_set_line_wrap(GTK_LABEL(npw.caption), TRUE);
+    npw.name = gtkPlace(fixed, gtk_entry_new(), 10, 60, 380, 20);
+    npw.drafter = gtk_combo_box_entry_new_text();
+    for (const std::string& s : d.drafters) gtk_combo_box_append_text(GTK_COMBO_BOX(npw.drafter), s.c_str());
+    gtkPlace(fixed, npw.drafter, 10, 60, 380, -1);
+    npw.ok = gtkPlace(fixed, gtk_button_new_with_label(lang(15).c_str()), 290, 265, 100, 25);
+    gtk_widget_set_tooltip_text(npw.ok, (lang(18) + "\"Return\" ").c_str());
+    GtkWidget* cancel = gtkPlace(fixed, gtk_button_new_with_label(lang(16).c_str()), 180, 265, 100, 25);
+    gtk_widget_set_tooltip_text(cancel, (lang(17) + "\"Esc\" ").c_str());
+    gtk_widget_set_sensitive(npw.ok, FALSE);
+    g_signal_connect(npw.name, "changed", G_CALLBACK(newProjectChanged), nullptr);
+    g_signal_connect(drafterEntry(), "changed", G_CALLBACK(newProjectChanged), nullptr);
+    g_signal_connect(npw.ok, "clicked", G_CALLBACK(+[](GtkWidget*, gpointer) {
+                         gtkForward(DialogId::NewProject, newProjectDialogOk);
+                     }), nullptr);
+    g_signal_connect(cancel, "clicked", G_CALLBACK(+[](GtkWidget*, gpointer) {
+                         gtkForward(DialogId::NewProject, newProjectDialogCancel);
+                     }), nullptr);
+    return true;
+}
+
+const GtkDialogView newProjectView = {newProjectBuild, newProjectSync, newProjectPull, newProjectFocus, &npw.window};
+
+const GtkDialogView& viewOf(DialogId which) {
+    if (which == DialogId::NewProject) return newProjectView;
+    return gtkToolDialogView(which);
+}
+
+// ---- the frame every dialog shares ----
+
+gboolean dialogKey(GtkWidget*, GdkEventKey* ev, gpointer data) {
+    const DialogId which = DialogId(GPOINTER_TO_INT(data));
+    const DialogKeys keys = dialogKeys(which);
+    CommandId id = cmdNone;
     switch (ev->keyval) {
-    case GDK_Return: case GDK_KP_Enter: dispatchCommand(247); return TRUE;
-    case GDK_Escape: dispatchCommand(248); return TRUE;
-    case GDK_F1: dispatchCommand(249); return TRUE;
+    case GDK_Return: case GDK_KP_Enter: id = keys.ok; break;
+    case GDK_Escape: id = keys.cancel; break;
+    case GDK_F1: id = keys.help; break;
     default: return FALSE;
     }
+    viewOf(which).pull();
+    dispatchCommand(id);
+    return TRUE;
 }
+
+void presentAboveMain(GtkWidget* w) {
+    if (GtkWidget* main = gtkMainWindow()) gtk_widget_set_sensitive(main, FALSE);
+    gtk_widget_show_all(w);
+    gtk_window_present(GTK_WINDOW(w));
+    gtk_window_set_keep_above(GTK_WINDOW(w), TRUE);
+}
+
+void backToMain() {
+    if (GtkWidget* main = gtkMainWindow()) {
+        gtk_widget_set_sensitive(main, TRUE);
+        gtk_window_present(GTK_WINDOW(main));
+    }
+}
+
+GtkWidget* windowOf(DialogId which) { return *viewOf(which).window; }
 
 }  // namespace
 
-bool uiNewProjectDialog(const std::vector<std::string>& drafters, std::string& name, std::string& drafter) {
-    NewProjectDialog d;
-    d.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(d.window), lang(13).c_str());
-    gtk_window_set_modal(GTK_WINDOW(d.window), TRUE);
-    gtk_window_set_resizable(GTK_WINDOW(d.window), FALSE);
-    gtk_window_set_deletable(GTK_WINDOW(d.window), FALSE);
-    if (gtk.main) gtk_window_set_transient_for(GTK_WINDOW(d.window), GTK_WINDOW(gtk.main));
-    gtk_widget_set_size_request(d.window, 400, 300);
-    gtk_window_move(GTK_WINDOW(d.window), 100, 100);
-    g_signal_connect(d.window, "delete-event", G_CALLBACK(gtkIgnoreDelete), nullptr);
-    g_signal_connect(d.window, "key-press-event", G_CALLBACK(newProjectKey), &d);
-    GtkWidget* fixed = gtk_fixed_new();
-    gtk_container_add(GTK_CONTAINER(d.window), fixed);
-    d.caption = gtkPlace(fixed, gtk_label_new(lang(14).c_str()), 10, 10, 380, 50);
-    gtk_misc_set_alignment(GTK_MISC(d.caption), 0.0f, 0.5f);
-    gtk_label_set_line_wrap(GTK_LABEL(d.caption), TRUE);
-    d.name = gtkPlace(fixed, gtk_entry_new(), 10, 60, 380, 20);
-    d.drafter = gtk_combo_box_entry_new_text();
-    for (const std::string& s : drafters) gtk_combo_box_append_text(GTK_COMBO_BOX(d.drafter), s.c_str());
-    gtkPlace(fixed, d.drafter, 10, 60, 380, -1);
-    d.ok = gtkPlace(fixed, gtk_button_new_with_label(lang(15).c_str()), 290, 265, 100, 25);
-    gtk_widget_set_tooltip_text(d.ok, (lang(18) + "\"Return\" ").c_str());
-    GtkWidget* cancel = gtkPlace(fixed, gtk_button_new_with_label(lang(16).c_str()), 180, 265, 100, 25);
-    gtk_widget_set_tooltip_text(cancel, (lang(17) + "\"Esc\" ").c_str());
-    gtk_widget_set_sensitive(d.ok, FALSE);
-    g_signal_connect(d.name, "changed", G_CALLBACK(newProjectChanged), &d);
-    g_signal_connect(gtk_bin_get_child(GTK_BIN(d.drafter)), "changed", G_CALLBACK(newProjectChanged), &d);
-    g_signal_connect(d.ok, "clicked", G_CALLBACK(newProjectOk), &d);
-    g_signal_connect(cancel, "clicked", G_CALLBACK(newProjectCancel), &d);
-    gtk_widget_show_all(d.window);
-    gtk_widget_hide(d.drafter);
-    gtk_widget_grab_focus(d.name);
-    openNewProject = &d;
-    while (!d.done) gtk_main();
-    openNewProject = nullptr;
-    if (d.accepted) {
-        name = d.projectName;
-        drafter = drafterText(&d);
-    }
-    gtk_widget_destroy(d.window);
-    if (gtk.main) gtk_window_present(GTK_WINDOW(gtk.main));
-    return d.accepted;
+GtkWidget* gtkNewDialogWindow(DialogId which, const std::string& title, int x, int y, int width, int height) {
+    GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (!w) return nullptr;
+    gtk_window_set_title(GTK_WINDOW(w), title.c_str());
+    gtk_window_set_resizable(GTK_WINDOW(w), FALSE);
+    gtk_widget_set_size_request(w, width, height);
+    if (GtkWidget* main = gtkMainWindow()) gtk_window_set_transient_for(GTK_WINDOW(w), GTK_WINDOW(main));
+    gtk_window_move(GTK_WINDOW(w), x, y);
+    gtkWithoutCloseBox(w);  // the window ends through its own buttons and keys
+    g_signal_connect(w, "key-press-event", G_CALLBACK(dialogKey), GINT_TO_POINTER(int(which)));
+    return w;
 }
 
-void uiNewProjectDialogKey(int id) {
-    NewProjectDialog* d = openNewProject;
-    if (!d) return;
-    if (id == 247) {
-        std::string t = gtk_widget_get_visible(d->name) ? gtk_entry_get_text(GTK_ENTRY(d->name)) : drafterText(d);
-        if (!t.empty()) newProjectOk(nullptr, d);
-    } else if (id == 248) {
-        newProjectCancel(nullptr, d);
-    }
+void gtkForward(DialogId which, void (*procedure)()) {
+    viewOf(which).pull();
+    procedure();
+}
+
+bool uiDialogCreate(DialogId which) {
+    const GtkDialogView& v = viewOf(which);
+    if (!v.build()) return false;
+    v.sync();
+    presentAboveMain(*v.window);
+    v.sync();  // showing all widgets must not undo what the record hides
+    v.focus();
+    return true;
+}
+
+void uiDialogShow(DialogId which) {
+    const GtkDialogView& v = viewOf(which);
+    if (!*v.window) return;
+    v.sync();
+    presentAboveMain(*v.window);
+    v.focus();
+}
+
+void uiDialogHide(DialogId which) {
+    GtkWidget* w = windowOf(which);
+    if (!w) return;
+    // Shown again where the user left it, whatever the window manager would choose.
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(w), &x, &y);
+    gtk_window_set_keep_above(GTK_WINDOW(w), FALSE);
+    gtk_widget_hide(w);
+    gtk_window_move(GTK_WINDOW(w), x, y);
+    backToMain();
+}
+
+void uiDialogDestroy(DialogId which) {
+    GtkWidget** w = viewOf(which).window;
+    if (!*w) return;
+    gtk_widget_destroy(*w);
+    *w = nullptr;
+    backToMain();
+}
+
+void uiDialogPosition(DialogId which, int& x, int& y) {
+    x = y = 0;
+    if (GtkWidget* w = windowOf(which)) gtk_window_get_position(GTK_WINDOW(w), &x, &y);
+}
+
+void uiDialogKeepAbove(DialogId which, bool above) {
+    GtkWidget* w = windowOf(which);
+    if (!w) return;
+    if (above) gtk_window_present(GTK_WINDOW(w));
+    gtk_window_set_keep_above(GTK_WINDOW(w), above);
+}
+
+void uiDialogSync(DialogId which) { viewOf(which).sync(); }
+
+void uiDialogFocus(DialogId which) { viewOf(which).focus(); }
+
+void uiDialogRunModal(DialogId which) {
+    // Only the new-project dialog is waited for; its record says when it is done.
+    if (which != DialogId::NewProject) return;
+    while (!newProjectDialog.done && npw.window) gtk_main_iteration();
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include "render/raster.h"
 
 #include <gtk/gtk.h>
+
+#include "base/dialog.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -72,3 +74,25 @@ GtkWidget* makeCatalogueTree();
 // Empties the tree and fills it from catalogueEntries: folders with the folder
 // icon, symbols with the symbol icon, nesting from order and level.
 void fillCatalogueTree(GtkWidget* tree);
+
+// ---- dialogs ----
+// The passive view of one dialog: it builds its window from the core's
+// record, shows the record again (sync), copies what the user changed into
+// the record (pull) and focuses its main field. The frame around it
+// (placement, keys, close box, main window disabled) is the same for all.
+struct GtkDialogView {
+    bool (*build)();   // makes *window from the record; false when it cannot
+    void (*sync)();
+    void (*pull)();
+    void (*focus)();
+    GtkWidget** window;
+};
+// Defined by the files that own the views.
+const GtkDialogView& gtkToolDialogView(DialogId which);  // line, rectangle, text
+// A new dialog window at (x, y) of the given size, above the main window,
+// without a close box, its Return, Escape and F1 keys bound to the dialog's
+// command ids (the view's pull runs first).
+GtkWidget* gtkNewDialogWindow(DialogId which, const std::string& title, int x, int y, int width, int height);
+// A button or other widget hands a procedure of the dialog's record on,
+// after the view has pulled the widget values into the record.
+void gtkForward(DialogId which, void (*procedure)());

@@ -22,7 +22,7 @@ namespace {
 
 gboolean mainDelete(GtkWidget* w, GdkEvent*, gpointer) {
     // While a tool window has it disabled, the main window asks nothing to end.
-    if (gtk_widget_is_sensitive(w)) shell.quitRequested = 1;
+    if (gtk_widget_is_sensitive(w)) requestQuit();
     return TRUE;
 }
 

@@ -19,14 +19,14 @@ gboolean onAccel(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer id) 
     return TRUE;
 }
 
-// A menu item showing its caption on the left and the literal shortcut suffix on the right.
-GtkWidget* makeMenuItem(int id, const std::string& caption, const char* suffix) {
+// A menu item showing its caption on the left and the shortcut suffix on the right.
+GtkWidget* makeMenuItem(int id, const std::string& caption, const std::string& suffix) {
     GtkWidget* item = gtk_menu_item_new();
     GtkWidget* box = gtk_hbox_new(FALSE, 12);
     GtkWidget* left = gtk_label_new(caption.c_str());
     gtk_misc_set_alignment(GTK_MISC(left), 0.0f, 0.5f);
     gtk_box_pack_start(GTK_BOX(box), left, TRUE, TRUE, 0);
-    std::string s = suffix ? suffix : "";
+    std::string s = suffix;
     if (!s.empty() && s[0] == '\t') s.erase(0, 1);
     if (!s.empty()) {
         GtkWidget* right = gtk_label_new(s.c_str());
@@ -41,24 +41,29 @@ GtkWidget* makeMenuItem(int id, const std::string& caption, const char* suffix) 
     return item;
 }
 
-GtkWidget* buildMenu(const std::vector<MenuItemSpec>& items, const std::vector<RecentItem>* recent) {
+GtkWidget* recentSubmenu(const std::vector<RecentItem>& recent) {
+    GtkWidget* sub = gtk_menu_item_new_with_label(lang(recentSubmenuCaption).c_str());
+    GtkWidget* subMenu = gtk_menu_new();
+    for (int k = 1; k <= 5; ++k) {
+        const RecentItem* r = size_t(k) <= recent.size() ? &recent[size_t(k - 1)] : nullptr;
+        GtkWidget* mi = makeMenuItem(cmdRecent1 + k - 1, r ? r->caption : std::string(), "");
+        gtk_widget_set_sensitive(mi, r && r->enabled);
+        gtk_menu_shell_append(GTK_MENU_SHELL(subMenu), mi);
+    }
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(sub), subMenu);
+    return sub;
+}
+
+GtkWidget* buildMenu(const std::vector<CommandId>& items, const std::vector<RecentItem>* recent) {
     GtkWidget* menu = gtk_menu_new();
-    for (const MenuItemSpec& it : items) {
-        if (it.id == 0) {
+    for (CommandId id : items) {
+        const CommandRow* row = commandRow(id);
+        if (id == cmdNone || !row) {
             gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
-        } else if (it.recentSubmenu) {
-            GtkWidget* sub = gtk_menu_item_new_with_label(lang(it.caption).c_str());
-            GtkWidget* subMenu = gtk_menu_new();
-            for (int k = 1; k <= 5; ++k) {
-                const RecentItem* r = recent && size_t(k) <= recent->size() ? &(*recent)[size_t(k - 1)] : nullptr;
-                GtkWidget* mi = makeMenuItem(194 + k, r ? r->caption : std::string(), "");
-                gtk_widget_set_sensitive(mi, r && r->enabled);
-                gtk_menu_shell_append(GTK_MENU_SHELL(subMenu), mi);
-            }
-            gtk_menu_item_set_submenu(GTK_MENU_ITEM(sub), subMenu);
-            gtk_menu_shell_append(GTK_MENU_SHELL(menu), sub);
+        } else if (id == cmdRecent1 && recent) {
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu), recentSubmenu(*recent));
         } else {
-            gtk_menu_shell_append(GTK_MENU_SHELL(menu), makeMenuItem(it.id, lang(it.caption), it.suffix));
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu), makeMenuItem(id, lang(row->caption), captionSuffix(*row)));
         }
     }
     return menu;
@@ -69,7 +74,7 @@ GtkWidget* buildMenu(const std::vector<MenuItemSpec>& items, const std::vector<R
 bool uiBuildMenuBar(const std::vector<RecentItem>& recent) {
     gtk.menuBar = gtk_menu_bar_new();
     if (!gtk.menuBar) return false;
-    for (const MenuSpec& m : menuBarSpec()) {
+    for (const MenuLayout& m : menuBarLayout()) {
         std::string title = m.title ? lang(m.title) : std::string(m.literalTitle);
         GtkWidget* top = gtk_menu_item_new_with_label(title.c_str());
         gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), buildMenu(m.items, &recent));
@@ -80,8 +85,8 @@ bool uiBuildMenuBar(const std::vector<RecentItem>& recent) {
 }
 
 bool uiBuildPopupMenus() {
-    for (const PopupSpec& p : popupSpecs()) {
-        GtkWidget* m = buildMenu(p.items, nullptr);
+    for (const std::vector<CommandId>& p : popupLayouts()) {
+        GtkWidget* m = buildMenu(p, nullptr);
         if (!m) return false;
         gtk_widget_show_all(m);
         gtk.popups.push_back(m);
@@ -94,14 +99,15 @@ bool uiBuildToolbar() {
     if (!tb) return false;
     gtk_toolbar_set_style(GTK_TOOLBAR(tb), GTK_TOOLBAR_ICONS);
     std::map<int, GtkWidget*> buttons;
-    for (const ToolButtonSpec& b : toolbarSpec()) {
+    for (CommandId id : toolbarLayout()) {
+        const CommandRow* b = commandRow(id);
         GtkToolItem* item;
-        if (b.id == 0) {
+        if (!b) {
             item = gtk_separator_tool_item_new();
-        } else if (*b.stock) {
-            item = gtk_tool_button_new_from_stock(b.stock);
+        } else if (*b->stock) {
+            item = gtk_tool_button_new_from_stock(b->stock);
         } else {
-            std::string path = shell.imagesFolder + b.picture + ".png";
+            std::string path = shell.imagesFolder + b->picture + ".png";
             GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
             // The toolbar pictures are fixed images like the others: one that
             // cannot be loaded ends the program, naming the file.
@@ -110,10 +116,10 @@ bool uiBuildToolbar() {
             g_object_unref(pb);
             item = gtk_tool_button_new(img, nullptr);
         }
-        if (b.id != 0) {
-            gtk_widget_set_tooltip_text(GTK_WIDGET(item), lang(b.tooltip).c_str());
-            g_signal_connect(item, "clicked", G_CALLBACK(onCommand), GINT_TO_POINTER(b.id));
-            buttons[b.id] = GTK_WIDGET(item);
+        if (b) {
+            gtk_widget_set_tooltip_text(GTK_WIDGET(item), lang(b->tooltip).c_str());
+            g_signal_connect(item, "clicked", G_CALLBACK(onCommand), GINT_TO_POINTER(int(id)));
+            buttons[id] = GTK_WIDGET(item);
         }
         gtk_toolbar_insert(GTK_TOOLBAR(tb), item, -1);
     }
@@ -124,27 +130,29 @@ bool uiBuildToolbar() {
 }
 
 void uiRegisterShortcuts() {
-    for (const ShortcutSpec& s : mainShortcuts()) {
+    for (const CommandRow& r : commandTable()) {
+        const std::string accelerator = acceleratorOf(r);
+        if (accelerator.empty()) continue;
         guint key = 0;
         GdkModifierType mods = GdkModifierType(0);
-        gtk_accelerator_parse(s.accelerator, &key, &mods);
+        gtk_accelerator_parse(accelerator.c_str(), &key, &mods);
         if (!key) continue;
-        GClosure* c = g_cclosure_new(G_CALLBACK(onAccel), GINT_TO_POINTER(s.id), nullptr);
+        GClosure* c = g_cclosure_new(G_CALLBACK(onAccel), GINT_TO_POINTER(int(r.id)), nullptr);
         gtk_accel_group_connect(gtk.accel, key, mods, GtkAccelFlags(0), c);
     }
 }
 
-void uiSetMenuItemEnabled(int id, bool enabled) {
+void uiSetMenuItemEnabled(CommandId id, bool enabled) {
     auto it = gtk.menuItems.find(id);
     if (it != gtk.menuItems.end()) gtk_widget_set_sensitive(it->second, enabled);
 }
 
-void uiSetToolButtonEnabled(int id, bool enabled) {
+void uiSetToolButtonEnabled(CommandId id, bool enabled) {
     auto it = gtk.toolButtons.find(id);
     if (it != gtk.toolButtons.end()) gtk_widget_set_sensitive(it->second, enabled);
 }
 
-void uiSetMenuItemCaption(int id, const std::string& caption) {
+void uiSetMenuItemCaption(CommandId id, const std::string& caption) {
     auto it = gtk.menuCaptionLabels.find(id);
     if (it != gtk.menuCaptionLabels.end()) gtk_label_set_text(GTK_LABEL(it->second), caption.c_str());
 }

@@ -3,6 +3,7 @@
 // is forwarded, what the user set in the widgets is read back into the record.
 #include "canvas/tool_windows.h"
 #include "app/commands.h"
+#include "base/ui.h"
 #include "gtk/gtk_layer.h"
 #include "base/shell.h"
 
@@ -37,18 +38,6 @@ struct TextWidgets {
 StyleWidgets lineWin, rectWin;
 TextWidgets textWin;
 
-// Return, Escape and F1 of each window, as command ids.
-struct WindowKeys { int ok, cancel, help; };
-const WindowKeys lineKeys = {264, 265, 266}, rectKeys = {267, 268, 269}, textKeys = {270, 271, 272};
-
-GtkWidget* windowOf(ToolWindow w) {
-    switch (w) {
-    case ToolWindow::Line: return lineWin.window;
-    case ToolWindow::Rectangle: return rectWin.window;
-    case ToolWindow::Text: return textWin.window;
-    }
-    return nullptr;
-}
 
 GtkWidget* button(GtkWidget* fixed, const std::string& caption, int x, int y, int width, const std::string& tip) {
     GtkWidget* b = gtkPlace(fixed, gtk_button_new_with_label(caption.c_str()), x, y, width, 25);
@@ -84,7 +73,8 @@ void selectStep(GtkWidget* const* steps, int step) {
 // ---- reading the widgets back into the records ----
 
 void pullLine() {
-    LineWindowState& s = toolWindows.line;
+    if (!lineWin.window) return;
+    StyleWindowState& s = toolWindows.line;
     s.step = selectedStep(lineWin.steps, s.step);
     s.dotted = active(lineWin.dotted) ? 1 : 0;
     for (int i = 0; i < 3; ++i)
@@ -93,7 +83,8 @@ void pullLine() {
 }
 
 void pullRectangle() {
-    RectangleWindowState& s = toolWindows.rectangle;
+    if (!rectWin.window) return;
+    StyleWindowState& s = toolWindows.rectangle;
     s.step = selectedStep(rectWin.steps, s.step);
     s.dotted = active(rectWin.dotted) ? 1 : 0;
     for (int i = 0; i < 3; ++i)
@@ -101,6 +92,7 @@ void pullRectangle() {
 }
 
 void pullText() {
+    if (!textWin.window) return;
     TextWindowState& s = toolWindows.text;
     s.step = selectedStep(textWin.steps, s.step);
     s.vertical = active(textWin.vertical) ? 1 : 0;
@@ -109,86 +101,21 @@ void pullText() {
     s.text = gtk_entry_get_text(GTK_ENTRY(textWin.text));
 }
 
-void pull(ToolWindow w) {
-    if (w == ToolWindow::Line && lineWin.window) pullLine();
-    if (w == ToolWindow::Rectangle && rectWin.window) pullRectangle();
-    if (w == ToolWindow::Text && textWin.window) pullText();
-}
 
-// ---- buttons and keys ----
+// ---- buttons ----
 
-struct Action {
-    ToolWindow window;
-    void (*run)();
-};
-
-void forward(GtkWidget*, gpointer data) {
-    const Action* a = static_cast<const Action*>(data);
-    pull(a->window);
-    a->run();
+void clicked(GtkWidget* button, DialogId which, void (*procedure)()) {
+    struct Target { DialogId which; void (*procedure)(); };
+    auto* t = new Target{which, procedure};
+    g_signal_connect_data(button, "clicked", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                              const Target* t = static_cast<const Target*>(data);
+                              gtkForward(t->which, t->procedure);
+                          }), t, [](gpointer data, GClosure*) { delete static_cast<Target*>(data); }, GConnectFlags(0));
 }
 
 void lineOkButton() { lineWindowOk(ConfirmedBy::Button); }
 void rectOkButton() { rectangleWindowOk(ConfirmedBy::Button); }
 void textOkButton() { textWindowOk(ConfirmedBy::Button); }
-
-const Action lineOk = {ToolWindow::Line, lineOkButton}, lineCancel = {ToolWindow::Line, lineWindowCancel},
-             lineClose = {ToolWindow::Line, lineWindowClose};
-const Action rectOk = {ToolWindow::Rectangle, rectOkButton},
-             rectCancel = {ToolWindow::Rectangle, rectangleWindowCancel},
-             rectClose = {ToolWindow::Rectangle, rectangleWindowClose};
-const Action textOk = {ToolWindow::Text, textOkButton}, textCancel = {ToolWindow::Text, textWindowCancel},
-             textClose = {ToolWindow::Text, textWindowClose},
-             textFont = {ToolWindow::Text, textWindowChooseFont},
-             textRemember = {ToolWindow::Text, textWindowRememberText};
-
-struct KeyBinding {
-    ToolWindow window;
-    WindowKeys keys;
-};
-const KeyBinding lineBinding = {ToolWindow::Line, lineKeys}, rectBinding = {ToolWindow::Rectangle, rectKeys},
-                 textBinding = {ToolWindow::Text, textKeys};
-
-gboolean windowKey(GtkWidget*, GdkEventKey* ev, gpointer data) {
-    const KeyBinding* b = static_cast<const KeyBinding*>(data);
-    int id = 0;
-    switch (ev->keyval) {
-    case GDK_Return: case GDK_KP_Enter: id = b->keys.ok; break;
-    case GDK_Escape: id = b->keys.cancel; break;
-    case GDK_F1: id = b->keys.help; break;
-    default: return FALSE;
-    }
-    pull(b->window);
-    dispatchCommand(id);
-    return TRUE;
-}
-
-GtkWidget* newToolWindow(const std::string& title, int x, int y, const KeyBinding* keys) {
-    GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    if (!w) return nullptr;
-    gtk_window_set_title(GTK_WINDOW(w), title.c_str());
-    gtk_window_set_resizable(GTK_WINDOW(w), FALSE);
-    gtk_widget_set_size_request(w, 400, 300);
-    if (GtkWidget* main = gtkMainWindow()) gtk_window_set_transient_for(GTK_WINDOW(w), GTK_WINDOW(main));
-    gtk_window_move(GTK_WINDOW(w), x, y);
-    gtkWithoutCloseBox(w);  // the window ends through its own buttons and keys
-    g_signal_connect(w, "key-press-event", G_CALLBACK(windowKey), const_cast<KeyBinding*>(keys));
-    return w;
-}
-
-void presentAboveMain(GtkWidget* w) {
-    if (GtkWidget* main = gtkMainWindow()) gtk_widget_set_sensitive(main, FALSE);
-    gtk_widget_show_all(w);
-    gtk_window_present(GTK_WINDOW(w));
-    gtk_window_set_keep_above(GTK_WINDOW(w), TRUE);
-}
-
-void backToMain() {
-    if (GtkWidget* main = gtkMainWindow()) {
-        gtk_widget_set_sensitive(main, TRUE);
-        gtk_window_present(GTK_WINDOW(main));
-    }
-}
 
 // The line and the rectangle window share one layout; the rectangle window
 // has no any-angle check box.
@@ -196,10 +123,10 @@ struct StyleCaptions {
     int title, frame, styles[3], close, cancel, ok, cancelTip, okTip;
 };
 
-bool buildStyleWindow(ToolWindow which, StyleWidgets& sw, const StyleCaptions& c, int x, int y,
-                      const KeyBinding* keys, const Action* ok, const Action* cancel, const Action* close) {
+bool buildStyleWindow(DialogId which, StyleWidgets& sw, const StyleCaptions& c, int x, int y, void (*ok)(),
+                      void (*cancel)(), void (*close)()) {
     sw = StyleWidgets{};
-    sw.window = newToolWindow(lang(c.title), x, y, keys);
+    sw.window = gtkNewDialogWindow(which, lang(c.title), x, y, 400, 300);
     if (!sw.window) return false;
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(sw.window), fixed);
@@ -209,14 +136,14 @@ bool buildStyleWindow(ToolWindow which, StyleWidgets& sw, const StyleCaptions& c
     sw.dotted = gtkPlace(fixed, gtk_check_button_new_with_label(lang(c.frame).c_str()), 190, 25, 190, 25);
     radioGroup(fixed, sw.dotStyles, 3, {lang(c.styles[0]), lang(c.styles[1]), lang(c.styles[2])}, 190,
                {70, 100, 130}, 190);
-    if (which == ToolWindow::Line)
+    if (which == DialogId::Line)
         sw.anyAngle = gtkPlace(fixed, gtk_check_button_new_with_label(lang(102).c_str()), 10, 220, 190, 25);
     GtkWidget* closeButton = button(fixed, lang(c.close), 70, 265, 100, "");
     GtkWidget* cancelButton = button(fixed, lang(c.cancel), 180, 265, 100, lang(c.cancelTip) + "\"ESC\" ");
     GtkWidget* okButton = button(fixed, lang(c.ok), 290, 265, 100, lang(c.okTip) + "\"Return\" ");
-    g_signal_connect(closeButton, "clicked", G_CALLBACK(forward), const_cast<Action*>(close));
-    g_signal_connect(cancelButton, "clicked", G_CALLBACK(forward), const_cast<Action*>(cancel));
-    g_signal_connect(okButton, "clicked", G_CALLBACK(forward), const_cast<Action*>(ok));
+    clicked(closeButton, which, close);
+    clicked(cancelButton, which, cancel);
+    clicked(okButton, which, ok);
     return true;
 }
 
@@ -254,10 +181,24 @@ void fillHistory() {
     for (const std::string& r : toolWindows.text.rows) gtkAppendRow(textWin.history, r);
 }
 
+void syncText() {
+    if (!textWin.window) return;
+    const TextWindowState& s = toolWindows.text;
+    textWin.syncing = true;
+    gtk_label_set_text(GTK_LABEL(textWin.fontLabel), s.fontName.c_str());
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(textWin.fontSize), s.fontSize);
+    if (s.text != gtk_entry_get_text(GTK_ENTRY(textWin.text))) {
+        gtk_entry_set_text(GTK_ENTRY(textWin.text), s.text.c_str());
+        gtk_editable_set_position(GTK_EDITABLE(textWin.text), -1);
+    }
+    fillHistory();
+    textWin.syncing = false;
+}
+
 bool buildTextWindow() {
     const TextWindowState& s = toolWindows.text;
     textWin = TextWidgets{};
-    textWin.window = newToolWindow("Text", s.x, s.y, &textBinding);
+    textWin.window = gtkNewDialogWindow(DialogId::Text, "Text", s.frame.x, s.frame.y, 400, 300);
     if (!textWin.window) return false;
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(textWin.window), fixed);
@@ -283,107 +224,56 @@ bool buildTextWindow() {
     selectStep(textWin.steps, s.step);
     setActive(textWin.vertical, s.vertical == 1);
     textWin.syncing = false;
-    uiTextWindowSync();
+    syncText();
 
     for (GtkWidget* r : textWin.steps) g_signal_connect(r, "toggled", G_CALLBACK(optionTouched), nullptr);
     g_signal_connect(textWin.vertical, "toggled", G_CALLBACK(optionTouched), nullptr);
     g_signal_connect(textWin.fontSize, "value-changed", G_CALLBACK(optionTouched), nullptr);
     g_signal_connect(textWin.text, "changed", G_CALLBACK(textChanged), nullptr);
     g_signal_connect(textWin.history, "button-release-event", G_CALLBACK(historyRelease), nullptr);
-    g_signal_connect(chooseFont, "clicked", G_CALLBACK(forward), const_cast<Action*>(&textFont));
-    g_signal_connect(remember, "clicked", G_CALLBACK(forward), const_cast<Action*>(&textRemember));
-    g_signal_connect(closeButton, "clicked", G_CALLBACK(forward), const_cast<Action*>(&textClose));
-    g_signal_connect(cancelButton, "clicked", G_CALLBACK(forward), const_cast<Action*>(&textCancel));
-    g_signal_connect(okButton, "clicked", G_CALLBACK(forward), const_cast<Action*>(&textOk));
+    clicked(chooseFont, DialogId::Text, textWindowChooseFont);
+    clicked(remember, DialogId::Text, textWindowRememberText);
+    clicked(closeButton, DialogId::Text, textWindowClose);
+    clicked(cancelButton, DialogId::Text, textWindowCancel);
+    clicked(okButton, DialogId::Text, textOkButton);
     return true;
 }
+
+bool buildLine() {
+    const StyleWindowState& s = toolWindows.line;
+    if (!buildStyleWindow(DialogId::Line, lineWin, {97, 98, {99, 100, 101}, 103, 104, 105, 106, 107}, s.frame.x,
+                          s.frame.y, lineOkButton, lineWindowCancel, lineWindowClose))
+        return false;
+    selectStep(lineWin.steps, s.step);
+    setActive(lineWin.dotted, s.dotted == 1);
+    setActive(lineWin.dotStyles[std::clamp(s.dotStyle, 1, 3) - 1], true);
+    setActive(lineWin.anyAngle, s.anyAngle == 1);
+    return true;
+}
+
+bool buildRectangle() {
+    const StyleWindowState& s = toolWindows.rectangle;
+    if (!buildStyleWindow(DialogId::Rectangle, rectWin, {108, 109, {110, 111, 112}, 113, 114, 115, 116, 117},
+                          s.frame.x, s.frame.y, rectOkButton, rectangleWindowCancel, rectangleWindowClose))
+        return false;
+    selectStep(rectWin.steps, s.step);
+    setActive(rectWin.dotted, s.dotted == 1);
+    setActive(rectWin.dotStyles[std::clamp(s.dotStyle, 1, 3) - 1], true);
+    return true;
+}
+
+// The line and rectangle windows keep what the user left in them; only the
+// text window is shown again from its record.
+void keepWidgets() {}
+
+const GtkDialogView lineView = {buildLine, keepWidgets, pullLine, keepWidgets, &lineWin.window};
+const GtkDialogView rectangleView = {buildRectangle, keepWidgets, pullRectangle, keepWidgets, &rectWin.window};
+const GtkDialogView textView = {buildTextWindow, syncText, pullText, focusTextField, &textWin.window};
 
 }  // namespace
 
-bool uiCreateToolWindow(ToolWindow which) {
-    GtkWidget* w = nullptr;
-    if (which == ToolWindow::Line) {
-        const LineWindowState& s = toolWindows.line;
-        if (!buildStyleWindow(which, lineWin, {97, 98, {99, 100, 101}, 103, 104, 105, 106, 107}, s.x, s.y,
-                              &lineBinding, &lineOk, &lineCancel, &lineClose))
-            return false;
-        selectStep(lineWin.steps, s.step);
-        setActive(lineWin.dotted, s.dotted == 1);
-        setActive(lineWin.dotStyles[std::clamp(s.dotStyle, 1, 3) - 1], true);
-        setActive(lineWin.anyAngle, s.anyAngle == 1);
-        w = lineWin.window;
-    } else if (which == ToolWindow::Rectangle) {
-        const RectangleWindowState& s = toolWindows.rectangle;
-        if (!buildStyleWindow(which, rectWin, {108, 109, {110, 111, 112}, 113, 114, 115, 116, 117}, s.x, s.y,
-                              &rectBinding, &rectOk, &rectCancel, &rectClose))
-            return false;
-        selectStep(rectWin.steps, s.step);
-        setActive(rectWin.dotted, s.dotted == 1);
-        setActive(rectWin.dotStyles[std::clamp(s.dotStyle, 1, 3) - 1], true);
-        w = rectWin.window;
-    } else {
-        if (!buildTextWindow()) return false;
-        w = textWin.window;
-    }
-    presentAboveMain(w);
-    if (which == ToolWindow::Text) focusTextField();
-    return true;
+const GtkDialogView& gtkToolDialogView(DialogId which) {
+    if (which == DialogId::Line) return lineView;
+    if (which == DialogId::Rectangle) return rectangleView;
+    return textView;
 }
-
-void uiShowToolWindow(ToolWindow which) {
-    GtkWidget* w = windowOf(which);
-    if (!w) return;
-    if (which == ToolWindow::Text) uiTextWindowSync();
-    presentAboveMain(w);
-    if (which == ToolWindow::Text) focusTextField();
-}
-
-void uiHideToolWindow(ToolWindow which) {
-    GtkWidget* w = windowOf(which);
-    if (!w) return;
-    // Shown again where the user left it, whatever the window manager would choose.
-    int x = 0, y = 0;
-    gtk_window_get_position(GTK_WINDOW(w), &x, &y);
-    gtk_window_set_keep_above(GTK_WINDOW(w), FALSE);
-    gtk_widget_hide(w);
-    gtk_window_move(GTK_WINDOW(w), x, y);
-    backToMain();
-}
-
-void uiDestroyToolWindow(ToolWindow which) {
-    GtkWidget* w = windowOf(which);
-    if (!w) return;
-    gtk_widget_destroy(w);
-    if (which == ToolWindow::Line) lineWin = StyleWidgets{};
-    else if (which == ToolWindow::Rectangle) rectWin = StyleWidgets{};
-    else textWin = TextWidgets{};
-    backToMain();
-}
-
-void uiToolWindowPosition(ToolWindow which, int& x, int& y) {
-    x = y = 0;
-    if (GtkWidget* w = windowOf(which)) gtk_window_get_position(GTK_WINDOW(w), &x, &y);
-}
-
-void uiToolWindowKeepAbove(ToolWindow which, bool above) {
-    GtkWidget* w = windowOf(which);
-    if (!w) return;
-    if (above) gtk_window_present(GTK_WINDOW(w));
-    gtk_window_set_keep_above(GTK_WINDOW(w), above);
-}
-
-void uiTextWindowSync() {
-    if (!textWin.window) return;
-    const TextWindowState& s = toolWindows.text;
-    textWin.syncing = true;
-    gtk_label_set_text(GTK_LABEL(textWin.fontLabel), s.fontName.c_str());
-    gtk_spin_button_set_value(GTK_SPIN_BUTTON(textWin.fontSize), s.fontSize);
-    if (s.text != gtk_entry_get_text(GTK_ENTRY(textWin.text))) {
-        gtk_entry_set_text(GTK_ENTRY(textWin.text), s.text.c_str());
-        gtk_editable_set_position(GTK_EDITABLE(textWin.text), -1);
-    }
-    fillHistory();
-    textWin.syncing = false;
-}
-
-void uiTextWindowFocusText() { focusTextField(); }
