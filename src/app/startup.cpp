@@ -126,8 +126,7 @@ void runStartup(const std::string& programFolder) {
     }
 
     // The project slots are empty from the reset; the catalogue lists.
-    loadCatalogue("Treealle");
-    loadFavourites("Treeoft");
+    if (!loadCatalogue("Treealle") || !loadFavourites("Treeoft")) fatalDatabase(lastCatalogueError());
 
     // The main window, hidden until the splash is done.
     if (!uiOpenMainWindow(preferenceValues.mainWindowX, preferenceValues.mainWindowY)) endWithMessage(252, lang(253));

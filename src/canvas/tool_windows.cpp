@@ -60,6 +60,12 @@ void openWindowPreferences(DialogId w, DialogFrame& frame) {
     }
 }
 
+// The text window cannot do without its history file.
+void requireTextHistory(TextHistoryResult result) {
+    if (result == TextHistoryResult::ReadFailed) fatalFileRead(textHistoryFile());
+    if (result == TextHistoryResult::WriteFailed) fatalFileWrite(textHistoryFile());
+}
+
 void closeWindowPreferences() {
     if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
 }
@@ -182,7 +188,7 @@ void openTextWindow() {
     closeWindowPreferences();
     s.fontName = font;
     s.fontSize = clampFontSize(size);
-    readTextHistory(toolWindows.textHistory);
+    requireTextHistory(readTextHistory(toolWindows.textHistory));
     s.rows = toolWindows.textHistory;
     dialogCreate(DialogId::Text, s.frame);
 }
@@ -235,8 +241,8 @@ void textWindowRememberText() {
     TextWindowState& s = toolWindows.text;
     if (!s.frame.shown) return;
     if (!s.text.empty()) {
-        readTextHistory(toolWindows.textHistory);
-        addToTextHistory(toolWindows.textHistory, s.text);
+        requireTextHistory(readTextHistory(toolWindows.textHistory));
+        requireTextHistory(addToTextHistory(toolWindows.textHistory, s.text));
         s.rows = toolWindows.textHistory;
         uiDialogSync(DialogId::Text);
     }

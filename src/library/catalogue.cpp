@@ -1,6 +1,5 @@
 #include "library/catalogue.h"
 #include "library/catalogue_schema.h"
-#include "base/messages.h"
 #include "base/shell.h"
 
 #include <sqlite3.h>
@@ -14,10 +13,29 @@ bool isBuiltInName(const std::string& d) { return d == "Linie" || d == "Rechteck
 
 namespace {
 
+// A failed database step unwinds to the public procedure that started it,
+// which tells its caller; the connection is closed on the way.
+struct DatabaseFailure {
+    std::string message;
+};
+
+std::string lastError;
+
 [[noreturn]] void databaseFailure(sqlite3* db) {
     std::string err = db ? sqlite3_errmsg(db) : "out of memory";
     if (db) sqlite3_close(db);
-    fatalDatabase(err);
+    throw DatabaseFailure{err};
+}
+
+template <class Work>
+bool guarded(Work work) {
+    try {
+        work();
+        return true;
+    } catch (const DatabaseFailure& f) {
+        lastError = f.message;
+        return false;
+    }
 }
 
 sqlite3* openDatabase() {
@@ -55,7 +73,7 @@ void query(const std::string& sql, int columns, Row onRow) {
     if (sqlite3_column_count(st) < columns) {
         sqlite3_finalize(st);
         sqlite3_close(db);
-        fatalDatabase("column count");
+        throw DatabaseFailure{"column count"};
     }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) onRow(st);
@@ -100,10 +118,12 @@ void bindText(sqlite3_stmt* st, int i, const std::string& s) {
 
 }  // namespace
 
-void loadCatalogue(const std::string& source) {
-    if (source != "Treealle" && source != "Treealle_Cache") return;
+const std::string& lastCatalogueError() { return lastError; }
+
+bool loadCatalogue(const std::string& source) {
+    if (source != "Treealle" && source != "Treealle_Cache") return true;
     std::vector<CatalogueEntry> rows;
-    query("select * from " + source + " order by Platzierung", 9, [&](sqlite3_stmt* st) {
+    if (!guarded([&] { query("select * from " + source + " order by Platzierung", 9, [&](sqlite3_stmt* st) {
         CatalogueEntry e;
         e.Id = integer(st, 0);
         e.Bezeichnung = text(st, 1);
@@ -115,14 +135,16 @@ void loadCatalogue(const std::string& source) {
         e.Ebene = integer(st, 7);
         e.Objektid = integer(st, 8);
         rows.push_back(std::move(e));
-    });
+    }); }))
+        return false;
     catalogueEntries = std::move(rows);
+    return true;
 }
 
-void loadFavourites(const std::string& source) {
-    if (source != "Treeoft" && source != "Treeoft_Cache") return;
+bool loadFavourites(const std::string& source) {
+    if (source != "Treeoft" && source != "Treeoft_Cache") return true;
     std::vector<FavouriteEntry> rows;
-    query("select * from " + source + " order by Platzierung", 6, [&](sqlite3_stmt* st) {
+    if (!guarded([&] { query("select * from " + source + " order by Platzierung", 6, [&](sqlite3_stmt* st) {
         FavouriteEntry e;
         e.Id = integer(st, 0);
         e.Bezeichnung = text(st, 1);
@@ -131,13 +153,15 @@ void loadFavourites(const std::string& source) {
         e.Platzierung = integer(st, 4);
         e.Objektid = integer(st, 5);
         rows.push_back(std::move(e));
-    });
+    }); }))
+        return false;
     favouriteEntries = std::move(rows);
+    return true;
 }
 
-void writeCatalogue(const std::string& target) {
-    if (target != "Treealle" && target != "Treealle_Cache") return;
-    rebuild(target, catalogueCreate(target),
+bool writeCatalogue(const std::string& target) {
+    if (target != "Treealle" && target != "Treealle_Cache") return true;
+    return guarded([&] { rebuild(target, catalogueCreate(target),
             "insert into " + target +
                 "(Bezeichnung, Datei, Library, Ordner, Parentid, Platzierung, Ebene, Objektid) Values(?, ?, ?, ?, ?, ?, ?, ?)",
             catalogueEntries.size(), [](sqlite3_stmt* st, size_t i, int n) {
@@ -150,12 +174,12 @@ void writeCatalogue(const std::string& target) {
                 sqlite3_bind_int(st, 6, n);
                 sqlite3_bind_int(st, 7, e.Ebene);
                 sqlite3_bind_int(st, 8, e.Objektid);
-            });
+            }); });
 }
 
-void writeFavourites(const std::string& target) {
-    if (target != "Treeoft" && target != "Treeoft_Cache") return;
-    rebuild(target, favouritesCreate(target),
+bool writeFavourites(const std::string& target) {
+    if (target != "Treeoft" && target != "Treeoft_Cache") return true;
+    return guarded([&] { rebuild(target, favouritesCreate(target),
             "insert into " + target + "(Bezeichnung, Datei, Library, Platzierung) Values(?, ?, ?, ?)",
             favouriteEntries.size(), [](sqlite3_stmt* st, size_t i, int n) {
                 const FavouriteEntry& e = favouriteEntries[i];
@@ -163,13 +187,14 @@ void writeFavourites(const std::string& target) {
                 bindText(st, 2, e.Datei);
                 bindText(st, 3, e.Library);
                 sqlite3_bind_int(st, 4, n);
-            });
+            }); });
 }
 
-std::vector<std::string> readLibraryNames() {
-    std::vector<std::string> names;
-    query("select * from Libraries", 2, [&](sqlite3_stmt* st) { names.push_back(text(st, 1)); });
-    return names;
+bool readLibraryNames(std::vector<std::string>& names) {
+    names.clear();
+    return guarded([&] {
+        query("select * from Libraries", 2, [&](sqlite3_stmt* st) { names.push_back(text(st, 1)); });
+    });
 }
 
 std::vector<CatalogueTreeRow> catalogueTreeRows(const std::vector<CatalogueEntry>& entries) {

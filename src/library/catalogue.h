@@ -21,11 +21,14 @@ std::string catalogueDatabasePath();
 
 // Loaders and writers; a database failure raises the fatal database report.
 // `source`/`target` is the table name ("Treealle", "Treealle_Cache", "Treeoft", "Treeoft_Cache").
-void loadCatalogue(const std::string& source);
-void loadFavourites(const std::string& source);
-void writeCatalogue(const std::string& target);
-void writeFavourites(const std::string& target);
-std::vector<std::string> readLibraryNames();
+// Each answers false when the database failed (the lists then stay as they
+// were; a failed rewrite keeps the old rows); lastCatalogueError() tells why.
+bool loadCatalogue(const std::string& source);
+bool loadFavourites(const std::string& source);
+bool writeCatalogue(const std::string& target);
+bool writeFavourites(const std::string& target);
+bool readLibraryNames(std::vector<std::string>& names);
+const std::string& lastCatalogueError();
 
 // True for the four built-in entries that give the drawing tools their names.
 bool isBuiltInName(const std::string& datei);

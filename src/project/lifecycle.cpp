@@ -169,7 +169,9 @@ void openProject(const std::string& P) {
         fatalFileRead(P);
     }
 
-    if (checkProjectBytes(bytes.view(), readLibraryNames()) != ProjectCheck::Accepted) {
+    std::vector<std::string> libraries;
+    if (!readLibraryNames(libraries)) fatalDatabase(lastCatalogueError());
+    if (checkProjectBytes(bytes.view(), libraries) != ProjectCheck::Accepted) {
         restoreActiveView();
         return;
     }
@@ -226,7 +228,11 @@ void saveProjectAs() {
     preferenceValues.askBeforeSave = 0;
     saveProject();
     preferenceValues.askBeforeSave = 1;
-    copyNotes(oldNotes, chosen);
+    std::string failed;
+    if (!copyNotes(oldNotes, chosen, failed)) {
+        if (failed == oldNotes) fatalFileRead(failed);
+        fatalFileWrite(failed);
+    }
     const ProjectRecord& r = activeRecord();
     showMessage(lang(6), lang(7) + NL + Q + r.name + Q + NL + lang(8) + NL + Q + r.path + Q + NL + lang(9), msgNotice);
 }

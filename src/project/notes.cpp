@@ -1,5 +1,4 @@
 #include "project/notes.h"
-#include "base/messages.h"
 #include "project/projectfile.h"
 #include "base/atomic_file.h"
 
@@ -8,12 +7,15 @@ std::string notesFileName(const std::string& projectPath) {
     return projectPath.substr(0, projectPath.size() - 3) + "txt";
 }
 
-void copyNotes(const std::string& oldNotesFile, const std::string& newProjectPath) {
-    if (fileSize(oldNotesFile) <= 0) return;
+bool copyNotes(const std::string& oldNotesFile, const std::string& newProjectPath, std::string& failed) {
+    if (fileSize(oldNotesFile) <= 0) return true;
     std::string target = notesFileName(newProjectPath);
-    if (target == oldNotesFile) return;
+    if (target == oldNotesFile) return true;
     std::string bytes;
-    if (!readWholeFile(oldNotesFile, bytes)) fatalFileRead(oldNotesFile);
+    if (!readWholeFile(oldNotesFile, bytes)) {
+        failed = oldNotesFile;
+        return false;
+    }
     // Copied line by line: whatever line ends the old file had, the copy ends
     // every line with one LF, as the notes window writes them.
     std::string copy;
@@ -23,5 +25,9 @@ void copyNotes(const std::string& oldNotesFile, const std::string& newProjectPat
         copy += lines.nextLine();
         copy += '\n';
     }
-    if (!writeFileAtomically(target, copy)) fatalFileWrite(target);
+    if (!writeFileAtomically(target, copy)) {
+        failed = target;
+        return false;
+    }
+    return true;
 }

@@ -367,11 +367,12 @@ void readProjectBytes(std::string_view bytes, const std::string& path, ProjectRe
     readElements(lines, list);
 }
 
-void readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list) {
+bool readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list) {
     ProjectBytes file;
-    if (!loadProjectBytes(path, file)) fatalFileRead(path);
+    if (!loadProjectBytes(path, file)) return false;
     LineReader lines(file.view());
     lines.nextLine();
     readRecord(lines, record);
     readElements(lines, list);
+    return true;
 }

@@ -98,4 +98,5 @@ void readProjectBytes(std::string_view bytes, const std::string& path, ProjectRe
 
 // Loads an undo snapshot as stored (path and opened date from the file, no
 // checks). A snapshot that cannot be read raises the fatal file-read report.
-void readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list);
+// False when the file cannot be read (nothing is changed then).
+bool readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list);

@@ -24,7 +24,8 @@ void writeSnapshot() {
 
 void readSnapshot() {
     if (activeSlot == 0) return;
-    readSnapshotFile(snapshotPath(undoState.undoPosition), activeRecord(), activeList());
+    const std::string path = snapshotPath(undoState.undoPosition);
+    if (!readSnapshotFile(path, activeRecord(), activeList())) fatalFileRead(path);
     announce(CoreEvent::CommandStateChanged);
     redrawPage();
 }

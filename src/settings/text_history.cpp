@@ -1,6 +1,5 @@
 #include "settings/text_history.h"
 
-#include "base/messages.h"
 #include "base/shell.h"
 #include "base/atomic_file.h"
 
@@ -38,25 +37,22 @@ std::string validUtf8(const std::string& s) {
     return r;
 }
 
-void rewrite(const std::vector<std::string>& sorted) {
+bool rewrite(const std::vector<std::string>& sorted) {
     std::string bytes;
     for (const std::string& t : sorted) bytes += t + "\n";
-    if (!writeFileAtomically(textHistoryFile(), bytes)) fatalFileWrite(textHistoryFile());
+    return writeFileAtomically(textHistoryFile(), bytes);
 }
 
 }  // namespace
 
 std::string textHistoryFile() { return shell.dataFolder + "ac.dat"; }
 
-void readTextHistory(std::vector<std::string>& list) {
+TextHistoryResult readTextHistory(std::vector<std::string>& list) {
     const std::string path = textHistoryFile();
     list.clear();
-    if (!pathExists(path)) {
-        if (!writeFileAtomically(path, "")) fatalFileWrite(path);
-        return;
-    }
+    if (!pathExists(path)) return writeFileAtomically(path, "") ? TextHistoryResult::Done : TextHistoryResult::WriteFailed;
     std::string bytes;
-    if (!readWholeFile(path, bytes)) fatalFileRead(path);
+    if (!readWholeFile(path, bytes)) return TextHistoryResult::ReadFailed;
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
     size_t start = 0;
     auto take = [&](size_t end) {
@@ -71,6 +67,7 @@ void readTextHistory(std::vector<std::string>& list) {
         start = i + 1;
     }
     take(bytes.size());
+    return TextHistoryResult::Done;
 }
 
 void sortTextHistory(std::vector<std::string>& list) {
@@ -81,25 +78,24 @@ void sortTextHistory(std::vector<std::string>& list) {
     for (size_t i = 0; i < list.size(); ++i) list[i] = std::move(keyed[i].second);
 }
 
-bool addToTextHistory(std::vector<std::string>& list, const std::string& text) {
+TextHistoryResult addToTextHistory(std::vector<std::string>& list, const std::string& text) {
     std::string clean = oneLine(text);
-    if (clean.empty()) return false;
-    if (std::find(list.begin(), list.end(), clean) != list.end()) return false;
+    if (clean.empty()) return TextHistoryResult::Unchanged;
+    if (std::find(list.begin(), list.end(), clean) != list.end()) return TextHistoryResult::Unchanged;
     list.push_back(clean);
     sortTextHistory(list);
-    rewrite(list);
-    return true;
+    return rewrite(list) ? TextHistoryResult::Done : TextHistoryResult::WriteFailed;
 }
 
-void writeTextHistory(const std::vector<std::string>& list) {
+bool writeTextHistory(const std::vector<std::string>& list) {
     std::vector<std::string> texts;
     for (const std::string& t : list) {
         std::string clean = oneLine(t);
         if (!clean.empty()) texts.push_back(std::move(clean));
     }
-    if (texts.empty()) return;
+    if (texts.empty()) return true;
     // Sorting puts equal texts side by side.
     sortTextHistory(texts);
     texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-    rewrite(texts);
+    return rewrite(texts);
 }

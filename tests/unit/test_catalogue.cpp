@@ -131,9 +131,9 @@ TEST_F(Catalogue, RebuildThatCannotFinishKeepsTheOldRowsAndEndsTheProgram) {
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
 
     catalogueEntries = {entry("Neu", "neu", "original", 0, 1, 1)};
-    EXPECT_THROW(writeCatalogue("Treealle_Cache"), ProgramEnded);
-    ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].kind, 307);
+    EXPECT_FALSE(writeCatalogue("Treealle_Cache"));
+    EXPECT_FALSE(lastCatalogueError().empty());
+    EXPECT_TRUE(fakeUi.messages.empty());
     sqlite3_finalize(st);
     sqlite3_close(reader);
 
@@ -147,7 +147,9 @@ TEST_F(Catalogue, LibraryNamesComeFromTheSecondColumn) {
     ASSERT_EQ(sqlite3_exec(db, "insert into Libraries values(7, 'eigene ''Teile''')", nullptr, nullptr, nullptr), SQLITE_OK)
         << sqlite3_errmsg(db);
     sqlite3_close(db);
-    EXPECT_EQ(readLibraryNames(), (std::vector<std::string>{"original", "eigene 'Teile'"}));
+    std::vector<std::string> names;
+    EXPECT_TRUE(readLibraryNames(names));
+    EXPECT_EQ(names, (std::vector<std::string>{"original", "eigene 'Teile'"}));
 }
 
 TEST(CatalogueTree, NestingComesFromOrderAndLevel) {

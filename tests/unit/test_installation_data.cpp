@@ -145,7 +145,8 @@ TEST_F(CatalogueOfProgramFolder, HasTheTablesTheProgramRebuildsAndNamesTheLibrar
               "CREATE TABLE Treealle(Id integer primary key autoincrement, Bezeichnung text, Datei text, Library text, "
               "Ordner integer, Parentid integer, Platzierung integer, Ebene integer, Objektid integer)");
 
-    std::vector<std::string> libraries = readLibraryNames();
+    std::vector<std::string> libraries;
+    ASSERT_TRUE(readLibraryNames(libraries));
     EXPECT_EQ(libraries, std::vector<std::string>{"original"});
 }
 

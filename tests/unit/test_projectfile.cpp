@@ -415,10 +415,9 @@ TEST_F(ProjectFileTest, UnreadableFilesAreToldApart) {
     EXPECT_EQ(record.name, "Anlage");
     EXPECT_EQ(list.size(), 3u);
 
-    EXPECT_THROW(readSnapshotFile(missing, record, list), ProgramEnded);
-    ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].title, "T79");
-    EXPECT_EQ(fakeUi.messages[0].text, "T80 \"" + missing + "\" T81");
+    EXPECT_FALSE(readSnapshotFile(missing, record, list));
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_TRUE(fakeUi.messages.empty());
     EXPECT_EQ(record.name, "Anlage");
 }
 

@@ -49,18 +49,18 @@ TEST_F(TextHistoryTest, AddingKeepsOneSortedCopyOfEachText) {
     Texts list;
     readTextHistory(list);
 
-    EXPECT_TRUE(addToTextHistory(list, "abc")) << "letter case counts for equality";
-    EXPECT_TRUE(addToTextHistory(list, "Zuleitung"));
-    EXPECT_TRUE(addToTextHistory(list, "\xC3\x84nderung"));  // "Änderung"
-    EXPECT_TRUE(addToTextHistory(list, "Bremse"));
+    EXPECT_EQ(addToTextHistory(list, "abc"), TextHistoryResult::Done) << "letter case counts for equality";
+    EXPECT_EQ(addToTextHistory(list, "Zuleitung"), TextHistoryResult::Done);
+    EXPECT_EQ(addToTextHistory(list, "\xC3\x84nderung"), TextHistoryResult::Done);  // "Änderung"
+    EXPECT_EQ(addToTextHistory(list, "Bremse"), TextHistoryResult::Done);
     const Texts expected{"ABC", "abc", "Bremse", "motor", "Zuleitung", "\xC3\x84nderung"};
     EXPECT_EQ(list, expected);
     const std::string written = "ABC\nabc\nBremse\nmotor\nZuleitung\n\xC3\x84nderung\n";
     EXPECT_EQ(readTextFile(file), written);
 
     writeTextFile(file, written + "# marker of an untouched file\n");
-    EXPECT_FALSE(addToTextHistory(list, "ABC"));
-    EXPECT_FALSE(addToTextHistory(list, ""));
+    EXPECT_EQ(addToTextHistory(list, "ABC"), TextHistoryResult::Unchanged);
+    EXPECT_EQ(addToTextHistory(list, ""), TextHistoryResult::Unchanged);
     EXPECT_EQ(list, expected);
     EXPECT_EQ(readTextFile(file), written + "# marker of an untouched file\n");
 }
@@ -68,9 +68,9 @@ TEST_F(TextHistoryTest, AddingKeepsOneSortedCopyOfEachText) {
 TEST_F(TextHistoryTest, LineBreaksAreStrippedFromStoredTexts) {
     Texts list;
     readTextHistory(list);
-    EXPECT_TRUE(addToTextHistory(list, "K1\r\n230 V\n"));
-    EXPECT_FALSE(addToTextHistory(list, "K1230 V")) << "already there once stripped";
-    EXPECT_FALSE(addToTextHistory(list, "\r\n"));
+    EXPECT_EQ(addToTextHistory(list, "K1\r\n230 V\n"), TextHistoryResult::Done);
+    EXPECT_EQ(addToTextHistory(list, "K1230 V"), TextHistoryResult::Unchanged) << "already there once stripped";
+    EXPECT_EQ(addToTextHistory(list, "\r\n"), TextHistoryResult::Unchanged);
     EXPECT_EQ(readTextFile(file), "K1230 V\n");
     readTextHistory(list);
     EXPECT_EQ(list, Texts{"K1230 V"});
@@ -85,23 +85,18 @@ TEST_F(TextHistoryTest, WritingTheListSortsAndAnEmptyListLeavesTheFile) {
     EXPECT_EQ(readTextFile(file), "A\nab\nb\n");
 }
 
-TEST_F(TextHistoryTest, UnreadableOrUncreatableFileEndsTheProgram) {
+// The reader tells what failed and shows nothing itself: the caller decides.
+TEST_F(TextHistoryTest, UnreadableOrUncreatableFileIsToldToTheCaller) {
     ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);  // a folder where the file should be
-    Texts list;
-    EXPECT_THROW(readTextHistory(list), ProgramEnded);
-    ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].title, "read");
-    EXPECT_EQ(fakeUi.messages[0].text, "\"" + file + "\"");
-    EXPECT_EQ(fakeUi.messages[0].kind, 307);
+    Texts list = {"alt"};
+    EXPECT_EQ(readTextHistory(list), TextHistoryResult::ReadFailed);
+    EXPECT_TRUE(list.empty());
 
     removeTree(root + "Data");
-    EXPECT_THROW(readTextHistory(list), ProgramEnded);
-    ASSERT_EQ(fakeUi.messages.size(), 2u);
-    EXPECT_EQ(fakeUi.messages[1].title, "write");
-    EXPECT_EQ(fakeUi.messages[1].text, "\"" + file + "\"");
-
-    EXPECT_THROW(addToTextHistory(list, "neu"), ProgramEnded);
-    EXPECT_EQ(fakeUi.messages.back().title, "write");
+    EXPECT_EQ(readTextHistory(list), TextHistoryResult::WriteFailed);
+    EXPECT_EQ(addToTextHistory(list, "neu"), TextHistoryResult::WriteFailed);
+    EXPECT_FALSE(writeTextHistory({"neu"}));
+    EXPECT_TRUE(fakeUi.messages.empty());
 }
 
 }  // namespace
