@@ -112,9 +112,10 @@ void runStartup(const std::string& programFolder) {
 
     // The preferences: read, or written afresh on a first run.
     if (fileSize(shell.preferencesFile) > 0) {
-        if (!openPreferences()) fatalFileRead(shell.preferencesFile);
-        readStartupPreferences();
-        if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
+        PreferencesFile pf;
+        if (!openPreferences(pf)) fatalFileRead(shell.preferencesFile);
+        readStartupPreferences(pf);
+        if (!closePreferences(pf)) fatalFileWrite(shell.preferencesFile);
     } else {
         auto font = [](std::string& name, int& size) { chooseFirstRunFont(name, size); };
         if (!writeFirstRunPreferences(shell.projectsFolder, shell.finishedFolder, font))
@@ -132,9 +133,10 @@ void runStartup(const std::string& programFolder) {
     if (!uiOpenMainWindow(preferenceValues.mainWindowX, preferenceValues.mainWindowY)) endWithMessage(252, lang(253));
 
     // The menu bar with the recent submenu.
-    if (!openPreferences()) fatalFileRead(shell.preferencesFile);
-    std::vector<RecentItem> recent = startupRecentItems();
-    closePreferences();
+    PreferencesFile pf;
+    if (!openPreferences(pf)) fatalFileRead(shell.preferencesFile);
+    std::vector<RecentItem> recent = startupRecentItems(pf);
+    closePreferences(pf);
     if (!uiBuildMenuBar(recent)) endWithMessage(290, lang(291));
 
     // Pop-up menus, toolbar (the program carries on without one), widgets, shortcuts, status bar.
@@ -149,11 +151,11 @@ void runStartup(const std::string& programFolder) {
     uiFinishSplash(2000);
 
     // The project of the last run, when the user wants it back.
-    if (!openPreferences()) fatalFileRead(shell.preferencesFile);
-    selectGroup("Projekt");
+    if (!openPreferences(pf)) fatalFileRead(shell.preferencesFile);
+    selectGroup(pf, "Projekt");
     std::string last;
-    if (readInteger("Letztes Projekt laden", 0) == 1) last = readText("Rescent_sist", "");
-    closePreferences();
+    if (readInteger(pf, "Letztes Projekt laden", 0) == 1) last = readText(pf, "Rescent_sist", "");
+    closePreferences(pf);
     if (!last.empty()) {
         lifecycle.reloadingAtStart = 1;
         openProject(last);
@@ -171,27 +173,28 @@ void endEventTurn() {
 
 void runShutdown() {
     runState.shutdownRunning = 1;
-    if (!openPreferences()) fatalFileWrite(shell.preferencesFile);
-    selectGroup("Fenster Main");
-    if (readInteger("Position", 1) == 1) {
+    PreferencesFile pf;
+    if (!openPreferences(pf)) fatalFileWrite(shell.preferencesFile);
+    selectGroup(pf, "Fenster Main");
+    if (readInteger(pf, "Position", 1) == 1) {
         int x = 0, y = 0;
         uiMainWindowPosition(x, y);
-        writeInteger("Anfang_x", x);
-        writeInteger("Anfang_y", y);
+        writeInteger(pf, "Anfang_x", x);
+        writeInteger(pf, "Anfang_y", y);
     } else {
-        writeInteger("Anfang_x", 0);
-        writeInteger("Anfang_y", 0);
+        writeInteger(pf, "Anfang_x", 0);
+        writeInteger(pf, "Anfang_y", 0);
     }
-    closePreferences();
+    closePreferences(pf);
 
-    if (openPreferences()) {
-        selectGroup("Projekt");
+    if (openPreferences(pf)) {
+        selectGroup(pf, "Projekt");
         if (activeSlot != 0) {
-            if (readInteger("Letztes Projekt laden", 0) == 1) writeText("Rescent_sist", activeRecord().path);
+            if (readInteger(pf, "Letztes Projekt laden", 0) == 1) writeText(pf, "Rescent_sist", activeRecord().path);
         } else {
-            writeText("Rescent_sist", "");
+            writeText(pf, "Rescent_sist", "");
         }
-        closePreferences();
+        closePreferences(pf);
     }
 
     while (openProjectCount > 0) {

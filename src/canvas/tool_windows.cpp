@@ -48,13 +48,13 @@ int dotStyleOf(const std::string& keyword) {
 
 // The preferences of a window being created. The file stays open for the
 // text window's font question, which may write the chosen font.
-void openWindowPreferences(DialogId w, DialogFrame& frame) {
-    if (!openPreferences()) fatalFileRead(shell.preferencesFile);
-    selectGroup(groupOf(w));
-    frame.positionPreference = int(readInteger("Position", 1));
+void openWindowPreferences(PreferencesFile& pf, DialogId w, DialogFrame& frame) {
+    if (!openPreferences(pf)) fatalFileRead(shell.preferencesFile);
+    selectGroup(pf, groupOf(w));
+    frame.positionPreference = int(readInteger(pf, "Position", 1));
     if (frame.positionPreference == 1) {
-        frame.x = int(readInteger("Anfang_x", 100));
-        frame.y = int(readInteger("Anfang_y", 100));
+        frame.x = int(readInteger(pf, "Anfang_x", 100));
+        frame.y = int(readInteger(pf, "Anfang_y", 100));
     } else {
         frame.x = frame.y = 100;
     }
@@ -66,8 +66,8 @@ void requireTextHistory(TextHistoryResult result) {
     if (result == TextHistoryResult::WriteFailed) fatalFileWrite(textHistoryFile());
 }
 
-void closeWindowPreferences() {
-    if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
+void closeWindowPreferences(PreferencesFile& pf) {
+    if (!closePreferences(pf)) fatalFileWrite(shell.preferencesFile);
 }
 
 void returnToMainWithTool(int mode, const std::string& hint) {
@@ -84,11 +84,12 @@ void closeWindow(DialogId w, DialogFrame& frame) {
     if (frame.positionPreference == 1) {
         int x = 0, y = 0;
         uiDialogPosition(w, x, y);
-        if (!openPreferences()) fatalFileWrite(shell.preferencesFile);
-        selectGroup(groupOf(w));
-        writeInteger("Anfang_x", x);
-        writeInteger("Anfang_y", y);
-        if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
+        PreferencesFile pf;
+        if (!openPreferences(pf)) fatalFileWrite(shell.preferencesFile);
+        selectGroup(pf, groupOf(w));
+        writeInteger(pf, "Anfang_x", x);
+        writeInteger(pf, "Anfang_y", y);
+        if (!closePreferences(pf)) fatalFileWrite(shell.preferencesFile);
     }
     dialogDestroy(w, frame);
 }
@@ -107,12 +108,13 @@ void openStyleWindow(DialogId w, StyleWindowState& s) {
         dialogShowAgain(w, s.frame);
         return;
     }
-    openWindowPreferences(w, s.frame);
-    s.step = stepOrDefault(readInteger("Grid", 10), 10);
-    s.dotStyle = dotStyleOf(readText("Punktart", ""));
-    s.dotted = readInteger("Punktierung", 0) != 0 ? 1 : 0;
-    if (w == DialogId::Line) s.anyAngle = readInteger("Freihand", 0) != 0 ? 1 : 0;
-    closeWindowPreferences();
+    PreferencesFile pf;
+    openWindowPreferences(pf, w, s.frame);
+    s.step = stepOrDefault(readInteger(pf, "Grid", 10), 10);
+    s.dotStyle = dotStyleOf(readText(pf, "Punktart", ""));
+    s.dotted = readInteger(pf, "Punktierung", 0) != 0 ? 1 : 0;
+    if (w == DialogId::Line) s.anyAngle = readInteger(pf, "Freihand", 0) != 0 ? 1 : 0;
+    closeWindowPreferences(pf);
     dialogCreate(w, s.frame);
 }
 
@@ -171,21 +173,22 @@ void openTextWindow() {
         dialogShowAgain(DialogId::Text, s.frame);
         return;
     }
-    openWindowPreferences(DialogId::Text, s.frame);
-    s.step = stepOrDefault(readInteger("Grid", 5), 5);
-    std::string font = readText("Schriftart", "Arial");
-    long long size = readInteger("Schriftgroesse", 10);
+    PreferencesFile pf;
+    openWindowPreferences(pf, DialogId::Text, s.frame);
+    s.step = stepOrDefault(readInteger(pf, "Grid", 5), 5);
+    std::string font = readText(pf, "Schriftart", "Arial");
+    long long size = readInteger(pf, "Schriftgroesse", 10);
     textTool.textFontHandle = loadTextFont(font, size);
     if (!textTool.textFontHandle.valid()) {
         showMessage(lang(118), lang(119) + "\n" + lang(120), msgNotice);
         int picked = 10;
         chooseFontUntilPicked("Arial", font, picked);
         size = picked;
-        writeText("Schriftart", font);
-        writeInteger("Schriftgroesse", size);
+        writeText(pf, "Schriftart", font);
+        writeInteger(pf, "Schriftgroesse", size);
         textTool.textFontHandle = loadTextFont(font, size);
     }
-    closeWindowPreferences();
+    closeWindowPreferences(pf);
     s.fontName = font;
     s.fontSize = clampFontSize(size);
     requireTextHistory(readTextHistory(toolWindows.textHistory));

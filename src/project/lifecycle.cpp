@@ -59,8 +59,8 @@ void restoreActiveView() {
     }
 }
 
-void requirePreferences() {
-    if (!openPreferences()) fatalFileRead(shell.preferencesFile);
+void requirePreferences(PreferencesFile& pf) {
+    if (!openPreferences(pf)) fatalFileRead(shell.preferencesFile);
 }
 
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
@@ -155,10 +155,11 @@ void openProject(const std::string& P) {
     if (!loadProjectBytes(P, bytes)) {
         if (lifecycle.openingRecentEntry == 1 || lifecycle.reloadingAtStart == 1) {
             if (lifecycle.reloadingAtStart == 1) {
-                requirePreferences();
-                selectGroup("Projekt");
-                writeText("Rescent_sist", "");
-                if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
+                PreferencesFile pf;
+                requirePreferences(pf);
+                selectGroup(pf, "Projekt");
+                writeText(pf, "Rescent_sist", "");
+                if (!closePreferences(pf)) fatalFileWrite(shell.preferencesFile);
             }
             showMessage(lang(60), lang(400) + Q + P + Q + NL + lang(401) + Q + shell.projectsFolder + Q + lang(402) + NL +
                                       lang(403),
@@ -272,10 +273,11 @@ void closeProject() {
 
 void openProjectDialog() {
     if (openProjectCount >= 5) return;
-    requirePreferences();
-    selectGroup("Projekt");
-    std::string folder = readText("Pfad_Projekt", "C:\\");
-    closePreferences();
+    PreferencesFile pf;
+    requirePreferences(pf);
+    selectGroup(pf, "Projekt");
+    std::string folder = readText(pf, "Pfad_Projekt", "C:\\");
+    closePreferences(pf);
     for (;;) {
         std::string chosen = uiChooseOpenFile(lang(50), folder + lang(51), lang(404));
         if (chosen.empty()) return;
@@ -291,10 +293,11 @@ void openProjectDialog() {
 
 void openRecentEntry(int n) {
     if (n < 1 || n > 5) return;
-    requirePreferences();
-    selectGroup("Projekt");
-    std::string path = readText("Rescent" + std::to_string(n), "");
-    closePreferences();
+    PreferencesFile pf;
+    requirePreferences(pf);
+    selectGroup(pf, "Projekt");
+    std::string path = readText(pf, "Rescent" + std::to_string(n), "");
+    closePreferences(pf);
     lifecycle.openingRecentEntry = 1;
     if (!path.empty()) openProject(path);
     lifecycle.openingRecentEntry = 0;
@@ -310,28 +313,28 @@ void projectListClicked(const std::string& rowText) {
     }
 }
 
-std::vector<std::string> readDrafters() {
+std::vector<std::string> readDrafters(PreferencesFile& pf) {
     std::vector<std::string> names;
-    selectGroup("Zeichner");
+    selectGroup(pf, "Zeichner");
     for (int k = 1; k < 100000; ++k) {
-        std::string v = readText("Zeichner" + std::to_string(k), "Kein Eintrag");
+        std::string v = readText(pf, "Zeichner" + std::to_string(k), "Kein Eintrag");
         if (v == "Kein Eintrag") break;
         names.push_back(v);
     }
     return names;
 }
 
-void rememberDrafter(const std::string& drafter) {
-    selectGroup("Zeichner");
+void rememberDrafter(PreferencesFile& pf, const std::string& drafter) {
+    selectGroup(pf, "Zeichner");
     for (int k = 1; k < 100000; ++k) {
         std::string key = "Zeichner" + std::to_string(k);
-        std::string v = readText(key, "Kein Eintrag");
+        std::string v = readText(pf, key, "Kein Eintrag");
         if (v == drafter) return;
         if (v == "Kein Eintrag") {
-            writeText(key, drafter);
-            std::vector<std::string> names = readDrafters();
+            writeText(pf, key, drafter);
+            std::vector<std::string> names = readDrafters(pf);
             std::stable_sort(names.begin(), names.end(), lessIgnoringCase);
-            for (size_t i = 0; i < names.size(); ++i) writeText("Zeichner" + std::to_string(i + 1), names[i]);
+            for (size_t i = 0; i < names.size(); ++i) writeText(pf, "Zeichner" + std::to_string(i + 1), names[i]);
             return;
         }
     }
@@ -339,9 +342,10 @@ void rememberDrafter(const std::string& drafter) {
 
 void newProjectCommand() {
     if (openProjectCount >= 5) return;
-    requirePreferences();
-    std::vector<std::string> drafters = readDrafters();
-    closePreferences();
+    PreferencesFile pf;
+    requirePreferences(pf);
+    std::vector<std::string> drafters = readDrafters(pf);
+    closePreferences(pf);
     std::string name, drafter;
     if (!runNewProjectDialog(drafters, name, drafter)) return;
     // Both end up as one line of the project file, and the drafter as one line
@@ -349,11 +353,11 @@ void newProjectCommand() {
     name = singleLine(name);
     drafter = singleLine(drafter);
 
-    requirePreferences();
-    rememberDrafter(drafter);
-    selectGroup("Projekt");
-    std::string folder = readText("Pfad_Projekt", "C:\\");
-    if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
+    requirePreferences(pf);
+    rememberDrafter(pf, drafter);
+    selectGroup(pf, "Projekt");
+    std::string folder = readText(pf, "Pfad_Projekt", "C:\\");
+    if (!closePreferences(pf)) fatalFileWrite(shell.preferencesFile);
 
     bool named = projectNamePassesFileCheck(name);
     std::string title = named ? lang(22) : lang(29);
@@ -386,25 +390,26 @@ std::string recentDisplayText(const std::string& path) {
     return path.substr(0, 6) + "..." + folder.substr(folder.size() - 25) + file;
 }
 
-std::vector<RecentItem> startupRecentItems() {
+std::vector<RecentItem> startupRecentItems(PreferencesFile& pf) {
     std::vector<RecentItem> items;
-    selectGroup("Projekt");
+    selectGroup(pf, "Projekt");
     for (int k = 1; k <= 5; ++k) {
         std::string key = "Rescent" + std::to_string(k);
-        if (readText(key, std::to_string(k) + ":").empty()) {
+        if (readText(pf, key, std::to_string(k) + ":").empty()) {
             items.push_back({lang(265), false});
         } else {
-            items.push_back({recentDisplayText(readText(key, "")), true});
+            items.push_back({recentDisplayText(readText(pf, key, "")), true});
         }
     }
     return items;
 }
 
 void updateRecentList(const std::string& P) {
-    requirePreferences();
-    selectGroup("Projekt");
+    PreferencesFile pf;
+    requirePreferences(pf);
+    selectGroup(pf, "Projekt");
     std::string R[6];
-    for (int k = 1; k <= 5; ++k) R[k] = readText("Rescent" + std::to_string(k), "");
+    for (int k = 1; k <= 5; ++k) R[k] = readText(pf, "Rescent" + std::to_string(k), "");
     if (R[2] == P) std::swap(R[1], R[2]);
     else if (R[3] == P) std::swap(R[1], R[3]);
     else if (R[4] == P) std::swap(R[1], R[4]);
@@ -416,12 +421,12 @@ void updateRecentList(const std::string& P) {
         if (!R[1].empty() && R[1] != P && R[1] != R[2]) R[2] = R[1];
     }
     R[1] = P;
-    for (int k = 1; k <= 5; ++k) writeText("Rescent" + std::to_string(k), R[k]);
+    for (int k = 1; k <= 5; ++k) writeText(pf, "Rescent" + std::to_string(k), R[k]);
     for (int k = 1; k <= 5; ++k) {
         const CommandId item = CommandId(cmdRecent1 + k - 1);
         bool used = !R[k].empty();
         uiSetMenuItemCaption(item, used ? recentDisplayText(R[k]) : "<leer>");
         uiSetMenuItemEnabled(item, used);
     }
-    if (!closePreferences()) fatalFileWrite(shell.preferencesFile);
+    if (!closePreferences(pf)) fatalFileWrite(shell.preferencesFile);
 }

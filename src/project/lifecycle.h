@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ui.h"
+#include "settings/preferences.h"
 
 struct LifecycleState {
     std::string lastShownPath;
@@ -37,7 +38,7 @@ void projectListClicked(const std::string& rowText);
 // Recent list.
 void updateRecentList(const std::string& path);
 // Reads the five recent entries from the open preferences file (group "Projekt").
-std::vector<RecentItem> startupRecentItems();
+std::vector<RecentItem> startupRecentItems(PreferencesFile& pf);
 // The caption shown for a recent path: long folders are shortened in the middle.
 std::string recentDisplayText(const std::string& path);
 
@@ -50,5 +51,5 @@ std::string filePart(const std::string& path);
 // A text field's value as one line: CR, LF and NUL dropped.
 std::string singleLine(const std::string& text);
 // Adds a drafter to the sorted list in the open preferences file (group "Zeichner").
-void rememberDrafter(const std::string& drafter);
-std::vector<std::string> readDrafters();  // from the open preferences file
+void rememberDrafter(PreferencesFile& pf, const std::string& drafter);
+std::vector<std::string> readDrafters(PreferencesFile& pf);  // from the open preferences file

@@ -86,7 +86,8 @@ bool writeFirstRunPreferences(const std::string& projectsFolder, const std::stri
 // fit. The caller opens and closes the file.
 void readStartupPreferences(PreferencesFile& file);
 
-// Single shared file: kept only until every caller passes its own record.
+// Single shared file: the program passes its own records everywhere; only
+// tests still use this one, and it goes once they do.
 // These work on one file-wide record exactly as the functions above do, so
 // opening it while it is open closes it first.
 bool openPreferences(const std::string& path = "");
