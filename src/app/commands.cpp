@@ -269,15 +269,6 @@ bool ruleHolds(Availability rule) {
     return false;
 }
 
-void applyRules(bool projectRulesToo) {
-    for (const CommandRow& r : commandTable()) {
-        if (r.menuRule != A::None && (projectRulesToo || r.menuRule == A::SlotFree))
-            uiSetMenuItemEnabled(r.id, ruleHolds(r.menuRule));
-        if (r.toolRule != A::None && (projectRulesToo || r.toolRule == A::SlotFree))
-            uiSetToolButtonEnabled(r.id, ruleHolds(r.toolRule));
-    }
-}
-
 // Whatever changed, the items follow: every rule with a project open, and
 // with none open every project command off.
 void followCommandState() {
@@ -296,7 +287,10 @@ void disableProjectCommands() {
 
 void refreshCommandAvailability() {
     if (openProjectCount <= 0 || activeSlot == 0) return;
-    applyRules(true);
+    for (const CommandRow& r : commandTable()) {
+        if (r.menuRule != A::None) uiSetMenuItemEnabled(r.id, ruleHolds(r.menuRule));
+        if (r.toolRule != A::None) uiSetToolButtonEnabled(r.id, ruleHolds(r.toolRule));
+    }
 }
 
 void installCommandHooks() {

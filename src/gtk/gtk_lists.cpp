@@ -92,26 +92,26 @@ bool gtkListRowAt(GtkWidget* view, const GdkEventButton* ev, int& row, std::stri
     return found;
 }
 
-void gtkBuildSideLists(GtkWidget* fixed) {
-    GtkWidget* cap1 = gtk_label_new(lang(325).c_str());
-    gtk_misc_set_alignment(GTK_MISC(cap1), 0.0f, 0.5f);
-    gtk_widget_set_size_request(cap1, 133, 25);
-    gtk_fixed_put(GTK_FIXED(fixed), cap1, 885, 10);
-    gtk.projectList = gtkMakeList();
-    g_signal_connect(gtk.projectList, "button-release-event", G_CALLBACK(projectListRelease), nullptr);
-    GtkWidget* sw1 = gtkScrolled(gtk.projectList);
-    gtk_widget_set_size_request(sw1, 133, 120);
-    gtk_fixed_put(GTK_FIXED(fixed), sw1, 885, 40);
+namespace {
 
-    GtkWidget* cap2 = gtk_label_new((lang(326) + "\n" + lang(327)).c_str());
-    gtk_misc_set_alignment(GTK_MISC(cap2), 0.0f, 0.5f);
-    gtk_widget_set_size_request(cap2, 133, 50);
-    gtk_fixed_put(GTK_FIXED(fixed), cap2, 885, 175);
-    gtk.favouritesList = gtkMakeList();
-    g_signal_connect(gtk.favouritesList, "button-release-event", G_CALLBACK(favouritesListRelease), nullptr);
-    GtkWidget* sw2 = gtkScrolled(gtk.favouritesList);
-    gtk_widget_set_size_request(sw2, 133, 340);
-    gtk_fixed_put(GTK_FIXED(fixed), sw2, 885, 225);
+// A caption over a scrolled list in the column right of the canvas; a left
+// click on a row goes to `onRelease`.
+GtkWidget* sideList(GtkWidget* fixed, const std::string& caption, int captionY, int captionHeight, int listY,
+                    int listHeight, GCallback onRelease) {
+    GtkWidget* label = gtkPlace(fixed, gtk_label_new(caption.c_str()), 885, captionY, 133, captionHeight);
+    gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
+    GtkWidget* list = gtkMakeList();
+    g_signal_connect(list, "button-release-event", onRelease, nullptr);
+    gtkPlace(fixed, gtkScrolled(list), 885, listY, 133, listHeight);
+    return list;
+}
+
+}  // namespace
+
+void gtkBuildSideLists(GtkWidget* fixed) {
+    gtk.projectList = sideList(fixed, lang(325), 10, 25, 40, 120, G_CALLBACK(projectListRelease));
+    gtk.favouritesList =
+        sideList(fixed, lang(326) + "\n" + lang(327), 175, 50, 225, 340, G_CALLBACK(favouritesListRelease));
     for (const FavouriteEntry& f : favouriteEntries) gtkAppendRow(gtk.favouritesList, f.Bezeichnung);
 }
 

@@ -58,8 +58,10 @@ GtkWidget* buildMenu(const std::vector<CommandId>& items, const std::vector<Rece
     GtkWidget* menu = gtk_menu_new();
     for (CommandId id : items) {
         const CommandRow* row = commandRow(id);
-        if (id == cmdNone || !row) {
+        if (id == cmdNone) {
             gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+        } else if (!row) {
+            continue;  // the table test keeps every laid-out id in the table
         } else if (id == cmdRecent1 && recent) {
             gtk_menu_shell_append(GTK_MENU_SHELL(menu), recentSubmenu(*recent));
         } else {

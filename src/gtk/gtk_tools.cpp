@@ -72,24 +72,19 @@ void selectStep(GtkWidget* const* steps, int step) {
 
 // ---- reading the widgets back into the records ----
 
-void pullLine() {
-    if (!lineWin.window) return;
-    StyleWindowState& s = toolWindows.line;
-    s.step = selectedStep(lineWin.steps, s.step);
-    s.dotted = active(lineWin.dotted) ? 1 : 0;
+// The line and the rectangle window share their widgets and their record;
+// only the line window has the any-angle box.
+void pullStyle(const StyleWidgets& sw, StyleWindowState& s) {
+    if (!sw.window) return;
+    s.step = selectedStep(sw.steps, s.step);
+    s.dotted = active(sw.dotted) ? 1 : 0;
     for (int i = 0; i < 3; ++i)
-        if (active(lineWin.dotStyles[i])) s.dotStyle = i + 1;
-    s.anyAngle = active(lineWin.anyAngle) ? 1 : 0;
+        if (active(sw.dotStyles[i])) s.dotStyle = i + 1;
+    if (sw.anyAngle) s.anyAngle = active(sw.anyAngle) ? 1 : 0;
 }
 
-void pullRectangle() {
-    if (!rectWin.window) return;
-    StyleWindowState& s = toolWindows.rectangle;
-    s.step = selectedStep(rectWin.steps, s.step);
-    s.dotted = active(rectWin.dotted) ? 1 : 0;
-    for (int i = 0; i < 3; ++i)
-        if (active(rectWin.dotStyles[i])) s.dotStyle = i + 1;
-}
+void pullLine() { pullStyle(lineWin, toolWindows.line); }
+void pullRectangle() { pullStyle(rectWin, toolWindows.rectangle); }
 
 void pullText() {
     if (!textWin.window) return;
@@ -123,10 +118,10 @@ struct StyleCaptions {
     int title, frame, styles[3], close, cancel, ok, cancelTip, okTip;
 };
 
-bool buildStyleWindow(DialogId which, StyleWidgets& sw, const StyleCaptions& c, int x, int y, void (*ok)(),
-                      void (*cancel)(), void (*close)()) {
+bool buildStyleWindow(DialogId which, StyleWidgets& sw, const StyleWindowState& s, const StyleCaptions& c,
+                      void (*ok)(), void (*cancel)(), void (*close)()) {
     sw = StyleWidgets{};
-    sw.window = gtkNewDialogWindow(which, lang(c.title), x, y, 400, 300);
+    sw.window = gtkNewDialogWindow(which, lang(c.title), s.frame.x, s.frame.y, 400, 300);
     if (!sw.window) return false;
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(sw.window), fixed);
@@ -144,6 +139,10 @@ bool buildStyleWindow(DialogId which, StyleWidgets& sw, const StyleCaptions& c, 
     clicked(closeButton, which, close);
     clicked(cancelButton, which, cancel);
     clicked(okButton, which, ok);
+    selectStep(sw.steps, s.step);
+    setActive(sw.dotted, s.dotted == 1);
+    setActive(sw.dotStyles[std::clamp(s.dotStyle, 1, 3) - 1], true);
+    if (sw.anyAngle) setActive(sw.anyAngle, s.anyAngle == 1);
     return true;
 }
 
@@ -240,26 +239,14 @@ bool buildTextWindow() {
 }
 
 bool buildLine() {
-    const StyleWindowState& s = toolWindows.line;
-    if (!buildStyleWindow(DialogId::Line, lineWin, {97, 98, {99, 100, 101}, 103, 104, 105, 106, 107}, s.frame.x,
-                          s.frame.y, lineOkButton, lineWindowCancel, lineWindowClose))
-        return false;
-    selectStep(lineWin.steps, s.step);
-    setActive(lineWin.dotted, s.dotted == 1);
-    setActive(lineWin.dotStyles[std::clamp(s.dotStyle, 1, 3) - 1], true);
-    setActive(lineWin.anyAngle, s.anyAngle == 1);
-    return true;
+    return buildStyleWindow(DialogId::Line, lineWin, toolWindows.line, {97, 98, {99, 100, 101}, 103, 104, 105, 106, 107},
+                            lineOkButton, lineWindowCancel, lineWindowClose);
 }
 
 bool buildRectangle() {
-    const StyleWindowState& s = toolWindows.rectangle;
-    if (!buildStyleWindow(DialogId::Rectangle, rectWin, {108, 109, {110, 111, 112}, 113, 114, 115, 116, 117},
-                          s.frame.x, s.frame.y, rectOkButton, rectangleWindowCancel, rectangleWindowClose))
-        return false;
-    selectStep(rectWin.steps, s.step);
-    setActive(rectWin.dotted, s.dotted == 1);
-    setActive(rectWin.dotStyles[std::clamp(s.dotStyle, 1, 3) - 1], true);
-    return true;
+    return buildStyleWindow(DialogId::Rectangle, rectWin, toolWindows.rectangle,
+                            {108, 109, {110, 111, 112}, 113, 114, 115, 116, 117}, rectOkButton,
+                            rectangleWindowCancel, rectangleWindowClose);
 }
 
 // The line and rectangle windows keep what the user left in them; only the

@@ -13,8 +13,8 @@ bool isBuiltInName(const std::string& d) { return d == "Linie" || d == "Rechteck
 
 namespace {
 
-// A failed database step unwinds to the public procedure that started it,
-// which tells its caller; the connection is closed on the way.
+// A failed database step unwinds to the query or rebuild that started it,
+// which answers false; the connection is closed on the way.
 struct DatabaseFailure {
     std::string message;
 };
@@ -66,50 +66,50 @@ int integer(sqlite3_stmt* st, int col) {
 }
 
 template <class Row>
-void query(const std::string& sql, int columns, Row onRow) {
-    sqlite3* db = openDatabase();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) databaseFailure(db);
-    if (sqlite3_column_count(st) < columns) {
+bool query(const std::string& sql, int columns, Row onRow) {
+    return guarded([&] {
+        sqlite3* db = openDatabase();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) databaseFailure(db);
+        if (sqlite3_column_count(st) < columns) {
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+            throw DatabaseFailure{"column count"};
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) onRow(st);
         sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) databaseFailure(db);
         sqlite3_close(db);
-        throw DatabaseFailure{"column count"};
-    }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) onRow(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) databaseFailure(db);
-    sqlite3_close(db);
+    });
 }
-
-const char* catalogueCreate(const std::string& t) { return catalogueTableCreate(t); }
-
-const char* favouritesCreate(const std::string& t) { return catalogueTableCreate(t); }
 
 // Rebuilds one table inside a single transaction, so a failure keeps the old rows.
 template <class Bind>
-void rebuild(const std::string& table, const char* create, const std::string& insert, size_t rows, Bind bind) {
-    sqlite3* db = openDatabase();
-    exec(db, "begin immediate");
-    exec(db, "drop table " + table);
-    exec(db, create);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
-        databaseFailure(db);
-    }
-    for (size_t i = 0; i < rows; ++i) {
-        sqlite3_reset(st);
-        bind(st, i, int(i + 1));
-        if (sqlite3_step(st) != SQLITE_DONE) {
-            sqlite3_finalize(st);
+bool rebuild(const std::string& table, const char* create, const std::string& insert, size_t rows, Bind bind) {
+    return guarded([&] {
+        sqlite3* db = openDatabase();
+        exec(db, "begin immediate");
+        exec(db, "drop table " + table);
+        exec(db, create);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr) != SQLITE_OK) {
             sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
             databaseFailure(db);
         }
-    }
-    sqlite3_finalize(st);
-    exec(db, "commit");
-    sqlite3_close(db);
+        for (size_t i = 0; i < rows; ++i) {
+            sqlite3_reset(st);
+            bind(st, i, int(i + 1));
+            if (sqlite3_step(st) != SQLITE_DONE) {
+                sqlite3_finalize(st);
+                sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+                databaseFailure(db);
+            }
+        }
+        sqlite3_finalize(st);
+        exec(db, "commit");
+        sqlite3_close(db);
+    });
 }
 
 void bindText(sqlite3_stmt* st, int i, const std::string& s) {
@@ -123,7 +123,7 @@ const std::string& lastCatalogueError() { return lastError; }
 bool loadCatalogue(const std::string& source) {
     if (source != "Treealle" && source != "Treealle_Cache") return true;
     std::vector<CatalogueEntry> rows;
-    if (!guarded([&] { query("select * from " + source + " order by Platzierung", 9, [&](sqlite3_stmt* st) {
+    if (!query("select * from " + source + " order by Platzierung", 9, [&](sqlite3_stmt* st) {
         CatalogueEntry e;
         e.Id = integer(st, 0);
         e.Bezeichnung = text(st, 1);
@@ -135,7 +135,7 @@ bool loadCatalogue(const std::string& source) {
         e.Ebene = integer(st, 7);
         e.Objektid = integer(st, 8);
         rows.push_back(std::move(e));
-    }); }))
+    }))
         return false;
     catalogueEntries = std::move(rows);
     return true;
@@ -144,7 +144,7 @@ bool loadCatalogue(const std::string& source) {
 bool loadFavourites(const std::string& source) {
     if (source != "Treeoft" && source != "Treeoft_Cache") return true;
     std::vector<FavouriteEntry> rows;
-    if (!guarded([&] { query("select * from " + source + " order by Platzierung", 6, [&](sqlite3_stmt* st) {
+    if (!query("select * from " + source + " order by Platzierung", 6, [&](sqlite3_stmt* st) {
         FavouriteEntry e;
         e.Id = integer(st, 0);
         e.Bezeichnung = text(st, 1);
@@ -153,7 +153,7 @@ bool loadFavourites(const std::string& source) {
         e.Platzierung = integer(st, 4);
         e.Objektid = integer(st, 5);
         rows.push_back(std::move(e));
-    }); }))
+    }))
         return false;
     favouriteEntries = std::move(rows);
     return true;
@@ -161,7 +161,7 @@ bool loadFavourites(const std::string& source) {
 
 bool writeCatalogue(const std::string& target) {
     if (target != "Treealle" && target != "Treealle_Cache") return true;
-    return guarded([&] { rebuild(target, catalogueCreate(target),
+    return rebuild(target, catalogueTableCreate(target),
             "insert into " + target +
                 "(Bezeichnung, Datei, Library, Ordner, Parentid, Platzierung, Ebene, Objektid) Values(?, ?, ?, ?, ?, ?, ?, ?)",
             catalogueEntries.size(), [](sqlite3_stmt* st, size_t i, int n) {
@@ -174,12 +174,12 @@ bool writeCatalogue(const std::string& target) {
                 sqlite3_bind_int(st, 6, n);
                 sqlite3_bind_int(st, 7, e.Ebene);
                 sqlite3_bind_int(st, 8, e.Objektid);
-            }); });
+            });
 }
 
 bool writeFavourites(const std::string& target) {
     if (target != "Treeoft" && target != "Treeoft_Cache") return true;
-    return guarded([&] { rebuild(target, favouritesCreate(target),
+    return rebuild(target, catalogueTableCreate(target),
             "insert into " + target + "(Bezeichnung, Datei, Library, Platzierung) Values(?, ?, ?, ?)",
             favouriteEntries.size(), [](sqlite3_stmt* st, size_t i, int n) {
                 const FavouriteEntry& e = favouriteEntries[i];
@@ -187,14 +187,12 @@ bool writeFavourites(const std::string& target) {
                 bindText(st, 2, e.Datei);
                 bindText(st, 3, e.Library);
                 sqlite3_bind_int(st, 4, n);
-            }); });
+            });
 }
 
 bool readLibraryNames(std::vector<std::string>& names) {
     names.clear();
-    return guarded([&] {
-        query("select * from Libraries", 2, [&](sqlite3_stmt* st) { names.push_back(text(st, 1)); });
-    });
+    return query("select * from Libraries", 2, [&](sqlite3_stmt* st) { names.push_back(text(st, 1)); });
 }
 
 std::vector<CatalogueTreeRow> catalogueTreeRows(const std::vector<CatalogueEntry>& entries) {

@@ -1,6 +1,7 @@
 #include "project/lifecycle.h"
 
 #include "base/messages.h"
+#include "base/casefold.h"
 #include "base/shell.h"
 #include "base/ui.h"
 #include "base/events.h"
@@ -63,14 +64,7 @@ void requirePreferences(PreferencesFile& pf) {
     if (!openPreferences(pf)) fatalFileRead(shell.preferencesFile);
 }
 
-bool lessIgnoringCase(const std::string& a, const std::string& b) {
-    gchar* fa = g_utf8_casefold(a.c_str(), -1);
-    gchar* fb = g_utf8_casefold(b.c_str(), -1);
-    bool less = std::string(fa) < std::string(fb);
-    g_free(fa);
-    g_free(fb);
-    return less;
-}
+bool lessIgnoringCase(const std::string& a, const std::string& b) { return foldCase(a) < foldCase(b); }
 
 }  // namespace
 
@@ -243,7 +237,6 @@ void saveProjectAs() {
 void closeProject() {
     if (activeSlot == 0) return;
     announce(CoreEvent::ViewChanging);
-    announce(CoreEvent::CommandStateChanged);
     uiProjectListRemove(activeRecord().name);
     --openProjectCount;
     announce(CoreEvent::CommandStateChanged);

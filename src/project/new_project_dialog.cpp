@@ -11,7 +11,6 @@ void startNewProjectDialog(const std::vector<std::string>& drafters) {
     d.title = lang(13);
     d.caption = lang(14);
     d.drafters = drafters;
-    d.frame.x = d.frame.y = 100;
 }
 
 static const std::string& visibleField() {

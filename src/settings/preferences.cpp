@@ -1,5 +1,6 @@
 #include "settings/preferences.h"
 
+#include "base/casefold.h"
 #include "base/shell.h"
 #include "base/atomic_file.h"
 
@@ -13,9 +14,6 @@ namespace {
 using LineKind = PreferencesLineKind;
 using PrefLine = PreferencesLine;
 
-// The record behind the single shared file of the older calls.
-PreferencesFile sharedFile;
-
 }  // namespace
 
 PreferenceValues preferenceValues;
@@ -23,20 +21,6 @@ PreferenceValues preferenceValues;
 namespace {
 
 const char utf8Bom[] = "\xEF\xBB\xBF";
-
-// Group and key names match without regard to letter case. Names that are not
-// valid UTF-8 (damaged files) still match by their ASCII letters.
-std::string foldName(const std::string& s) {
-    if (g_utf8_validate(s.data(), gssize(s.size()), nullptr)) {
-        gchar* f = g_utf8_casefold(s.data(), gssize(s.size()));
-        std::string r = f;
-        g_free(f);
-        return r;
-    }
-    std::string r = s;
-    for (char& c : r) c = g_ascii_tolower(c);
-    return r;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -59,7 +43,7 @@ std::string oneLine(const std::string& s) {
 
 PrefLine makeLine(LineKind kind, const std::string& name, const std::string& value = "") {
     PrefLine l{kind, name, value, {}};
-    if (kind == LineKind::Header || kind == LineKind::Key) l.folded = foldName(name);
+    if (kind == LineKind::Header || kind == LineKind::Key) l.folded = foldCase(name);
     return l;
 }
 
@@ -136,7 +120,7 @@ const PrefLine* findKey(const PreferencesFile& prefs, const std::string& key) {
     if (!prefs.open) return nullptr;
     long header = findGroup(prefs);
     if (header == -2) return nullptr;
-    std::string folded = foldName(key);
+    std::string folded = foldCase(key);
     size_t end = groupEnd(prefs, header);
     for (size_t i = size_t(header + 1); i < end; ++i)
         if (prefs.lines[i].kind == LineKind::Key && prefs.lines[i].folded == folded) return &prefs.lines[i];
@@ -164,7 +148,7 @@ void writeValue(PreferencesFile& prefs, const std::string& key, const std::strin
     if (!prefs.open) return;
     long header = groupForWriting(prefs);
     std::string cleanKey = oneLine(key);
-    std::string folded = foldName(cleanKey);
+    std::string folded = foldCase(cleanKey);
     size_t end = groupEnd(prefs, header);
     for (size_t i = size_t(header + 1); i < end; ++i) {
         PrefLine& l = prefs.lines[i];
@@ -265,7 +249,7 @@ bool createPreferences(PreferencesFile& prefs, const std::string& path) {
 void selectGroup(PreferencesFile& prefs, const std::string& name) {
     prefs.groupSelected = true;
     prefs.groupName = name;
-    prefs.groupFolded = foldName(oneLine(name));
+    prefs.groupFolded = foldCase(oneLine(name));
 }
 
 long long readInteger(const PreferencesFile& prefs, const std::string& key, long long defaultValue) {
@@ -424,19 +408,3 @@ void readStartupPreferences(PreferencesFile& file) {
         clearRecentKeys(file);
     }
 }
-
-bool openPreferences(const std::string& path) { return openPreferences(sharedFile, path); }
-bool createPreferences(const std::string& path) { return createPreferences(sharedFile, path); }
-void selectGroup(const std::string& name) { selectGroup(sharedFile, name); }
-long long readInteger(const std::string& key, long long defaultValue) {
-    return readInteger(sharedFile, key, defaultValue);
-}
-std::string readText(const std::string& key, const std::string& defaultValue) {
-    return readText(sharedFile, key, defaultValue);
-}
-void writeInteger(const std::string& key, long long value) { writeInteger(sharedFile, key, value); }
-void writeText(const std::string& key, const std::string& value) { writeText(sharedFile, key, value); }
-void writeComment(const std::string& text) { writeComment(sharedFile, text); }
-bool closePreferences() { return closePreferences(sharedFile); }
-bool preferencesOpen() { return sharedFile.open; }
-void readStartupPreferences() { readStartupPreferences(sharedFile); }

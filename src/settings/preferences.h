@@ -86,18 +86,3 @@ bool writeFirstRunPreferences(const std::string& projectsFolder, const std::stri
 // fit. The caller opens and closes the file.
 void readStartupPreferences(PreferencesFile& file);
 
-// Single shared file: the program passes its own records everywhere; only
-// tests still use this one, and it goes once they do.
-// These work on one file-wide record exactly as the functions above do, so
-// opening it while it is open closes it first.
-bool openPreferences(const std::string& path = "");
-bool createPreferences(const std::string& path = "");
-void selectGroup(const std::string& name);
-long long readInteger(const std::string& key, long long defaultValue);
-std::string readText(const std::string& key, const std::string& defaultValue);
-void writeInteger(const std::string& key, long long value);
-void writeText(const std::string& key, const std::string& value);
-void writeComment(const std::string& text);
-bool closePreferences();
-bool preferencesOpen();
-void readStartupPreferences();

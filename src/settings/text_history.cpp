@@ -1,5 +1,6 @@
 #include "settings/text_history.h"
 
+#include "base/casefold.h"
 #include "base/shell.h"
 #include "base/atomic_file.h"
 
@@ -8,17 +9,6 @@
 
 namespace {
 
-std::string foldCase(const std::string& s) {
-    if (g_utf8_validate(s.data(), gssize(s.size()), nullptr)) {
-        gchar* f = g_utf8_casefold(s.data(), gssize(s.size()));
-        std::string r = f;
-        g_free(f);
-        return r;
-    }
-    std::string r = s;
-    for (char& c : r) c = g_ascii_tolower(c);
-    return r;
-}
 
 // A line break inside a text would turn it into several texts in the file.
 std::string oneLine(const std::string& s) {

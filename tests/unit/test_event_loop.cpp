@@ -101,10 +101,11 @@ TEST_F(EventLoop, ExitStillTracksThePointerThenShutsDownOnce) {
     EXPECT_EQ(fakeUi.status[0], " x=10 / y=20");
     EXPECT_EQ(fakeUi.messages.size(), 2u);
     EXPECT_EQ(openProjectCount, 0);
-    ASSERT_TRUE(openPreferences(dir + "Data/Preferences"));
-    selectGroup("Fenster Main");
-    EXPECT_EQ(readInteger("Anfang_x", -1), 70);
-    closePreferences();
+    PreferencesFile pf;
+    ASSERT_TRUE(openPreferences(pf, dir + "Data/Preferences"));
+    selectGroup(pf, "Fenster Main");
+    EXPECT_EQ(readInteger(pf, "Anfang_x", -1), 70);
+    closePreferences(pf);
 }
 
 }  // namespace

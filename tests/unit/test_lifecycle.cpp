@@ -47,17 +47,19 @@ struct Projects : ::testing::Test {
         markModified();
     }
     std::string pref(const std::string& group, const std::string& key) {
-        EXPECT_TRUE(openPreferences(dir + "Data/Preferences"));
-        selectGroup(group);
-        std::string v = readText(key, "<missing>");
-        closePreferences();
+        PreferencesFile pf;
+        EXPECT_TRUE(openPreferences(pf, dir + "Data/Preferences"));
+        selectGroup(pf, group);
+        std::string v = readText(pf, key, "<missing>");
+        closePreferences(pf);
         return v;
     }
     void setPref(const std::string& group, const std::string& key, const std::string& value) {
-        ASSERT_TRUE(openPreferences(dir + "Data/Preferences"));
-        selectGroup(group);
-        writeText(key, value);
-        ASSERT_TRUE(closePreferences());
+        PreferencesFile pf;
+        ASSERT_TRUE(openPreferences(pf, dir + "Data/Preferences"));
+        selectGroup(pf, group);
+        writeText(pf, key, value);
+        ASSERT_TRUE(closePreferences(pf));
     }
     bool ended(void (*f)()) {
         try {

@@ -158,11 +158,12 @@ TEST_F(Hover, EveryKindIsDrawnInGreenOverTheCleanPage) {
     // An unknown font falls back to the text window's preference, on the page and in the highlight alike.
     int fw = 0, fh = 0;
     {
-        ASSERT_TRUE(openPreferences());
-        selectGroup("Fenster Text");
-        writeText("Schriftart", "DejaVu Sans");
-        writeInteger("Schriftgroesse", 16);
-        ASSERT_TRUE(closePreferences());
+        PreferencesFile pf;
+        ASSERT_TRUE(openPreferences(pf));
+        selectGroup(pf, "Fenster Text");
+        writeText(pf, "Schriftart", "DejaVu Sans");
+        writeInteger(pf, "Schriftgroesse", 16);
+        ASSERT_TRUE(closePreferences(pf));
         // The fallback's measure is what the page used: read it back from the hit cells.
         activeList() = {element("Text", 500, 400, 0, 0, "I     K1", "Keine Schrift", "14")};
         redrawPage();

@@ -46,7 +46,6 @@ protected:
     }
     void TearDown() override {
         closePreferences(pf);
-        closePreferences();
         removeTree(root);
     }
     void open(const std::string& bytes) {
@@ -317,37 +316,6 @@ TEST_F(PreferencesTest, ARecordThatIsNotOpenReadsDefaultsAndWritesNothing) {
     }
 }
 
-// The older calls still share one cursor, exactly as before, and stay apart
-// from any record open beside them.
-TEST_F(PreferencesTest, TheSharedFileKeepsItsOldCursorBesideRecords) {
-    writeTextFile(file, bom + "\n[Projekt]\nRescent1 = a\nZahl = 4\n");
-    ASSERT_TRUE(openPreferences());
-    EXPECT_TRUE(preferencesOpen());
-    selectGroup("Projekt");
-    ASSERT_TRUE(openPreferences(pf));
-    selectGroup(pf, "Andere");
-    writeText(pf, "x", "1");
-    EXPECT_EQ(readText("Rescent1", ""), "a");
-    EXPECT_EQ(readInteger("Zahl", 0), 4);
-    EXPECT_EQ(readText(pf, "Projekt", ""), "");
-    writeText("Rescent2", "b");
-
-    // Opening it again while it is open writes the pending change first.
-    ASSERT_TRUE(openPreferences());
-    EXPECT_EQ(readTextFile(file), bom + "\n[Projekt]\nRescent1 = a\nZahl = 4\nRescent2 = b\n");
-    selectGroup("Projekt");
-    EXPECT_EQ(readText("Rescent2", ""), "b");
-    ASSERT_TRUE(closePreferences());
-    EXPECT_FALSE(preferencesOpen());
-    EXPECT_EQ(readText("Rescent1", "-"), "-");
-
-    ASSERT_TRUE(pf.open);
-    selectGroup(pf, "Projekt");
-    EXPECT_EQ(readText(pf, "Rescent2", "-"), "-");
-    ASSERT_TRUE(closePreferences(pf));
-    EXPECT_EQ(readTextFile(file), bom + "\n[Projekt]\nRescent1 = a\nZahl = 4\n[Andere]\nx = 1\n");
-}
-
 TEST_F(PreferencesTest, AFailedWriteLeavesTheOldFileWholeAndNoLeftovers) {
     const std::string original = bom + "\n[A]\nk = 1\n";
     open(original);
@@ -371,14 +339,15 @@ TEST_F(PreferencesTest, FirstRunFileHasTheFixedContent) {
     preferenceValues.mouseInGridUnits = 0;
     preferenceValues.askBeforeSave = 0;
     preferenceValues.mainWindowX = 5;
-    // The font dialog's nested loop uses the shared file on a file of its
+    // The font dialog's nested loop uses a record of its own on a file of its
     // own; the first-run writes must all still reach the preferences file.
     const std::string dialogFile = root + "Data/Dialog";
     ASSERT_TRUE(writeFirstRunPreferences("/opt/vq/Projects/", "/opt/vq/Finished_Projects/", [&](std::string& name, int& size) {
-        ASSERT_TRUE(createPreferences(dialogFile));
-        selectGroup("Dialog");
-        writeInteger("Wahl", 1);
-        ASSERT_TRUE(closePreferences());
+        PreferencesFile dialog;
+        ASSERT_TRUE(createPreferences(dialog, dialogFile));
+        selectGroup(dialog, "Dialog");
+        writeInteger(dialog, "Wahl", 1);
+        ASSERT_TRUE(closePreferences(dialog));
         name = "DejaVu Sans";
         size = 12;
     }));

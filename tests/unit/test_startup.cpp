@@ -181,12 +181,13 @@ TEST_F(Startup, StoredPositionIsUsedOnlyWhenPositionIsOne) {
     ASSERT_TRUE(start());
     for (int position : {1, 0}) {
         SCOPED_TRACE(position);
-        ASSERT_TRUE(openPreferences(dir + "Data/Preferences"));
-        selectGroup("Fenster Main");
-        writeInteger("Anfang_x", 140);
-        writeInteger("Anfang_y", 70);
-        writeInteger("Position", position);
-        ASSERT_TRUE(closePreferences());
+        PreferencesFile pf;
+        ASSERT_TRUE(openPreferences(pf, dir + "Data/Preferences"));
+        selectGroup(pf, "Fenster Main");
+        writeInteger(pf, "Anfang_x", 140);
+        writeInteger(pf, "Anfang_y", 70);
+        writeInteger(pf, "Position", position);
+        ASSERT_TRUE(closePreferences(pf));
         resetFakeUi();
         ASSERT_TRUE(start());
         EXPECT_EQ(fakeUi.windowX, position ? 140 : 0);
@@ -198,10 +199,11 @@ TEST_F(Startup, ShutdownStoresPositionAndClearsLastProject) {
     ASSERT_TRUE(start());
     fakeUi.windowX = 33;
     fakeUi.windowY = 44;
-    ASSERT_TRUE(openPreferences(dir + "Data/Preferences"));
-    selectGroup("Projekt");
-    writeText("Rescent_sist", dir + "Projects/alt.vql");
-    ASSERT_TRUE(closePreferences());
+    PreferencesFile pf;
+    ASSERT_TRUE(openPreferences(pf, dir + "Data/Preferences"));
+    selectGroup(pf, "Projekt");
+    writeText(pf, "Rescent_sist", dir + "Projects/alt.vql");
+    ASSERT_TRUE(closePreferences(pf));
     EXPECT_TRUE(stop());
     std::string p = prefs();
     EXPECT_NE(p.find("Anfang_x = 33\n"), std::string::npos);
@@ -211,10 +213,11 @@ TEST_F(Startup, ShutdownStoresPositionAndClearsLastProject) {
 
 TEST_F(Startup, ShutdownWithPositionZeroStoresZero) {
     ASSERT_TRUE(start());
-    ASSERT_TRUE(openPreferences(dir + "Data/Preferences"));
-    selectGroup("Fenster Main");
-    writeInteger("Position", 0);
-    ASSERT_TRUE(closePreferences());
+    PreferencesFile pf;
+    ASSERT_TRUE(openPreferences(pf, dir + "Data/Preferences"));
+    selectGroup(pf, "Fenster Main");
+    writeInteger(pf, "Position", 0);
+    ASSERT_TRUE(closePreferences(pf));
     fakeUi.windowX = 33;
     fakeUi.windowY = 44;
     EXPECT_TRUE(stop());
@@ -234,11 +237,12 @@ TEST_F(Startup, ShutdownWithoutPreferencesReportsAndStoresNothing) {
 
 TEST_F(Startup, RecentEntriesAtStart) {
     ASSERT_TRUE(start());
-    ASSERT_TRUE(openPreferences(dir + "Data/Preferences"));
-    selectGroup("Projekt");
-    writeText("Rescent1", "/a/b.vql");
-    writeText("Rescent2", "/home/someone/projects/electrical/plans/house.vql");
-    ASSERT_TRUE(closePreferences());
+    PreferencesFile pf;
+    ASSERT_TRUE(openPreferences(pf, dir + "Data/Preferences"));
+    selectGroup(pf, "Projekt");
+    writeText(pf, "Rescent1", "/a/b.vql");
+    writeText(pf, "Rescent2", "/home/someone/projects/electrical/plans/house.vql");
+    ASSERT_TRUE(closePreferences(pf));
     // A hand-edited file without the third key gives an enabled empty entry.
     std::string p = prefs();
     size_t at = p.find("Rescent3 = \n");

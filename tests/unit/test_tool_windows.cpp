@@ -39,16 +39,18 @@ struct ToolWindows : ::testing::Test {
     }
 
     static void writePrefs(const std::string& group, const std::vector<std::pair<std::string, std::string>>& keys) {
-        ASSERT_TRUE(openPreferences());
-        selectGroup(group);
-        for (const auto& [key, value] : keys) writeText(key, value);
-        ASSERT_TRUE(closePreferences());
+        PreferencesFile pf;
+        ASSERT_TRUE(openPreferences(pf));
+        selectGroup(pf, group);
+        for (const auto& [key, value] : keys) writeText(pf, key, value);
+        ASSERT_TRUE(closePreferences(pf));
     }
     static std::string pref(const std::string& group, const std::string& key) {
-        EXPECT_TRUE(openPreferences());
-        selectGroup(group);
-        std::string v = readText(key, "<missing>");
-        closePreferences();
+        PreferencesFile pf;
+        EXPECT_TRUE(openPreferences(pf));
+        selectGroup(pf, group);
+        std::string v = readText(pf, key, "<missing>");
+        closePreferences(pf);
         return v;
     }
     static void click(int x, int y) {
@@ -123,10 +125,11 @@ TEST_F(ToolWindows, PreferencesReadAtCreation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
-        ASSERT_TRUE(createPreferences());  // only the keys of the case
-        selectGroup("Fenster Rechteck");
-        for (const auto& [key, value] : c.prefs) writeText(key, value);
-        ASSERT_TRUE(closePreferences());
+        PreferencesFile pf;
+        ASSERT_TRUE(createPreferences(pf));  // only the keys of the case
+        selectGroup(pf, "Fenster Rechteck");
+        for (const auto& [key, value] : c.prefs) writeText(pf, key, value);
+        ASSERT_TRUE(closePreferences(pf));
         dispatchCommand(221);
         const StyleWindowState& w = toolWindows.rectangle;
         EXPECT_EQ(std::make_pair(w.frame.x, w.frame.y), std::make_pair(c.x, c.y));
