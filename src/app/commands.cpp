@@ -7,6 +7,8 @@
 #include "base/atomic_file.h"
 #include "canvas/canvas.h"
 #include "canvas/tool_windows.h"
+#include "canvas/symbols.h"
+#include "canvas/tools.h"
 #include "model/model.h"
 #include "project/lifecycle.h"
 #include "project/new_project_dialog.h"
@@ -99,7 +101,7 @@ std::vector<CommandRow> buildTable() {
         {.id = cmdDeletePage, .caption = 278, .menuRule = A::SeveralPages},
         {.id = cmdCopyPage, .caption = 277, .menuRule = A::Open},
         // Drawing menu
-        {.id = cmdSymbolTool, .caption = 280, .shortcut = "Alt+O", .picture = "objekt", .tooltip = 318,
+        {.id = cmdSymbolTool, .handler = withProject<openSymbolTool>, .caption = 280, .shortcut = "Alt+O", .picture = "objekt", .tooltip = 318,
          .menuRule = A::Open, .toolRule = A::Open},
         {.id = cmdPointTool, .handler = withProject<startPointTool>, .caption = 281, .shortcut = "Alt+V",
          .picture = "punkt", .tooltip = 313, .menuRule = A::Open, .toolRule = A::Open},
@@ -125,8 +127,8 @@ std::vector<CommandRow> buildTable() {
         {.id = cmdMoveHere, .caption = 296},
         {.id = cmdAddText, .caption = 300},
         {.id = cmdRemoveText, .caption = 301},
-        {.id = cmdDeleteElement, .caption = 293},
-        {.id = cmdPlaceAgain, .caption = 292},
+        {.id = cmdDeleteElement, .handler = deleteHoveredElement, .caption = 293},
+        {.id = cmdPlaceAgain, .handler = placeAnotherCopy, .caption = 292},
         // Toolbar and keys only
         {.id = cmdUndo, .handler = undoCommand, .shortcut = "F2", .stock = "gtk-undo", .tooltip = 308,
          .toolRule = A::CanUndo},
@@ -140,8 +142,8 @@ std::vector<CommandRow> buildTable() {
         {.id = cmdNewProjectOk, .handler = newProjectDialogReturnKey},
         {.id = cmdNewProjectCancel, .handler = newProjectDialogEscapeKey},
         {.id = cmdNewProjectHelp, .helpTopic = "Projektneu"},
-        {.id = cmdSymbolWindowOk},
-        {.id = cmdSymbolWindowCancel},
+        {.id = cmdSymbolWindowOk, .handler = symbolWindowOk},
+        {.id = cmdSymbolWindowCancel, .handler = symbolWindowCancel},
         {.id = cmdSymbolWindowHelp, .helpTopic = "AlleObjekte"},
         {.id = cmdNewPageOk},
         {.id = cmdNewPageCancel},
@@ -349,8 +351,7 @@ std::string aboutText() {
 void favouritesListClicked(int row) {
     if (openProjectCount <= 0 || row < 1) return;
     clearSelection();
-    // Arming the symbol tool with favourite `row` belongs to symbol placement,
-    // which hooks in here.
+    armSymbolFromFavourites(row);
 }
 
 void dispatchCommand(int id) {

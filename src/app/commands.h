@@ -54,7 +54,8 @@ struct MenuLayout {
 };
 inline constexpr int recentSubmenuCaption = 264;
 const std::vector<MenuLayout>& menuBarLayout();
-// The canvas element, favourites, catalogue tree and text history menus.
+// The canvas element, favourites, catalogue tree and text history menus, in
+// the order of PopupMenu (base/ui.h).
 const std::vector<std::vector<CommandId>>& popupLayouts();
 // Toolbar buttons left to right, cmdNone for a separator.
 const std::vector<CommandId>& toolbarLayout();

@@ -8,6 +8,7 @@ DialogKeys dialogKeys(DialogId which) {
     case DialogId::Rectangle: return {cmdRectangleWindowOk, cmdRectangleWindowCancel, cmdRectangleWindowHelp};
     case DialogId::Text: return {cmdTextWindowOk, cmdTextWindowCancel, cmdTextWindowHelp};
     case DialogId::NewProject: return {cmdNewProjectOk, cmdNewProjectCancel, cmdNewProjectHelp};
+    case DialogId::Symbol: return {cmdSymbolWindowOk, cmdSymbolWindowCancel, cmdSymbolWindowHelp};
     case DialogId::Count: break;
     }
     return {cmdNone, cmdNone, cmdNone};

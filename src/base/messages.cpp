@@ -35,6 +35,11 @@ void fatalReport(FatalReport report, const std::string& name) {
     uiTerminate();
 }
 
+void noticeReport(FatalReport report, const std::string& name) {
+    ReportText t = fatalReportText(report, name);
+    showMessage(t.title, t.text, msgNotice);
+}
+
 void busyBox(const std::string& mode) {
     if (mode == "uhr") {
         if (uiBusyBoxIsOpen()) return;

@@ -78,6 +78,12 @@ void uiSetMenuItemEnabled(CommandId id, bool enabled);
 void uiSetToolButtonEnabled(CommandId id, bool enabled);
 void uiSetMenuItemCaption(CommandId id, const std::string& caption);
 
+// The pop-up menus, in the order of the command table's pop-up layouts; their
+// items are enabled and disabled by command id like the menu bar's.
+enum class PopupMenu { Element, Favourites, Catalogue, TextHistory };
+// Opens a pop-up menu at the pointer over the main window.
+void uiShowPopupMenu(PopupMenu which);
+
 // The open-projects list of the main window.
 void uiProjectListAppend(const std::string& name);   // appends a row and selects it
 void uiProjectListRemove(const std::string& name);   // removes the first row with this text

@@ -7,6 +7,7 @@
 #include "render/renderer.h"
 #include "canvas/tools.h"
 #include "canvas/tool_windows.h"
+#include "canvas/symbols.h"
 #include "library/catalogue.h"
 #include "project/lifecycle.h"
 #include "project/undo.h"
@@ -20,6 +21,7 @@ void resetCanvas() {
     canvas = CanvasState{};
     textTool = TextToolState{};
     resetToolWindows();
+    resetSymbols();
 }
 
 void clearSelection() {
@@ -115,6 +117,13 @@ void startFrameSelection() {
     canvas.toolMode = toolFrameSelect;
 }
 
+void openSymbolTool() {
+    clearSelection();
+    uiShowCanvas(CanvasPicture::Page);
+    canvas.toolMode = toolIdle;
+    openSymbolWindow();
+}
+
 void startPointer() {
     canvas.toolMode = toolPointer;
     uiSetStatus(1, " " + lang(361));
@@ -145,6 +154,9 @@ void openRectangleTool() {
 
 void leaveTool() {
     canvas.toolMode = toolIdle;
+    // Escape gives up the step under way: a first point set before it would
+    // otherwise complete the next shape from a place the user abandoned.
+    canvas.firstPointSet = 0;
     canvas.previewShown = 0;
     const bool open = openProjectCount > 0;
     uiShowCanvas(open ? CanvasPicture::Page : CanvasPicture::Empty);
@@ -178,6 +190,12 @@ void canvasPass(bool mainActive, int x, int y) {
     case toolRectangle: rectanglePreview(); break;
     case toolPoint: pointPreview(); break;
     case toolText: textPreview(); break;
+    case toolPlaceSymbol: placeSymbolPreview(); break;
+    case toolMoveLine: moveLinePreview(); break;
+    case toolMoveRectangle: moveRectanglePreview(); break;
+    case toolMovePoint: movePointPreview(); break;
+    case toolMoveText: moveTextPreview(); break;
+    case toolMoveSymbol: moveSymbolPreview(); break;
     default: break;  // the other modes' previews hook in here
     }
 }
@@ -194,6 +212,11 @@ void canvasLeftClick() {
     case toolRectangle: rectangleClick(); break;
     case toolPoint: pointClick(); break;
     case toolText: textClick(); break;
+    case toolPlaceSymbol: placeSymbolClick(); break;
+    case toolPointer: pointerPick(); break;
+    case toolMoveLine: case toolMoveRectangle: case toolMovePoint: case toolMoveText: case toolMoveSymbol:
+        dropMoved();
+        break;
     default: break;  // the other modes' left clicks hook in here
     }
 }
@@ -204,6 +227,8 @@ void canvasRightClick() {
     case toolLine: openToolWindow(openLineWindow); break;
     case toolRectangle: openToolWindow(openRectangleWindow); break;
     case toolText: openToolWindow(openTextWindow); break;
-    default: break;  // the pointer's and the symbol tool's right clicks hook in here
+    case toolPlaceSymbol: placeSymbolRightClick(); break;
+    case toolPointer: pointerMenu(); break;
+    default: break;
     }
 }

@@ -25,6 +25,8 @@ struct CanvasState {
     int secondX = 0, secondY = 0;
     int firstPointSet = 0;
     int hoveredNumber = 0;
+    int pickX = 0, pickY = 0;   // first point of the picked line or rectangle
+    int moveDX = 0, moveDY = 0; // snapped pointer minus the pick point, from the latest preview
     int previewShown = 0;     // displayImage holds a preview over the page
     int selectionActive = 0;  // a frame selection is shown
     int clipboardFull = 0;    // the element clipboard holds something to paste
@@ -95,6 +97,8 @@ void finishEdit();
 // The tool commands. The caller has checked that a project is open.
 void startFrameSelection();
 void startPointer();
+// Opens the symbol window, which arms the symbol tool.
+void openSymbolTool();
 void startPointTool();
 void startStraightLineTool();
 void openLineTool();

@@ -1,9 +1,69 @@
-// Pointer mode: the element under the pointer is shown in green.
+// Pointer mode: the element under the pointer is shown in green; a click
+// picks it up and a second click drops it where the pointer is, and the
+// element menu deletes it or places another copy of a symbol.
 #include "canvas/canvas.h"
+#include "canvas/symbols.h"
 #include "canvas/tools.h"
+#include "base/shell.h"
+#include "base/messages.h"
 #include "base/ui.h"
 #include "model/model.h"
+#include "project/lifecycle.h"
+#include "project/projectfile.h"
+#include "render/linestyle.h"
 #include "render/renderer.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The file of the last symbol whose highlight could not be drawn: told once,
+// not on every pass while the pointer rests on it.
+std::string reportedUnreadable;
+
+bool isBuiltIn(const std::string& kind) {
+    return kind == "Linie" || kind == "Rechteck" || kind == "Text" || kind == "Punkt";
+}
+
+// The first element of the shown page with the hovered number, or null.
+DrawingElement* hoveredElement() {
+    if (canvas.hoveredNumber == 0) return nullptr;
+    const std::string& currentPage = activeRecord().currentPage;
+    for (DrawingElement& e : activeList())
+        if (e.number == canvas.hoveredNumber && pageMatches(e.page, currentPage)) return &e;
+    return nullptr;
+}
+
+int clampToInt(long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+
+// The far corner of the picked line or rectangle, shifted with the pointer.
+int movedSecondX() { return clampToInt((long long)canvas.secondX + canvas.moveDX); }
+int movedSecondY() { return clampToInt((long long)canvas.secondY + canvas.moveDY); }
+
+void snapMove(int step) {
+    snapToStep(step, canvas.firstX, canvas.firstY);
+    canvas.moveDX = clampToInt((long long)canvas.firstX - canvas.pickX);
+    canvas.moveDY = clampToInt((long long)canvas.firstY - canvas.pickY);
+}
+
+void showPreview() {
+    uiShowCanvas(CanvasPicture::Display);
+    copyRaster(displayImage, pageImage);
+}
+
+// What every drop and the delete entry end with: the page drawn again (which
+// also renumbers it), Pointer mode back, the hint, and the undo step.
+void backToPointer(const std::string& hint) {
+    canvas.hoveredNumber = 0;
+    canvas.toolMode = toolIdle;
+    redrawPage();
+    canvas.toolMode = toolPointer;
+    uiSetStatus(1, hint);
+    finishEdit();
+}
+
+}  // namespace
 
 void pointerHover() {
     const int32_t cell = hitMapGet(canvas.pointerX, canvas.pointerY);
@@ -15,13 +75,146 @@ void pointerHover() {
         // The number first: it rules out nearly every element at the cost of
         // one comparison, the page text only for the few that remain.
         if (e.number != cell || !pageMatches(e.page, currentPage)) continue;
-        drawHighlighted(e, displayImage, colourGreen, pageFallbackFont());
+        std::string unreadable;
+        if (!drawHighlighted(e, displayImage, colourGreen, pageFallbackFont(), &unreadable)) {
+            // The last highlight stays: nothing half drawn, nothing hovered anew.
+            copyRaster(displayImage, pageImage);
+            if (unreadable != reportedUnreadable) {
+                reportedUnreadable = unreadable;
+                noticeReport(FatalReport::FileRead, unreadable);
+            }
+            return;
+        }
         canvas.hoveredNumber = e.number;
         found = true;
     }
     // A cell no element of the page answers to is as good as an empty one:
     // the highlight on screen and the element a click picks stay one.
     if (!found) return;
+    reportedUnreadable.clear();
     uiShowCanvas(CanvasPicture::Display);
     copyRaster(displayImage, pageImage);
+}
+
+void pointerPick() {
+    DrawingElement* found = hoveredElement();
+    if (!found) return;
+    const DrawingElement e = *found;
+    if (e.kind == "Linie" || e.kind == "Rechteck") {
+        canvas.pickX = e.x1;
+        canvas.pickY = e.y1;
+        canvas.secondX = e.x2;
+        canvas.secondY = e.y2;
+        const int step = numberFromLine(e.snapStep);
+        if (e.kind == "Linie") {
+            canvas.lineStep = step;
+            canvas.toolMode = toolMoveLine;
+        } else {
+            canvas.rectStep = step;
+            canvas.toolMode = toolMoveRectangle;
+        }
+    } else if (e.kind == "Text") {
+        canvas.textStep = numberFromLine(e.snapStep);
+        canvas.textContent = e.formOrText;
+        canvas.textFont = e.styleOrFont;
+        canvas.textSize = numberFromLine(e.sizeOrLibrary);
+        loadTextToolFont();
+        canvas.textVertical = e.variant == 1 ? 0 : 1;
+        if (canvas.textVertical == 1) buildTurnedText();
+        canvas.toolMode = toolMoveText;
+    } else if (e.kind == "Punkt") {
+        canvas.toolMode = toolMovePoint;
+    } else {
+        // A symbol whose files cannot be read stays where it is, in Pointer mode.
+        if (!loadElementSymbol(e.catalogName, e.kind, e.sizeOrLibrary, e.variant)) return;
+        canvas.toolMode = toolMoveSymbol;
+    }
+}
+
+void moveLinePreview() {
+    canvas.previewShown = 1;
+    snapMove(canvas.lineStep);
+    drawSolidLine(displayImage, canvas.firstX, canvas.firstY, movedSecondX(), movedSecondY(), colourRed);
+    showPreview();
+}
+
+void moveRectanglePreview() {
+    canvas.previewShown = 1;
+    snapMove(canvas.rectStep);
+    drawRectangleSides(displayImage, canvas.firstX, canvas.firstY, movedSecondX(), movedSecondY(), "Linie", colourRed);
+    showPreview();
+}
+
+void movePointPreview() { pointPreview(); }
+
+void moveTextPreview() { textPreview(); }
+
+void moveSymbolPreview() { placeSymbolPreview(); }
+
+void deletePicked() {
+    ElementList& list = activeList();
+    const std::string& currentPage = activeRecord().currentPage;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->number == canvas.hoveredNumber && pageMatches(it->page, currentPage)) {
+            list.erase(it);
+            return;
+        }
+    }
+}
+
+void dropMoved() {
+    int hint = 0;
+    switch (canvas.toolMode) {
+    case toolMoveLine:
+    case toolMoveRectangle:
+        // The line or rectangle keeps its record, its place in the list and its number.
+        if (DrawingElement* e = hoveredElement()) {
+            e->x1 = canvas.firstX;
+            e->y1 = canvas.firstY;
+            e->x2 = movedSecondX();
+            e->y2 = movedSecondY();
+        }
+        hint = canvas.toolMode == toolMoveLine ? 333 : 334;
+        break;
+    case toolMovePoint:
+        deletePicked();
+        placePointAtPointer();
+        hint = 335;
+        break;
+    case toolMoveText:
+        deletePicked();
+        placeTextAtPointer();
+        commitView();
+        hint = 336;
+        break;
+    case toolMoveSymbol:
+        deletePicked();
+        stampCurrentSymbol();
+        commitView();
+        hint = 332;
+        break;
+    default: return;
+    }
+    backToPointer(" " + lang(hint));
+}
+
+void pointerMenu() {
+    const DrawingElement* e = hoveredElement();
+    uiSetMenuItemEnabled(cmdPlaceAgain, e && !isBuiltIn(e->kind));
+    uiSetMenuItemEnabled(cmdDeleteElement, canvas.hoveredNumber != 0);
+    uiShowPopupMenu(PopupMenu::Element);
+}
+
+void deleteHoveredElement() {
+    if (activeSlot == 0 || canvas.hoveredNumber == 0) return;
+    deletePicked();
+    backToPointer(lang(383));
+}
+
+void placeAnotherCopy() {
+    if (activeSlot == 0) return;
+    const DrawingElement* found = hoveredElement();
+    if (!found || isBuiltIn(found->kind)) return;
+    const DrawingElement e = *found;
+    loadElementSymbol(e.catalogName, e.kind, e.sizeOrLibrary, e.variant);
 }

@@ -75,7 +75,7 @@ void pointPreview() {
     copyRaster(displayImage, pageImage);
 }
 
-void pointClick() {
+void placePointAtPointer() {
     snapDown10(canvas.firstX, canvas.firstY);
     canvas.firstX -= 1;
     canvas.firstY -= 1;
@@ -88,6 +88,10 @@ void pointClick() {
 
     for (long long y = canvas.firstY; y <= (long long)canvas.firstY + 2; ++y)
         for (long long x = canvas.firstX; x <= (long long)canvas.firstX + 2; ++x) hitMapWrite(x, y, canvas.lastAddedNumber);
+}
+
+void pointClick() {
+    placePointAtPointer();
     // The canvas is not refreshed here, but the display image takes the new
     // point at once: the next pass draws its preview over it and so shows it,
     // instead of showing the page from before the click once more.

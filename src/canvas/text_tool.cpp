@@ -100,7 +100,7 @@ void textPreview() {
     copyRaster(displayImage, pageImage);
 }
 
-void textClick() {
+void placeTextAtPointer() {
     snapToStep(canvas.textStep, canvas.firstX, canvas.firstY);
     PendingElement& p = canvas.pendingElement;
     p.kind = "Text";
@@ -125,6 +125,10 @@ void textClick() {
         insertPending(catalogName);
         writeCellBox(x, y, x + textTool.turnedText.width, y + textTool.turnedText.height, canvas.lastAddedNumber);
     }
+}
+
+void textClick() {
+    placeTextAtPointer();
     commitView();
     finishEdit();
 }

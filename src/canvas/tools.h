@@ -23,6 +23,10 @@ void pointPreview();
 void pointClick();
 void textPreview();
 void textClick();
+// The placing part of the point and text clicks (no commit of the view, no
+// undo step), shared with the drop of a moved point or text.
+void placePointAtPointer();
+void placeTextAtPointer();
 
 // Pointer mode's preview: every element of the shown page with the number in
 // the hit-map cell under the pointer is drawn in green over the page and
@@ -30,6 +34,23 @@ void textClick();
 // highlight stays on the canvas. Sets no previewShown: leaving the canvas
 // keeps the highlight.
 void pointerHover();
+
+// Pointer mode's clicks: the left click picks the hovered element up (a move
+// mode follows), the right click opens the element menu.
+void pointerPick();
+void pointerMenu();
+// The move modes: the picked element in red at the pointer, then dropped there.
+void moveLinePreview();
+void moveRectanglePreview();
+void movePointPreview();
+void moveTextPreview();
+void moveSymbolPreview();
+void dropMoved();
+// Removes the first element of the shown page whose number is hoveredNumber.
+void deletePicked();
+// The element menu's entries.
+void deleteHoveredElement();
+void placeAnotherCopy();
 
 // Loads textFontHandle from textFont at textSize; false when that font
 // cannot be loaded.

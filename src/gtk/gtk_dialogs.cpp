@@ -114,6 +114,7 @@ const GtkDialogView newProjectView = {newProjectBuild, newProjectSync, newProjec
 
 const GtkDialogView& viewOf(DialogId which) {
     if (which == DialogId::NewProject) return newProjectView;
+    if (which == DialogId::Symbol) return gtkSymbolDialogView();
     return gtkToolDialogView(which);
 }
 

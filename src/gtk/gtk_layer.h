@@ -69,8 +69,10 @@ bool gtkListRowAt(GtkWidget* view, const GdkEventButton* ev, int& row, std::stri
 void gtkBuildSideLists(GtkWidget* fixed);
 
 // The catalogue tree widget shared by the windows that show the symbol
-// catalogue: a tree view over an icon and a text column, with no headers.
+// catalogue: a tree view over an icon and a text column, with no headers, and
+// a hidden column holding each row's position among all rows (from 1).
 GtkWidget* makeCatalogueTree();
+inline constexpr int catalogueTreePositionColumn = 2;
 // Empties the tree and fills it from catalogueEntries: folders with the folder
 // icon, symbols with the symbol icon, nesting from order and level.
 void fillCatalogueTree(GtkWidget* tree);
@@ -89,6 +91,7 @@ struct GtkDialogView {
 };
 // Defined by the files that own the views.
 const GtkDialogView& gtkToolDialogView(DialogId which);  // line, rectangle, text
+const GtkDialogView& gtkSymbolDialogView();
 // A new dialog window at (x, y) of the given size, above the main window,
 // without a close box, its Return, Escape and F1 keys bound to the dialog's
 // command ids (the view's pull runs first).

@@ -145,7 +145,7 @@ void uiProjectListRename(const std::string& from, const std::string& to) {
 }
 
 GtkWidget* makeCatalogueTree() {
-    GtkTreeStore* store = gtk_tree_store_new(2, GDK_TYPE_PIXBUF, G_TYPE_STRING);
+    GtkTreeStore* store = gtk_tree_store_new(3, GDK_TYPE_PIXBUF, G_TYPE_STRING, G_TYPE_INT);
     GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
     gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
@@ -171,7 +171,8 @@ void fillCatalogueTree(GtkWidget* tree) {
         GtkTreeIter* parent = rows[i].parent < 0 ? nullptr : &iters[size_t(rows[i].parent)];
         gtk_tree_store_append(store, &iters[i], parent);
         gtk_tree_store_set(store, &iters[i], 0, rows[i].folder ? folder : symbol, 1,
-                           catalogueEntries[rows[i].entry].Bezeichnung.c_str(), -1);
+                           catalogueEntries[rows[i].entry].Bezeichnung.c_str(), catalogueTreePositionColumn,
+                           int(i + 1), -1);
     }
     if (folder) g_object_unref(folder);
     if (symbol) g_object_unref(symbol);

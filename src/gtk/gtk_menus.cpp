@@ -158,3 +158,9 @@ void uiSetMenuItemCaption(CommandId id, const std::string& caption) {
     auto it = gtk.menuCaptionLabels.find(id);
     if (it != gtk.menuCaptionLabels.end()) gtk_label_set_text(GTK_LABEL(it->second), caption.c_str());
 }
+
+void uiShowPopupMenu(PopupMenu which) {
+    const size_t i = size_t(which);
+    if (i >= gtk.popups.size()) return;
+    gtk_menu_popup(GTK_MENU(gtk.popups[i]), nullptr, nullptr, nullptr, nullptr, 3, gtk_get_current_event_time());
+}

@@ -203,19 +203,26 @@ constexpr long long maskFirstRead = 64 * 1024;
 // read at once; beyond it (a damaged file), each visible row on its own.
 constexpr long long maskValuesReadAtOnce = 1LL << 20;
 
+// A mask file that cannot be read leaves the symbol through this, so that the
+// caller decides between the fatal report and a notice.
+struct UnreadableMask {
+    std::string path;
+};
+[[noreturn]] void maskUnreadable(const std::string& path) { throw UnreadableMask{path}; }
+
 void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour) {
     const std::string path = symbolMaskPath(e.sizeOrLibrary.empty() ? std::string("original") : e.sizeOrLibrary,
                                             e.kind, e.variant);
     MaskFile file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file.fd < 0) fatalFileRead(path);
+    if (file.fd < 0) maskUnreadable(path);
     static std::vector<uint8_t> start(maskFirstRead);
     const long long got = readAt(file.fd, start.data(), maskFirstRead, 0);
-    if (got < 0) fatalFileRead(path);  // a folder, for example
+    if (got < 0) maskUnreadable(path);  // a folder, for example
     long long fileBytes = got;
     if (got == maskFirstRead) {
         struct stat st;
-        if (::fstat(file.fd, &st) != 0) fatalFileRead(path);
+        if (::fstat(file.fd, &st) != 0) maskUnreadable(path);
         fileBytes = std::max<long long>(st.st_size, got);
     }
 
@@ -241,7 +248,7 @@ void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn, uin
             if (from + bytes <= got || fileBytes == got) {
                 if (got > from) std::memcpy(out, start.data() + from, size_t(std::min(got - from, bytes)));
             } else if (readAt(file.fd, out, bytes, from) < 0) {
-                fatalFileRead(path);
+                maskUnreadable(path);
             }
             for (long long i = 0; i < count; ++i) out[i] = le32s(reinterpret_cast<const uint8_t*>(out + i));
         };
@@ -285,10 +292,17 @@ void drawElement(const DrawingElement& element, Raster& target, bool hitsOn, con
     else if (isKeyword(kind, "Punkt")) drawPointElement(element, target, hitsOn);
     else if (isKeyword(kind, "Rechteck")) drawRectangleElement(element, target, hitsOn);
     else if (isKeyword(kind, "Text")) drawTextElement(element, target, hitsOn, colourBlack, fallback);
-    else drawSymbolElement(element, target, hitsOn, colourBlack);
+    else {
+        try {
+            drawSymbolElement(element, target, hitsOn, colourBlack);
+        } catch (const UnreadableMask& m) {
+            fatalFileRead(m.path);
+        }
+    }
 }
 
-void drawHighlighted(const DrawingElement& e, Raster& target, uint32_t colour, const FallbackFont& fallback) {
+bool drawHighlighted(const DrawingElement& e, Raster& target, uint32_t colour, const FallbackFont& fallback,
+                     std::string* unreadableFile) {
     const std::string& kind = e.kind;
     if (isKeyword(kind, "Linie")) {
         drawSolidLine(target, e.x1, e.y1, e.x2, e.y2, colour);
@@ -299,8 +313,15 @@ void drawHighlighted(const DrawingElement& e, Raster& target, uint32_t colour, c
     } else if (isKeyword(kind, "Text")) {
         drawTextElement(e, target, false, colour, fallback);
     } else {
-        drawSymbolElement(e, target, false, colour);
+        try {
+            drawSymbolElement(e, target, false, colour);
+        } catch (const UnreadableMask& m) {
+            if (!unreadableFile) fatalFileRead(m.path);
+            *unreadableFile = m.path;
+            return false;
+        }
     }
+    return true;
 }
 
 static FallbackFont pageFallback;

@@ -37,8 +37,11 @@ void drawElement(const DrawingElement& element, Raster& target, bool hitsOn, con
 // rectangle sides solid whatever their style or form, a point as its 3 x 3
 // square, texts and symbols exactly as drawElement draws them (same font
 // fallback, same turning with its white box, same mask file and fatal
-// reports). Records no hit cell and changes no element.
-void drawHighlighted(const DrawingElement& element, Raster& target, uint32_t colour, const FallbackFont& fallback);
+// reports). Records no hit cell and changes no element. Given
+// `unreadableFile`, a symbol whose mask cannot be read is not fatal: its path
+// comes back there with false, and the target may hold part of the symbol.
+bool drawHighlighted(const DrawingElement& element, Raster& target, uint32_t colour, const FallbackFont& fallback,
+                     std::string* unreadableFile = nullptr);
 
 // Path of a symbol's mask file under the symbol folder.
 std::string symbolMaskPath(const std::string& library, const std::string& kind, int32_t variant);

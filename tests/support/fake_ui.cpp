@@ -1,6 +1,7 @@
 #include "fake_ui.h"
 #include <stdexcept>
 #include "canvas/tool_windows.h"
+#include "canvas/symbols.h"
 #include "project/new_project_dialog.h"
 #include "render/raster.h"
 #include "render/renderer.h"
@@ -61,6 +62,7 @@ static DialogFrame* frameOf(DialogId which) {
     case DialogId::Rectangle: return &toolWindows.rectangle.frame;
     case DialogId::Text: return &toolWindows.text.frame;
     case DialogId::NewProject: return &newProjectDialog.frame;
+    case DialogId::Symbol: return &symbolWindow.frame;
     case DialogId::Count: break;
     }
     return nullptr;
@@ -74,12 +76,12 @@ bool uiDialogCreate(DialogId which) {
     d.x = f ? f->x : 0;
     d.y = f ? f->y : 0;
     showDialog(which);
-    if (which == DialogId::Text || which == DialogId::NewProject) ++d.focused;
+    if (which == DialogId::Text || which == DialogId::NewProject || which == DialogId::Symbol) ++d.focused;
     return true;
 }
 void uiDialogShow(DialogId which) {
     showDialog(which);
-    if (which == DialogId::Text) ++fakeUi.dialog(which).focused;
+    if (which == DialogId::Text || which == DialogId::Symbol) ++fakeUi.dialog(which).focused;
 }
 void uiDialogHide(DialogId which) {
     FakeUi::Dialog& d = fakeUi.dialog(which);
@@ -207,3 +209,5 @@ void uiProjectListRename(const std::string& from, const std::string& to) {
 }
 
 void uiShowAbout(const std::string&, const std::string&, const std::string&) { ++fakeUi.aboutShown; }
+
+void uiShowPopupMenu(PopupMenu which) { fakeUi.popupsShown.push_back(which); }

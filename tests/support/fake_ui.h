@@ -49,6 +49,7 @@ struct FakeUi {
     bool eventLoopRan = false;
     std::vector<RecentItem> recentAtStart;
     std::map<int, bool> menuEnabled, toolEnabled;
+    std::vector<PopupMenu> popupsShown;    // pop-up menus opened, in order
     std::map<int, std::string> menuCaption;
     // File choosers: answers in order; "" = cancelled. The calls are logged.
     std::deque<std::string> openFileAnswers, saveFileAnswers;

@@ -18,9 +18,8 @@ namespace {
 // have no handler so far. Each leaves this list when its feature lands.
 const std::set<int> notYetBuilt = {
     cmdNotes, cmdCut, cmdCopy, cmdPaste, cmdDelete, cmdGoToPage, cmdNewPage, cmdDeletePage, cmdCopyPage,
-    cmdSymbolTool, cmdSettings, cmdRemoveFavourite, cmdNewSubfolder, cmdDeleteFolder, cmdNewTopFolder,
-    cmdMarkForMove, cmdMoveHere, cmdAddText, cmdRemoveText, cmdDeleteElement, cmdPlaceAgain, cmdPreviousPage,
-    cmdNextPage,
+    cmdSettings, cmdRemoveFavourite, cmdNewSubfolder, cmdDeleteFolder, cmdNewTopFolder,
+    cmdMarkForMove, cmdMoveHere, cmdAddText, cmdRemoveText, cmdPreviousPage, cmdNextPage,
 };
 
 std::vector<int> reachableIds() {

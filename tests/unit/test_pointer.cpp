@@ -293,14 +293,24 @@ TEST_F(Hover, OnlyThePointerModeHighlights) {
     EXPECT_EQ(canvas.hoveredNumber, 0);
 }
 
-TEST_F(Hover, MissingMaskFileEndsTheProgram) {
-    showPage({element("kreuz", 99, 100, 0, 0, "", "", "pruef")});
+TEST_F(Hover, MissingMaskFileIsToldOnceAndChangesNothing) {
+    showPage({element("lampe", 200, 200, 0, 0, "", "", "original"), element("kreuz", 99, 100, 0, 0, "", "", "pruef")});
+    move(205, 205);  // the lamp lights up first
+    ASSERT_EQ(canvas.hoveredNumber, 1);
     const std::string path = shell.symbolFolder + "pruef/kreuz/1.lst";
     ASSERT_EQ(std::remove(path.c_str()), 0);
     fakeUi.messages.clear();
-    EXPECT_THROW(move(100, 101), ProgramEnded);
+    const ElementList before = activeList();
+    const Raster page = pageImage;
+    move(100, 101);
+    move(100, 100);  // resting on it asks no second time
     ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].kind, 306);
     EXPECT_NE(fakeUi.messages[0].text.find(path), std::string::npos);
+    EXPECT_EQ(canvas.hoveredNumber, 1);  // the lamp is still what a click picks
+    EXPECT_TRUE(samePixels(pageImage, page));
+    EXPECT_TRUE(samePixels(displayImage, page));
+    EXPECT_EQ(activeList().size(), before.size());
 }
 
 }  // namespace

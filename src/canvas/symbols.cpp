@@ -1,0 +1,363 @@
+#include "canvas/symbols.h"
+#include "canvas/canvas.h"
+#include "base/messages.h"
+#include "base/shell.h"
+#include "base/ui.h"
+#include "library/catalogue.h"
+#include "project/projectfile.h"
+#include "render/renderer.h"
+#include "settings/preferences.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+SymbolState symbols;
+SymbolWindowState symbolWindow;
+
+void resetSymbols() {
+    symbols = SymbolState{};
+    symbolWindow = SymbolWindowState{};
+}
+
+std::string symbolFolderOf(const std::string& library, const std::string& name) {
+    return shell.symbolFolder + library + "/" + name + "/";
+}
+
+namespace {
+
+// A mask file larger than this is not a symbol but a damaged file: reading it
+// whole would only exhaust the memory.
+constexpr long long maxMaskBytes = 64LL << 20;
+
+bool readWholeFile(const std::string& path, std::string& bytes, long long limit) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    struct stat st;
+    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) {
+        std::fclose(f);
+        return false;
+    }
+    bytes.assign(size_t(st.st_size), '\0');
+    const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    bytes.resize(got);
+    return ok;
+}
+
+int32_t le32s(const unsigned char* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+// An element with no library is drawn from "original"; its files are read from there too.
+std::string libraryFolderName(const std::string& library) { return library.empty() ? "original" : library; }
+
+struct LoadedVariant {
+    int32_t count = 0;
+    Raster picture;
+    SymbolMask mask;
+};
+
+// Reads what one variant needs into `out` (the count only when asked); on a
+// file that cannot be read the user is told which, and false comes back.
+bool loadVariantFiles(const std::string& name, const std::string& library, int32_t variant, bool withCount,
+                      LoadedVariant& out) {
+    const std::string folder = symbolFolderOf(libraryFolderName(library), name);
+    std::string failed;
+    if (withCount && !readVariantCount(folder + name + ".txt", out.count, failed)) {
+        noticeReport(FatalReport::FileRead, failed);
+        return false;
+    }
+    const std::string picture = folder + std::to_string(variant) + "000.bmp";
+    if (!loadImageFile(picture, out.picture)) {
+        noticeReport(FatalReport::ImageLoad, picture);
+        return false;
+    }
+    if (!readSymbolMask(folder + std::to_string(variant) + ".lst", out.mask, failed)) {
+        noticeReport(FatalReport::FileRead, failed);
+        return false;
+    }
+    return true;
+}
+
+void makeCurrent(const std::string& name, const std::string& library, int32_t variant, LoadedVariant& v,
+                 const std::string& catalogName) {
+    symbols.currentSymbolName = name;
+    symbols.currentSymbolLibrary = library;
+    symbols.variantCount = v.count;
+    symbols.currentVariant = variant;
+    symbols.currentCatalogName = catalogName;
+    symbols.symbolPreviewImage = std::move(v.picture);
+    symbols.symbolMask = std::move(v.mask);
+}
+
+void armPlaceSymbol(const std::string& hint) {
+    uiSetStatus(1, hint);
+    canvas.secondX = canvas.secondY = 0;
+    canvas.toolMode = toolPlaceSymbol;
+}
+
+}  // namespace
+
+bool readVariantCount(const std::string& path, int32_t& count, std::string& failedFile) {
+    std::string bytes;
+    if (!readWholeFile(path, bytes, maxMaskBytes)) {
+        failedFile = path;
+        return false;
+    }
+    const size_t end = bytes.find_first_of("\r\n");
+    count = numberFromLine(std::string_view(bytes).substr(0, end));
+    return true;
+}
+
+bool readSymbolMask(const std::string& path, SymbolMask& mask, std::string& failedFile) {
+    std::string bytes;
+    if (!readWholeFile(path, bytes, maxMaskBytes)) {
+        failedFile = path;
+        return false;
+    }
+    // A file cut short anywhere reads its missing bytes as zero.
+    bytes.resize(std::max<size_t>(8, (bytes.size() + 3) / 4 * 4), '\0');
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    mask.width = le32s(p);
+    mask.height = le32s(p + 4);
+    mask.values.resize((bytes.size() - 8) / 4);
+    for (size_t i = 0; i < mask.values.size(); ++i) mask.values[i] = le32s(p + 8 + 4 * i);
+    return true;
+}
+
+bool armSymbolFromCatalogue(int position) {
+    const CatalogueEntry* entry = nullptr;
+    for (const CatalogueEntry& e : catalogueEntries) {
+        if (e.Platzierung == position && e.Ordner == 0) {
+            entry = &e;
+            break;
+        }
+    }
+    if (!entry) {
+        uiSetStatus(1, "");
+        return false;
+    }
+    const CatalogueEntry chosen = *entry;  // the message below may run events
+    LoadedVariant v;
+    if (!loadVariantFiles(chosen.Datei, chosen.Library, 1, true, v)) return false;
+    makeCurrent(chosen.Datei, chosen.Library, 1, v, chosen.Bezeichnung);
+    armPlaceSymbol(" Objekt:  " + chosen.Bezeichnung);
+    return true;
+}
+
+bool armSymbolFromFavourites(int position) {
+    const FavouriteEntry* found = nullptr;
+    for (const FavouriteEntry& f : favouriteEntries) {
+        if (f.Platzierung == position) {
+            found = &f;
+            break;
+        }
+    }
+    if (!found) {
+        uiSetStatus(1, "");
+        return false;
+    }
+    const FavouriteEntry favourite = *found;
+    // The placed copy is named after the symbol's catalogue entry; without
+    // one the last entry stands in, and with no catalogue at all the
+    // favourite's own name.
+    std::string catalogName = favourite.Bezeichnung;
+    if (!catalogueEntries.empty()) catalogName = catalogueEntries.back().Bezeichnung;
+    for (const CatalogueEntry& e : catalogueEntries) {
+        if (e.Datei == favourite.Datei && e.Library == favourite.Library) {
+            catalogName = e.Bezeichnung;
+            break;
+        }
+    }
+    LoadedVariant v;
+    if (!loadVariantFiles(favourite.Datei, favourite.Library, 1, true, v)) return false;
+    makeCurrent(favourite.Datei, favourite.Library, 1, v, catalogName);
+    armPlaceSymbol(" Objekt:  " + favourite.Bezeichnung);
+    return true;
+}
+
+bool loadElementSymbol(const std::string& catalogName, const std::string& name, const std::string& library,
+                       int32_t variant) {
+    LoadedVariant v;
+    if (!loadVariantFiles(name, library, variant, true, v)) return false;
+    // A symbol the catalogue no longer knows keeps the element's own name.
+    std::string entryName = findCatalogEntry(name, library);
+    if (entryName.empty()) entryName = catalogName;
+    makeCurrent(name, library, variant, v, entryName);
+    armPlaceSymbol(" Objekt: " + catalogName);
+    return true;
+}
+
+bool loadSymbolVariant(int32_t variant) {
+    LoadedVariant v;
+    if (!loadVariantFiles(symbols.currentSymbolName, symbols.currentSymbolLibrary, variant, false, v)) return false;
+    symbols.currentVariant = variant;
+    symbols.symbolPreviewImage = std::move(v.picture);
+    symbols.symbolMask = std::move(v.mask);
+    return true;
+}
+
+void placeSymbolPreview() {
+    canvas.previewShown = 1;
+    snapDown10(canvas.firstX, canvas.firstY);
+    blitRaster(displayImage, symbols.symbolPreviewImage, canvas.firstX, canvas.firstY);
+    uiShowCanvas(CanvasPicture::Display);
+    copyRaster(displayImage, pageImage);
+}
+
+void stampCurrentSymbol() {
+    snapDown10(canvas.firstX, canvas.firstY);
+    const SymbolMask& m = symbols.symbolMask;
+    const long long left = canvas.firstX, top = canvas.firstY;
+    // Only the mask's set pixels go onto the page; the values run on past the
+    // box when the file holds more than width x height of them.
+    if (m.width > 0) {
+        const long long w = m.width;
+        for (size_t i = 0; i < m.values.size(); ++i) {
+            if (m.values[i] != 1) continue;
+            const long long x = left + (long long)i % w, y = top + (long long)i / w;
+            if (x >= 0 && y >= 0 && x < pageImage.width && y < pageImage.height) setPixel(pageImage, int(x), int(y), colourBlack);
+        }
+    }
+
+    PendingElement& p = canvas.pendingElement;
+    p.kind = symbols.currentSymbolName;
+    p.variant = symbols.currentVariant;
+    p.snapStep.clear();
+    p.formOrText.clear();
+    p.styleOrFont.clear();
+    p.sizeOrLibrary = symbols.currentSymbolLibrary;
+    canvas.secondX = canvas.secondY = 0;
+    insertPending(symbols.currentCatalogName);
+
+    // The whole box belongs to the symbol, transparent pixels included.
+    const long long x0 = std::max(left, 0LL), y0 = std::max(top, 0LL);
+    const long long x1 = std::min(left + (long long)m.width, (long long)hitMapWidth);
+    const long long y1 = std::min(top + (long long)m.height, (long long)hitMapHeight);
+    for (long long y = y0; y < y1; ++y)
+        for (long long x = x0; x < x1; ++x) hitMapCells[y][x] = canvas.lastAddedNumber;
+}
+
+void placeSymbolClick() {
+    stampCurrentSymbol();
+    commitView();
+    finishEdit();
+}
+
+void placeSymbolRightClick() {
+    const int32_t next = symbols.currentVariant >= symbols.variantCount ? 1 : symbols.currentVariant + 1;
+    loadSymbolVariant(next);
+}
+
+bool recolourSymbolGrid(uint32_t colour, std::string& failedFile) {
+    const std::vector<CatalogueEntry> entries = catalogueEntries;
+    for (const CatalogueEntry& e : entries) {
+        if (isBuiltInName(e.Datei) || e.Ordner == 1) continue;
+        const std::string folder = symbolFolderOf(e.Library, e.Datei);
+        int32_t count = 0;
+        if (!readVariantCount(folder + e.Datei + ".txt", count, failedFile)) return false;
+        for (int32_t v = 1; v <= count; ++v) {
+            for (int channel = 0; channel < 2; ++channel) {
+                // "000" pictures test the red of a pixel, "001" pictures the green.
+                const std::string path = folder + std::to_string(v) + (channel == 0 ? "000.bmp" : "001.bmp");
+                Raster picture;
+                if (!loadImageFile(path, picture)) {
+                    failedFile = path;
+                    return false;
+                }
+                for (int y = 0; y < picture.height; y += 10)
+                    for (int x = 0; x < picture.width; x += 10)
+                        if (picture.at(x, y)[channel] < 235) setPixel(picture, x, y, colour);
+                if (!saveBmp(path, picture)) {
+                    failedFile = path;
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// ---- the symbol window ----
+
+namespace {
+
+constexpr const char* windowGroup = "Fenster Alle Objekte";
+
+void backToPage() { commitView(); }
+
+}  // namespace
+
+void openSymbolWindow() {
+    takeBackPreview();
+    canvas.toolMode = toolIdle;
+    uiSetStatus(1, "");
+    if (symbolWindow.frame.exists) {
+        dialogShowAgain(DialogId::Symbol, symbolWindow.frame);
+        return;
+    }
+    DialogFrame& frame = symbolWindow.frame;
+    PreferencesFile pf;
+    if (openPreferences(pf)) {
+        selectGroup(pf, windowGroup);
+        frame.positionPreference = int(readInteger(pf, "Position", 1));
+        if (frame.positionPreference == 1) {
+            frame.x = int(readInteger(pf, "Anfang_x", 0));
+            frame.y = int(readInteger(pf, "Anfang_y", 0));
+        } else {
+            frame.x = frame.y = 100;
+        }
+        closePreferences(pf);
+    } else {
+        // The window can open where it opens by default; ending the program
+        // here would lose the unsaved projects.
+        noticeReport(FatalReport::FileRead, shell.preferencesFile);
+        frame.positionPreference = 1;
+        frame.x = frame.y = 0;
+    }
+    symbolWindow.selectedPosition = 0;
+    dialogCreate(DialogId::Symbol, frame);
+}
+
+void symbolWindowOk() {
+    if (!symbolWindow.frame.shown) return;
+    if (symbolWindow.selectedPosition > 0) armSymbolFromCatalogue(symbolWindow.selectedPosition);
+    dialogHide(DialogId::Symbol, symbolWindow.frame);
+    backToPage();
+}
+
+void symbolWindowCancel() {
+    if (!symbolWindow.frame.shown) return;
+    dialogHide(DialogId::Symbol, symbolWindow.frame);
+    canvas.toolMode = toolIdle;
+    backToPage();
+}
+
+void symbolWindowClose() {
+    if (!symbolWindow.frame.exists) return;
+    int x = 0, y = 0;
+    uiDialogPosition(DialogId::Symbol, x, y);
+    PreferencesFile pf;
+    bool written = openPreferences(pf);
+    if (written) {
+        selectGroup(pf, windowGroup);
+        writeInteger(pf, "Anfang_x", x);
+        writeInteger(pf, "Anfang_y", y);
+        written = closePreferences(pf);
+    }
+    // The position is a convenience: not keeping it is no reason to lose work.
+    if (!written) noticeReport(FatalReport::FileWrite, shell.preferencesFile);
+    dialogDestroy(DialogId::Symbol, symbolWindow.frame);
+    canvas.toolMode = toolIdle;
+    uiSetStatus(1, "");
+    backToPage();
+}
+
+void symbolWindowRowActivated() {
+    if (!symbolWindow.frame.shown || symbolWindow.selectedPosition <= 0) return;
+    armSymbolFromCatalogue(symbolWindow.selectedPosition);
+    if (canvas.toolMode == toolPlaceSymbol) dialogHide(DialogId::Symbol, symbolWindow.frame);
+}

@@ -1,0 +1,89 @@
+// Library symbols on the canvas: the current symbol (its files, its variant,
+// the catalogue entry it came from), the ways of arming the symbol tool with
+// it, the tool's preview and clicks, the symbol window, and the repainting of
+// the grid dots inside the symbol pictures.
+//
+// A symbol S of library L lives in the folder symbolFolder + L + "/" + S + "/":
+// S + ".txt" (first line: the number of variants), and per variant v the
+// picture v + "000.bmp" shown while placing, a second picture v + "001.bmp"
+// and the pixel mask v + ".lst" that is stamped onto the page.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "base/dialog.h"
+#include "model/model.h"
+#include "render/raster.h"
+
+struct SymbolState {
+    std::string currentSymbolName;     // the symbol's folder; an element's kind
+    std::string currentSymbolLibrary;  // an element's sizeOrLibrary
+    int32_t variantCount = 0;
+    int32_t currentVariant = 1;
+    // The catalogue name a placed copy takes: the Bezeichnung of the
+    // catalogue entry the arming left current.
+    std::string currentCatalogName;
+    Raster symbolPreviewImage;
+    SymbolMask symbolMask;
+};
+extern SymbolState symbols;
+
+// The folder of a symbol, ending in "/".
+std::string symbolFolderOf(const std::string& library, const std::string& name);
+
+// The files of one variant, read without touching the current symbol.
+// Each answers false and names the file it could not read in `failedFile`.
+bool readVariantCount(const std::string& path, int32_t& count, std::string& failedFile);
+// Width, height and every value up to the end of the file: a value cut short
+// is completed with zero bytes, values beyond width x height are kept.
+bool readSymbolMask(const std::string& path, SymbolMask& mask, std::string& failedFile);
+
+// The arming operations. On success the symbol becomes current, its hint
+// goes into status field 1, the second point is reset and the tool is
+// PlaceSymbol. A file that cannot be read is told in a message naming it,
+// and nothing changes (the tool stays as it was).
+// `position` counts catalogue rows from 1; folder rows arm nothing and clear
+// the hint.
+bool armSymbolFromCatalogue(int position);
+// `position` counts favourites rows from 1.
+bool armSymbolFromFavourites(int position);
+// A symbol on the page, to be moved or placed again: `catalogName` is the
+// element's own, shown in the hint and kept when the catalogue no longer
+// knows the symbol.
+bool loadElementSymbol(const std::string& catalogName, const std::string& name, const std::string& library,
+                       int32_t variant);
+// Picture and mask of variant `variant` of the current symbol.
+bool loadSymbolVariant(int32_t variant);
+
+// The symbol tool on the canvas.
+void placeSymbolPreview();
+void placeSymbolClick();
+// The next variant; after the last (or with no usable count) variant 1.
+void placeSymbolRightClick();
+// Stamps the current symbol at the snapped pointer into the page image and
+// the hit map and adds its element; the placing click and the drop of a
+// moved symbol share it.
+void stampCurrentSymbol();
+
+// Repaints the grid dots of every catalogue symbol's pictures in `colour`:
+// in the "000" pictures every grid-position pixel whose red is below 235, in
+// the "001" pictures those whose green is below 235. False at the first file
+// that cannot be read or written, named in `failedFile`.
+bool recolourSymbolGrid(uint32_t colour, std::string& failedFile);
+
+// ---- the symbol window ----
+struct SymbolWindowState {
+    DialogFrame frame;
+    int selectedPosition = 0;   // the selected tree row counted from 1 over all rows; 0 = none
+};
+extern SymbolWindowState symbolWindow;
+
+// The symbol command (the caller has cleared the selection and shown the page).
+void openSymbolWindow();
+void symbolWindowOk();
+void symbolWindowCancel();
+void symbolWindowClose();
+// A double click on a row (its position in selectedPosition).
+void symbolWindowRowActivated();
+
+void resetSymbols();
