@@ -7,6 +7,9 @@
 #include "app/startup.h"
 #include "canvas/canvas.h"
 #include "canvas/tools.h"
+#include "canvas/symbols.h"
+#include "library/catalogue.h"
+#include "project/undo.h"
 #include "fake_ui.h"
 #include "model/model.h"
 #include "project/lifecycle.h"
@@ -311,6 +314,220 @@ TEST_F(Hover, MissingMaskFileIsToldOnceAndChangesNothing) {
     EXPECT_TRUE(samePixels(pageImage, page));
     EXPECT_TRUE(samePixels(displayImage, page));
     EXPECT_EQ(activeList().size(), before.size());
+}
+
+// ---- Pick, move, drop, delete and another copy ---------------------------------
+
+struct Move : Hover {
+    void SetUp() override {
+        Hover::SetUp();
+        // The cross gets the rest of a symbol's files, in three variants.
+        const std::string folder = shell.symbolFolder + "pruef/kreuz/";
+        writeTextFile(folder + "kreuz.txt", "3\n");
+        for (int v = 1; v <= 3; ++v) {
+            ASSERT_TRUE(saveBmp(folder + std::to_string(v) + "000.bmp", makeRaster(3, 3, rgbColour(v, 50, 50))));
+            if (v > 1) writeMask("pruef", "kreuz", v, maskBytes({3, 3, 1, 0, 1, 0, 1, 0, 1, 0, 1}));
+        }
+        canvas.textFont = "DejaVu Sans";
+        fakeUi.messages.clear();
+    }
+    static void click(int x, int y) {
+        move(x, y);
+        canvasLeftClick();
+    }
+    static std::vector<int32_t> numbersOfPage() {
+        std::vector<int32_t> n;
+        for (const DrawingElement& e : activeList())
+            if (e.page == 1) n.push_back(e.number);
+        return n;
+    }
+    static std::vector<int> coords(const DrawingElement& e) { return {e.x1, e.y1, e.x2, e.y2}; }
+};
+
+TEST_F(Move, EveryKindIsPickedShownInRedAndDroppedByItsRules) {
+    struct Case {
+        const char* name;
+        DrawingElement e;
+        int hx, hy;      // a pixel of the element
+        int mode;        // the move mode a pick enters
+        int tx, ty;      // where the pointer drops it
+        std::vector<int> want;
+        bool keepsRecord;  // a line or rectangle keeps its record and number
+        int hint;
+    };
+    const Case cases[] = {
+        {"dotted line", element("Linie", 20, 20, 60, 20, "gerade", "PunktPunkt", "", 1), 40, 20, toolMoveLine, 103,
+         58, {100, 60, 140, 60}, true, 333},
+        {"rectangle on step 5", element("Rechteck", 200, 150, 300, 250, "gerade", "StrichStrich"), 200, 200,
+         toolMoveRectangle, 403, 302, {405, 300, 505, 400}, true, 334},
+        {"point", element("Punkt", 299, 299), 300, 300, toolMovePoint, 433, 457, {429, 449, 0, 0}, false, 335},
+        {"text", element("Text", 500, 100, 0, 0, "K1", "DejaVu Sans", "12"), 502, 105, toolMoveText, 312, 418,
+         {310, 420, 0, 0}, false, 336},
+        {"symbol", element("kreuz", 99, 100, 0, 0, "", "", "pruef", 2), 100, 101, toolMoveSymbol, 157, 243,
+         {150, 240, 0, 0}, false, 332},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawingElement e = c.e;
+        e.snapStep = e.kind == "Rechteck" || e.kind == "Text" ? "5" : "10";
+        // Two more elements round the moved one in the list, away from it on the page.
+        showPage({element("Punkt", 700, 50), e, element("Punkt", 800, 500)});
+        recordUndoSnapshot();
+        const int undoBefore = undoState.undoCount;
+        move(c.hx, c.hy);
+        ASSERT_EQ(canvas.hoveredNumber, 2);
+        move(600, 560);  // an empty place: the element stays hovered
+        canvasLeftClick();
+        ASSERT_EQ(canvas.toolMode, c.mode);
+        ASSERT_EQ(activeList().size(), 3u);  // the element stays on the page while it moves
+
+        move(c.tx, c.ty);
+        EXPECT_EQ(canvas.previewShown, 1);
+        EXPECT_GT(pixelsOf(fakeUi.shownPicture, e.kind == "kreuz" ? rgbColour(2, 50, 50) : colourRed).size(), 0u);
+        canvasLeftClick();
+
+        ASSERT_EQ(activeList().size(), 3u);
+        const DrawingElement* moved = nullptr;
+        for (const DrawingElement& x : activeList())
+            if (x.kind == e.kind && x.x1 != 700 && x.x1 != 800) moved = &x;
+        ASSERT_NE(moved, nullptr);
+        // A point or text stores the second point's current values, which mean nothing for it.
+        const size_t compared = e.kind == "Punkt" || e.kind == "Text" ? 2 : 4;
+        const std::vector<int> got = coords(*moved);
+        EXPECT_EQ(std::vector<int>(got.begin(), got.begin() + long(compared)),
+                  std::vector<int>(c.want.begin(), c.want.begin() + long(compared)));
+        EXPECT_EQ(moved->snapStep, e.kind == "kreuz" || e.kind == "Punkt" ? "" : e.snapStep);
+        EXPECT_EQ(moved->styleOrFont, e.styleOrFont);
+        EXPECT_EQ(moved->formOrText, e.formOrText);
+        EXPECT_EQ(moved->variant, e.variant);
+        EXPECT_EQ(moved->sizeOrLibrary, e.sizeOrLibrary);
+        if (c.keepsRecord) {
+            EXPECT_EQ(moved, &activeList()[1]);
+            EXPECT_EQ(moved->number, 2);
+        } else {
+            EXPECT_NE(moved, &activeList()[1]);  // a new record, sorted in after the other points
+        }
+        EXPECT_EQ(numbersOfPage(), std::vector<int32_t>({1, 2, 3}));
+        EXPECT_EQ(canvas.toolMode, toolPointer);
+        EXPECT_EQ(canvas.hoveredNumber, 0);
+        EXPECT_EQ(fakeUi.status[1], " " + lang(c.hint));
+        EXPECT_EQ(modifiedFlags[1], 1);
+        EXPECT_EQ(undoState.undoCount, undoBefore + 1);
+        EXPECT_EQ(undoState.undoPosition, undoState.undoCount);
+        // The page shows it at the new place only.
+        EXPECT_EQ(hitMapGet(c.hx, c.hy), 0);
+        EXPECT_EQ(hitMapGet(c.want[0] + 1, c.want[1] + 1) != 0 || hitMapGet(c.want[0], c.want[1]) != 0, true);
+        EXPECT_TRUE(fakeUi.messages.empty());
+
+        dispatchCommand(cmdUndo);
+        ASSERT_EQ(activeList().size(), 3u);
+        for (const DrawingElement& x : activeList())
+            if (x.kind == e.kind && x.x1 != 700 && x.x1 != 800) EXPECT_EQ(coords(x), coords(e));
+    }
+}
+
+TEST_F(Move, EscapeAbandonsAMoveWithTheElementWhereItWas) {
+    showPage({element("Linie", 20, 20, 60, 20, "gerade", "Linie")});
+    activeList()[0].snapStep = "10";
+    move(40, 20);
+    canvasLeftClick();
+    ASSERT_EQ(canvas.toolMode, toolMoveLine);
+    move(300, 300);
+    dispatchCommand(cmdLeaveTool);
+    EXPECT_EQ(canvas.toolMode, toolIdle);
+    click(200, 200);
+    EXPECT_EQ(coords(activeList()[0]), std::vector<int>({20, 20, 60, 20}));
+    EXPECT_EQ(modifiedFlags[1], 0);
+}
+
+TEST_F(Move, PopUpMenuEntriesFollowTheHoveredElement) {
+    showPage({element("Linie", 100, 100, 300, 100, "gerade", "Linie"), element("kreuz", 99, 200, 0, 0, "", "", "pruef")});
+    struct Case { const char* name; int x, y; bool copy, remove; };
+    const Case cases[] = {
+        {"nothing hovered yet", 600, 500, false, false},
+        {"a line", 150, 100, false, true},
+        {"a symbol", 100, 201, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakeUi.popupsShown.clear();
+        move(c.x, c.y);
+        canvasRightClick();
+        ASSERT_EQ(fakeUi.popupsShown, std::vector<PopupMenu>({PopupMenu::Element}));
+        EXPECT_EQ(fakeUi.menuEnabled[cmdPlaceAgain], c.copy);
+        EXPECT_EQ(fakeUi.menuEnabled[cmdDeleteElement], c.remove);
+    }
+}
+
+TEST_F(Move, DeletingTheOnlyElementLeavesAnEmptyPage) {
+    showPage({element("Rechteck", 200, 150, 300, 250, "gerade", "Linie")});
+    recordUndoSnapshot();
+    move(200, 200);
+    canvasRightClick();
+    dispatchCommand(cmdDeleteElement);
+    EXPECT_TRUE(activeList().empty());
+    EXPECT_EQ(fakeUi.status[1], lang(383));
+    EXPECT_EQ(canvas.toolMode, toolPointer);
+    EXPECT_EQ(canvas.hoveredNumber, 0);
+    EXPECT_EQ(hitMapGet(200, 200), 0);
+    EXPECT_EQ(modifiedFlags[1], 1);
+    // Nothing hovered now: the entry deletes nothing more.
+    const int undoAfter = undoState.undoPosition;
+    dispatchCommand(cmdDeleteElement);
+    EXPECT_EQ(undoState.undoPosition, undoAfter);
+    dispatchCommand(cmdUndo);
+    EXPECT_EQ(activeList().size(), 1u);
+}
+
+TEST_F(Move, AnotherCopyArmsTheSameSymbolAndVariant) {
+    showPage({element("kreuz", 99, 200, 0, 0, "", "", "pruef", 3)});
+    move(100, 201);
+    canvasRightClick();
+    dispatchCommand(cmdPlaceAgain);
+    EXPECT_EQ(canvas.toolMode, toolPlaceSymbol);
+    EXPECT_EQ(symbols.currentSymbolName, "kreuz");
+    EXPECT_EQ(symbols.currentVariant, 3);
+    EXPECT_EQ(fakeUi.status[1], " Objekt: kreuz");
+    click(305, 405);
+    ASSERT_EQ(activeList().size(), 2u);
+    EXPECT_EQ(coords(activeList()[0]), std::vector<int>({99, 200, 0, 0}));  // the original is untouched
+    EXPECT_EQ(activeList()[1].variant, 3);
+    EXPECT_EQ(coords(activeList()[1]), std::vector<int>({300, 400, 0, 0}));
+}
+
+TEST_F(Move, MovedSymbolTakesItsCatalogueNameOrKeepsItsOwn) {
+    CatalogueEntry cross;
+    cross.Bezeichnung = "Kreuzung";
+    cross.Datei = "kreuz";
+    cross.Library = "pruef";
+    for (bool known : {true, false}) {
+        SCOPED_TRACE(known);
+        catalogueEntries.clear();
+        if (known) catalogueEntries.push_back(cross);
+        DrawingElement e = element("kreuz", 99, 200, 0, 0, "", "", "pruef");
+        e.catalogName = "Altes Kreuz";
+        showPage({e});
+        move(100, 201);
+        canvasLeftClick();
+        click(405, 305);
+        ASSERT_EQ(activeList().size(), 1u);
+        EXPECT_EQ(activeList()[0].catalogName, known ? "Kreuzung" : "Altes Kreuz");
+        EXPECT_EQ(coords(activeList()[0]), std::vector<int>({400, 300, 0, 0}));
+    }
+}
+
+TEST_F(Move, ASymbolWhoseFilesAreGoneIsNotPicked) {
+    showPage({element("kreuz", 99, 200, 0, 0, "", "", "pruef")});
+    move(100, 201);
+    const std::string path = shell.symbolFolder + "pruef/kreuz/kreuz.txt";
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    canvasLeftClick();
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].kind, 306);
+    EXPECT_NE(fakeUi.messages[0].text.find(path), std::string::npos);
+    EXPECT_EQ(canvas.toolMode, toolPointer);
+    EXPECT_EQ(activeList().size(), 1u);
+    EXPECT_EQ(modifiedFlags[1], 0);
 }
 
 }  // namespace

@@ -549,6 +549,24 @@ TEST_F(Tools, EscapeRemovesThePreview) {
     EXPECT_EQ(fakeUi.picturesShown, shown);
 }
 
+TEST_F(Tools, EscapeAbandonsAPendingFirstPoint) {
+    for (int tool : {int(cmdStraightLineTool), int(cmdRectangleTool)}) {
+        SCOPED_TRACE(tool);
+        clearPage();
+        if (tool == cmdRectangleTool) rectangleTool(10, 0, 1);
+        else dispatchCommand(tool);
+        click(100, 100);
+        dispatchCommand(cmdLeaveTool);
+        if (tool == cmdRectangleTool) rectangleTool(10, 0, 1);
+        else dispatchCommand(tool);
+        click(300, 100);  // a first point again, not the end of a shape from (100, 100)
+        EXPECT_TRUE(activeList().empty());
+        click(300, 200);
+        ASSERT_EQ(activeList().size(), 1u);
+        EXPECT_EQ(activeList()[0].x1, 300);
+    }
+}
+
 // ---- Placed elements are what the page redraw draws ----------------------------
 
 struct Placement {
