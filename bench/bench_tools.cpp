@@ -7,12 +7,16 @@
 
 #include "canvas/canvas.h"
 #include "canvas/tools.h"
+#include "canvas/symbols.h"
+#include "project/undo.h"
 #include "dense_page.h"
 #include "fake_ui.h"
 #include "render/raster.h"
 #include "render/renderer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <utility>
@@ -166,6 +170,104 @@ void BM_HoverPassOverText(benchmark::State& state) { hoverPass(state, "text"); }
 void BM_HoverPassOverVerticalText(benchmark::State& state) { hoverPass(state, "vertical text"); }
 void BM_HoverPassOverSymbol(benchmark::State& state) { hoverPass(state, "symbol"); }
 
+// The symbol tool and the move modes: each pass draws the picked or armed
+// element in red (a symbol as its picture) over the page.
+void BM_PreviewPlaceSymbol(benchmark::State& state) {
+    previewPass(state, [&state] {
+        if (!loadElementSymbol("Lampe", "lampe", "original", 1)) state.SkipWithError("no symbol files");
+    });
+}
+void BM_PreviewMoveSymbol(benchmark::State& state) {
+    previewPass(state, [&state] {
+        if (!loadElementSymbol("Lampe", "lampe", "original", 2)) state.SkipWithError("no symbol files");
+        canvas.toolMode = toolMoveSymbol;
+    });
+}
+void BM_PreviewMoveText(benchmark::State& state) {
+    previewPass(state, [] {
+        canvas.textStep = 5;
+        loadTextToolFont();
+        canvas.toolMode = toolMoveText;
+    });
+}
+void BM_PreviewMoveLine(benchmark::State& state) {
+    previewPass(state, [] {
+        canvas.pickX = 100;
+        canvas.pickY = 100;
+        canvas.secondX = 400;
+        canvas.secondY = 300;
+        canvas.lineStep = 10;
+        canvas.toolMode = toolMoveLine;
+    });
+}
+
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// One drop of a picked element with everything it does (the element moved or
+// replaced, the page redrawn and renumbered, the undo snapshot written),
+// against one plain redraw of the same page in the same run. The page's list
+// is sorted as a project's always is. Only the drop itself is timed: the pick
+// before it reads the symbol's files.
+void dropPass(benchmark::State& state, const std::string& kind) {
+    densePage();
+    resetCanvas();
+    std::stable_sort(activeList().begin(), activeList().end(),
+                     [](const DrawingElement& a, const DrawingElement& b) { return catalogNameLess(a.catalogName, b.catalogName); });
+    renderPage(FallbackFont{});
+    auto firstOfKind = [&]() -> int32_t {
+        for (const DrawingElement& e : activeList()) {
+            const bool symbol = e.kind != "Linie" && e.kind != "Rechteck" && e.kind != "Text" && e.kind != "Punkt";
+            if (e.page == 1 && (kind == "symbol" ? symbol : e.kind == kind)) return e.number;
+        }
+        return 0;
+    };
+    std::vector<double> drops;
+    int step = 0;
+    for (auto _ : state) {
+        resetUndo();  // one snapshot file, written again and again
+        canvas.toolMode = toolPointer;
+        canvas.hoveredNumber = firstOfKind();
+        if (canvas.hoveredNumber == 0) {
+            state.SkipWithError("no such element on the page");
+            return;
+        }
+        pointerPick();
+        step = (step + 37) % 500;
+        canvasPass(true, 100 + step, 50 + step / 2);
+        const double t0 = threadSeconds();
+        dropMoved();
+        drops.push_back(threadSeconds() - t0);
+    }
+    // Single redraws, as many as drops, and the medians of both: a drop cannot
+    // be repeated in a batch, and a median is the same statistic on both sides.
+    std::vector<double> renders;
+    for (size_t i = 0; i < drops.size(); ++i) {
+        const double t0 = threadSeconds();
+        renderPage(FallbackFont{});
+        renders.push_back(threadSeconds() - t0);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double drop = median(drops), render = median(renders);
+    state.counters["drop_us"] = drop * 1e6;
+    state.counters["render_us"] = render * 1e6;
+    state.counters["ratio_to_render"] = drop / render;
+}
+void BM_DropSymbol(benchmark::State& state) { dropPass(state, "symbol"); }
+void BM_DropLine(benchmark::State& state) { dropPass(state, "Linie"); }
+
+BENCHMARK(BM_PreviewPlaceSymbol)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewMoveSymbol)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewMoveText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewMoveLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DropSymbol)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_DropLine)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_PreviewStraightLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewAnyAngleLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewRectangle)->Unit(benchmark::kMicrosecond);

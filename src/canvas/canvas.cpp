@@ -88,7 +88,8 @@ void insertPending(const std::string& catalogName) {
     const PendingElement& p = canvas.pendingElement;
     canvas.lastAddedNumber = insertElement(catalogName, p.kind, p.variant, canvas.firstX, canvas.firstY,
                                            canvas.secondX, canvas.secondY, p.snapStep, p.formOrText,
-                                           p.styleOrFont, p.sizeOrLibrary);
+                                           p.styleOrFont, p.sizeOrLibrary, p.replaces);
+    canvas.pendingElement.replaces = noElement;
 }
 
 void commitView() {

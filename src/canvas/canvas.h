@@ -16,6 +16,9 @@ struct PendingElement {
     std::string kind;
     int variant = 1;
     std::string snapStep, formOrText, styleOrFont, sizeOrLibrary;
+    // The list index of a picked element the new one takes the place of (a
+    // dropped point, text or symbol); used once by insertPending.
+    size_t replaces = noElement;
 };
 
 struct CanvasState {
@@ -85,8 +88,9 @@ void snapDown10(int& x, int& y);
 // "" when the catalogue holds no such entry.
 std::string findCatalogEntry(const std::string& kind, const std::string& library = "");
 
-// Inserts pendingElement with the first and second point as its coordinates;
-// the new number goes to lastAddedNumber.
+// Inserts pendingElement with the first and second point as its coordinates
+// (in place of the element it replaces, if any); the new number goes to
+// lastAddedNumber.
 void insertPending(const std::string& catalogName);
 // Shows the clean page: pageImage copied into displayImage, which is shown.
 void commitView();

@@ -151,15 +151,19 @@ void moveTextPreview() { textPreview(); }
 
 void moveSymbolPreview() { placeSymbolPreview(); }
 
-void deletePicked() {
-    ElementList& list = activeList();
+namespace {
+size_t pickedIndex() {
+    const ElementList& list = activeList();
     const std::string& currentPage = activeRecord().currentPage;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->number == canvas.hoveredNumber && pageMatches(it->page, currentPage)) {
-            list.erase(it);
-            return;
-        }
-    }
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].number == canvas.hoveredNumber && pageMatches(list[i].page, currentPage)) return i;
+    return noElement;
+}
+}  // namespace
+
+void deletePicked() {
+    const size_t i = pickedIndex();
+    if (i != noElement) activeList().erase(activeList().begin() + std::ptrdiff_t(i));
 }
 
 void dropMoved() {
@@ -176,19 +180,21 @@ void dropMoved() {
         }
         hint = canvas.toolMode == toolMoveLine ? 333 : 334;
         break;
+    // A moved point, text or symbol is a new element in place of the picked
+    // one: the list takes it as if the old one were deleted first.
     case toolMovePoint:
-        deletePicked();
+        canvas.pendingElement.replaces = pickedIndex();
         placePointAtPointer();
         hint = 335;
         break;
     case toolMoveText:
-        deletePicked();
+        canvas.pendingElement.replaces = pickedIndex();
         placeTextAtPointer();
         commitView();
         hint = 336;
         break;
     case toolMoveSymbol:
-        deletePicked();
+        canvas.pendingElement.replaces = pickedIndex();
         stampCurrentSymbol();
         commitView();
         hint = 332;

@@ -70,19 +70,23 @@ static bool byCatalogName(const DrawingElement& a, const DrawingElement& b) {
 int32_t insertElement(const std::string& catalogName, const std::string& kind, int32_t variant,
                       int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& snapStep,
                       const std::string& formOrText, const std::string& styleOrFont,
-                      const std::string& sizeOrLibrary) {
+                      const std::string& sizeOrLibrary, size_t replacing) {
     if (activeIndex() == 0) return 0;
     ElementList& list = activeList();
     const int32_t page = pageNumberValue(activeRecord().currentPage);
+    if (replacing >= list.size()) replacing = noElement;
 
     // Smallest number >= 1 not used on this page: only numbers up to the
     // count of the page's elements can be taken, so a flag table of that size
     // decides it in one pass.
     std::vector<char> used;
-    for (const DrawingElement& e : list)
-        if (e.page == page) used.push_back(0);
-    for (const DrawingElement& e : list)
-        if (e.page == page && e.number >= 1 && size_t(e.number) <= used.size()) used[size_t(e.number) - 1] = 1;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].page == page && i != replacing) used.push_back(0);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const DrawingElement& e = list[i];
+        if (e.page == page && i != replacing && e.number >= 1 && size_t(e.number) <= used.size())
+            used[size_t(e.number) - 1] = 1;
+    }
     int32_t number = 1;
     while (size_t(number) <= used.size() && used[size_t(number) - 1]) ++number;
 
@@ -105,7 +109,29 @@ int32_t insertElement(const std::string& catalogName, const std::string& kind, i
     // element of an equal or smaller name. When the list is already in order
     // (the usual case, every insert keeps it so) that place is found by binary
     // search; a list loaded unsorted from a file gets the full stable sort.
-    if (std::is_sorted(list.begin(), list.end(), byCatalogName)) {
+    const bool sorted = std::is_sorted(list.begin(), list.end(), byCatalogName);
+    if (replacing != noElement) {
+        if (!sorted) {
+            list.erase(list.begin() + std::ptrdiff_t(replacing));
+        } else {
+            // The elements up to `at` hold a name <= the new one; without the
+            // replaced element the new one's place is one less when the
+            // replaced element is among them. Only the elements between the
+            // two places move, none at all when the name stays.
+            const size_t at = size_t(std::upper_bound(list.begin(), list.end(), e, byCatalogName) - list.begin());
+            const size_t to = at - (replacing < at ? 1 : 0);
+            list[replacing] = std::move(e);
+            const auto first = list.begin();
+            if (to > replacing)
+                std::rotate(first + std::ptrdiff_t(replacing), first + std::ptrdiff_t(replacing) + 1,
+                            first + std::ptrdiff_t(to) + 1);
+            else if (to < replacing)
+                std::rotate(first + std::ptrdiff_t(to), first + std::ptrdiff_t(replacing),
+                            first + std::ptrdiff_t(replacing) + 1);
+            return number;
+        }
+    }
+    if (sorted) {
         auto at = std::upper_bound(list.begin(), list.end(), e, byCatalogName);
         list.insert(at, std::move(e));
     } else {

@@ -69,13 +69,18 @@ ElementList& activeList();
 // enables Save).
 void markModified();
 
+inline constexpr size_t noElement = size_t(-1);
+
 // Adds an element to the shown page of the active project: the smallest free
 // number on that page, appended and then sorted by catalogName without regard
 // to letter case (stable). Returns the new number; 0 when no project is open.
+// With `replacing` (a list index), the element there is removed first: the
+// same result as erasing it and inserting, with only the elements between
+// the old and the new place moved.
 int32_t insertElement(const std::string& catalogName, const std::string& kind, int32_t variant,
                       int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& snapStep,
                       const std::string& formOrText, const std::string& styleOrFont,
-                      const std::string& sizeOrLibrary);
+                      const std::string& sizeOrLibrary, size_t replacing = noElement);
 
 // Gives the elements of the shown page the numbers 1..n in list order; other
 // pages keep theirs.

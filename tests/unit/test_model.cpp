@@ -4,6 +4,7 @@
 #include "model/model.h"
 #include "base/events.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -106,6 +107,46 @@ TEST_F(ModelTest, EqualNamesKeepTheirOrderAlsoInAnUnsortedList) {
     EXPECT_EQ(activeList()[3].x1, 7);
     EXPECT_EQ(activeList()[3].number, 5);
     EXPECT_EQ(activeList()[4].x1, 100);
+}
+
+// Replacing an element gives exactly the list that erasing it and inserting
+// the new one gives: the same order, the same numbers, the same fields.
+TEST_F(ModelTest, ReplacingIsEraseThenInsert) {
+    const char* pool[] = {"Lampe", "lampe", "Diode", "Relais", "diode", "Zähler", "A", "relais"};
+    unsigned seed = 7;
+    auto next = [&seed](unsigned n) { seed = seed * 1103515245u + 12345u; return (seed >> 8) % n; };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        ElementList start;
+        const unsigned count = 1 + next(12);
+        for (unsigned i = 0; i < count; ++i) {
+            DrawingElement e = element(1 + int32_t(next(2)), 1 + int32_t(next(6)), pool[next(8)]);
+            e.x1 = int32_t(i);  // tells equal names apart
+            start.push_back(e);
+        }
+        // Most rounds keep the list in order, as every insert does; some start unsorted.
+        if (round % 4 != 0)
+            std::stable_sort(start.begin(), start.end(), [](const DrawingElement& a, const DrawingElement& b) {
+                return catalogNameLess(a.catalogName, b.catalogName);
+            });
+        const size_t victim = next(count);
+        const std::string name = pool[next(8)];
+
+        activeList() = start;
+        activeList().erase(activeList().begin() + long(victim));
+        const int32_t wantNumber = insertElement(name, "Punkt", 1, 999, 0, 0, 0, "", "", "", "");
+        const ElementList want = activeList();
+
+        activeList() = start;
+        EXPECT_EQ(insertElement(name, "Punkt", 1, 999, 0, 0, 0, "", "", "", "", victim), wantNumber);
+        ASSERT_EQ(activeList().size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(activeList()[i].catalogName, want[i].catalogName) << i;
+            EXPECT_EQ(activeList()[i].x1, want[i].x1) << i;
+            EXPECT_EQ(activeList()[i].number, want[i].number) << i;
+            EXPECT_EQ(activeList()[i].page, want[i].page) << i;
+        }
+    }
 }
 
 TEST_F(ModelTest, InsertWithoutAProjectDoesNothing) {
