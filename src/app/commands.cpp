@@ -8,6 +8,7 @@
 #include "canvas/canvas.h"
 #include "canvas/tool_windows.h"
 #include "canvas/symbols.h"
+#include "canvas/selection.h"
 #include "canvas/tools.h"
 #include "model/model.h"
 #include "project/lifecycle.h"
@@ -82,13 +83,13 @@ std::vector<CommandRow> buildTable() {
         {.id = cmdRecent5, .handler = recentEntry<5>},
         {.id = cmdExit, .handler = requestQuit, .caption = 266, .shortcut = "Alt+F4", .windowManagerKey = true},
         // Edit menu
-        {.id = cmdCut, .caption = 268, .shortcut = "Ctrl+X", .stock = "gtk-cut", .tooltip = 302,
+        {.id = cmdCut, .handler = withProject<cutSelection>, .caption = 268, .shortcut = "Ctrl+X", .stock = "gtk-cut", .tooltip = 302,
          .menuRule = A::Selection, .toolRule = A::Selection},
-        {.id = cmdCopy, .caption = 269, .shortcut = "Ctrl+C", .stock = "gtk-copy", .tooltip = 303,
+        {.id = cmdCopy, .handler = withProject<copySelection>, .caption = 269, .shortcut = "Ctrl+C", .stock = "gtk-copy", .tooltip = 303,
          .menuRule = A::Selection, .toolRule = A::Selection},
-        {.id = cmdPaste, .caption = 270, .shortcut = "Ctrl+V", .stock = "gtk-paste", .tooltip = 304,
+        {.id = cmdPaste, .handler = withProject<startPaste>, .caption = 270, .shortcut = "Ctrl+V", .stock = "gtk-paste", .tooltip = 304,
          .menuRule = A::Clipboard, .toolRule = A::Clipboard},
-        {.id = cmdDelete, .caption = 271, .shortcut = "Del", .stock = "gtk-delete", .tooltip = 305,
+        {.id = cmdDelete, .handler = withProject<deleteSelection>, .caption = 271, .shortcut = "Del", .stock = "gtk-delete", .tooltip = 305,
          .menuRule = A::Selection, .toolRule = A::Selection},
         {.id = cmdFrameSelect, .handler = withProject<startFrameSelection>, .caption = 272, .picture = "rahmen",
          .tooltip = 306, .menuRule = A::Open, .toolRule = A::Open},

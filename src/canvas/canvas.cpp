@@ -8,6 +8,7 @@
 #include "canvas/tools.h"
 #include "canvas/tool_windows.h"
 #include "canvas/symbols.h"
+#include "canvas/selection.h"
 #include "library/catalogue.h"
 #include "project/lifecycle.h"
 #include "project/undo.h"
@@ -22,12 +23,14 @@ void resetCanvas() {
     textTool = TextToolState{};
     resetToolWindows();
     resetSymbols();
+    resetSelection();
 }
 
 void clearSelection() {
     canvas.selectionActive = 0;
     announce(CoreEvent::CommandStateChanged);
     if (activeSlot != 0) redrawPage();
+    selection.selectedElements.clear();
 }
 
 void takeBackPreview() {
@@ -197,7 +200,9 @@ void canvasPass(bool mainActive, int x, int y) {
     case toolMovePoint: movePointPreview(); break;
     case toolMoveText: moveTextPreview(); break;
     case toolMoveSymbol: moveSymbolPreview(); break;
-    default: break;  // the other modes' previews hook in here
+    case toolFrameSelect: frameSelectPreview(); break;
+    case toolPaste: pastePreview(); break;
+    default: break;
     }
 }
 
@@ -218,7 +223,9 @@ void canvasLeftClick() {
     case toolMoveLine: case toolMoveRectangle: case toolMovePoint: case toolMoveText: case toolMoveSymbol:
         dropMoved();
         break;
-    default: break;  // the other modes' left clicks hook in here
+    case toolFrameSelect: frameSelectClick(); break;
+    case toolPaste: pasteClick(); break;
+    default: break;
     }
 }
 

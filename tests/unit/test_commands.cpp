@@ -17,7 +17,7 @@ namespace {
 // Commands whose features have not been built yet: reachable, but their rows
 // have no handler so far. Each leaves this list when its feature lands.
 const std::set<int> notYetBuilt = {
-    cmdNotes, cmdCut, cmdCopy, cmdPaste, cmdDelete, cmdGoToPage, cmdNewPage, cmdDeletePage, cmdCopyPage,
+    cmdNotes, cmdGoToPage, cmdNewPage, cmdDeletePage, cmdCopyPage,
     cmdSettings, cmdRemoveFavourite, cmdNewSubfolder, cmdDeleteFolder, cmdNewTopFolder,
     cmdMarkForMove, cmdMoveHere, cmdAddText, cmdRemoveText, cmdPreviousPage, cmdNextPage,
 };
