@@ -129,6 +129,8 @@ void openSymbolTool() {
 }
 
 void startPointer() {
+    // The previous tool's preview would stay on screen looking like a placed element.
+    takeBackPreview();
     canvas.toolMode = toolPointer;
     uiSetStatus(1, " " + lang(361));
     canvas.hoveredNumber = 0;
