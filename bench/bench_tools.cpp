@@ -8,6 +8,7 @@
 #include "canvas/canvas.h"
 #include "canvas/tools.h"
 #include "canvas/symbols.h"
+#include "canvas/selection.h"
 #include "project/undo.h"
 #include "dense_page.h"
 #include "fake_ui.h"
@@ -262,6 +263,85 @@ void dropPass(benchmark::State& state, const std::string& kind) {
 void BM_DropSymbol(benchmark::State& state) { dropPass(state, "symbol"); }
 void BM_DropLine(benchmark::State& state) { dropPass(state, "Linie"); }
 
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Median seconds of single redraws of the shown page.
+double renderSeconds(int count) {
+    std::vector<double> t;
+    for (int i = 0; i < count; ++i) {
+        const double t0 = threadSeconds();
+        renderPage(FallbackFont{});
+        t.push_back(threadSeconds() - t0);
+    }
+    return medianOf(t);
+}
+
+// selectInFrame over the whole dense page or its top-left quarter, against
+// one redraw of the page.
+void selectPass(benchmark::State& state, int right, int bottom) {
+    densePage();
+    resetCanvas();
+    std::vector<double> t;
+    for (auto _ : state) {
+        canvas.selectionActive = 1;
+        const double t0 = threadSeconds();
+        selectInFrame(0, 0, right, bottom);
+        t.push_back(threadSeconds() - t0);
+    }
+    const double select = medianOf(t), render = renderSeconds(int(t.size()));
+    state.counters["caught"] = double(selection.selectedElements.size());
+    state.counters["render_us"] = render * 1e6;
+    state.counters["ratio_to_render"] = select / render;
+}
+void BM_SelectWholePage(benchmark::State& state) { selectPass(state, pageWidth, pageHeight); }
+void BM_SelectQuarterPage(benchmark::State& state) { selectPass(state, pageWidth / 2, pageHeight / 2); }
+
+// The paste preview carrying the whole page's selection picture.
+void BM_PreviewPasteWholePage(benchmark::State& state) {
+    previewPass(state, [] {
+        canvas.selectionActive = 1;
+        selectInFrame(0, 0, pageWidth, pageHeight);
+        canvas.clipboardFull = 1;
+        canvas.toolMode = toolPaste;
+    });
+}
+
+// One paste click of 1,000 elements with everything it does (the records
+// appended, the page redrawn, the undo snapshot written), against one redraw
+// of the page as it was before the paste.
+void BM_Paste1000(benchmark::State& state) {
+    densePage();
+    resetCanvas();
+    std::stable_sort(activeList().begin(), activeList().end(),
+                     [](const DrawingElement& a, const DrawingElement& b) { return catalogNameLess(a.catalogName, b.catalogName); });
+    selection.clipboardElements.assign(activeList().begin(), activeList().begin() + 1000);
+    for (DrawingElement& e : selection.clipboardElements) e.page = 1;
+    canvas.clipboardFull = 1;
+    const size_t before = activeList().size();
+    std::vector<double> t;
+    for (auto _ : state) {
+        resetUndo();
+        canvas.toolMode = toolPaste;
+        canvasPass(true, 300, 200);
+        const double t0 = threadSeconds();
+        canvasLeftClick();
+        t.push_back(threadSeconds() - t0);
+        activeList().resize(before);
+    }
+    renderPage(FallbackFont{});
+    const double paste = medianOf(t), render = renderSeconds(int(t.size()));
+    state.counters["paste_us"] = paste * 1e6;
+    state.counters["render_us"] = render * 1e6;
+    state.counters["ratio_to_render"] = paste / render;
+}
+
+BENCHMARK(BM_SelectWholePage)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SelectQuarterPage)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_PreviewPasteWholePage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Paste1000)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_PreviewPlaceSymbol)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewMoveSymbol)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewMoveText)->Unit(benchmark::kMicrosecond);

@@ -336,8 +336,13 @@ TEST_F(Symbols, PreviewShowsThePictureAndTheClickStampsOnlyTheMask) {
     EXPECT_EQ(modifiedFlags[1], 1);
     EXPECT_EQ(undoState.undoPosition, 1);
 
-    // Hovering a transparent pixel of the box lights the symbol up.
+    // The Pointer command takes the preview back before hovering starts.
+    move(305, 305);
+    ASSERT_EQ(fakeUi.canvas, CanvasPicture::Display);
     dispatchCommand(cmdPointer);
+    EXPECT_EQ(fakeUi.canvas, CanvasPicture::Page);
+    EXPECT_EQ(canvas.previewShown, 0);
+    // Hovering a transparent pixel of the box lights the symbol up.
     move(51, 30);
     EXPECT_EQ(canvas.hoveredNumber, e.number);
 }
