@@ -9,7 +9,7 @@
 #pragma once
 #include "base/command_ids.h"
 
-enum class DialogId { Line, Rectangle, Text, NewProject, Symbol, Count };
+enum class DialogId { Line, Rectangle, Text, NewProject, Symbol, GoToPage, NewPage, Properties, Notes, Count };
 
 // What every dialog record holds about its window.
 struct DialogFrame {
@@ -19,7 +19,8 @@ struct DialogFrame {
     int positionPreference = 1;   // "Position": 1 = the close button stores the position
 };
 
-// The command ids of a dialog's keys.
+// The command ids of a dialog's keys; cmdNone where the window leaves the key
+// to its widgets (Return in the notes window starts a new line).
 struct DialogKeys { CommandId ok, cancel, help; };
 DialogKeys dialogKeys(DialogId which);
 

@@ -130,6 +130,7 @@ gboolean dialogKey(GtkWidget*, GdkEventKey* ev, gpointer data) {
     case GDK_F1: id = keys.help; break;
     default: return FALSE;
     }
+    if (id == cmdNone) return FALSE;  // the key belongs to the focused widget
     viewOf(which).pull();
     dispatchCommand(id);
     return TRUE;

@@ -64,6 +64,7 @@ static DialogFrame* frameOf(DialogId which) {
     case DialogId::NewProject: return &newProjectDialog.frame;
     case DialogId::Symbol: return &symbolWindow.frame;
     case DialogId::Count: break;
+    default: break;  // windows still to come
     }
     return nullptr;
 }
