@@ -1,5 +1,6 @@
 #include "app/commands.h"
 #include "app/startup.h"
+#include "app/pages.h"
 #include "base/events.h"
 #include "base/messages.h"
 #include "base/shell.h"
@@ -96,11 +97,11 @@ std::vector<CommandRow> buildTable() {
         {.id = cmdPointer, .handler = withProject<startPointer>, .caption = 273, .shortcut = "Alt+M",
          .picture = "mouse", .tooltip = 307, .menuRule = A::Open, .toolRule = A::Open},
         // Page menu
-        {.id = cmdGoToPage, .caption = 275, .shortcut = "F5", .picture = "seite_wahl", .tooltip = 311,
+        {.id = cmdGoToPage, .handler = openGoToPageWindow, .caption = 275, .shortcut = "F5", .picture = "seite_wahl", .tooltip = 311,
          .menuRule = A::SeveralPages, .toolRule = A::SeveralPages},
-        {.id = cmdNewPage, .caption = 276, .menuRule = A::BelowMaxPages},
-        {.id = cmdDeletePage, .caption = 278, .menuRule = A::SeveralPages},
-        {.id = cmdCopyPage, .caption = 277, .menuRule = A::Open},
+        {.id = cmdNewPage, .handler = openNewPageWindow, .caption = 276, .menuRule = A::BelowMaxPages},
+        {.id = cmdDeletePage, .handler = deletePage, .caption = 278, .menuRule = A::SeveralPages},
+        {.id = cmdCopyPage, .handler = copyPage, .caption = 277, .menuRule = A::Open},
         // Drawing menu
         {.id = cmdSymbolTool, .handler = withProject<openSymbolTool>, .caption = 280, .shortcut = "Alt+O", .picture = "objekt", .tooltip = 318,
          .menuRule = A::Open, .toolRule = A::Open},
@@ -135,9 +136,9 @@ std::vector<CommandRow> buildTable() {
          .toolRule = A::CanUndo},
         {.id = cmdRedo, .handler = redoCommand, .shortcut = "F3", .stock = "gtk-redo", .tooltip = 309,
          .toolRule = A::CanRedo},
-        {.id = cmdPreviousPage, .shortcut = "Left", .picture = "seite_minus", .tooltip = 310,
+        {.id = cmdPreviousPage, .handler = previousPage, .shortcut = "Left", .picture = "seite_minus", .tooltip = 310,
          .toolRule = A::NotFirstPage},
-        {.id = cmdNextPage, .shortcut = "Right", .picture = "seite_plus", .tooltip = 312, .toolRule = A::NotLastPage},
+        {.id = cmdNextPage, .handler = nextPage, .shortcut = "Right", .picture = "seite_plus", .tooltip = 312, .toolRule = A::NotLastPage},
         {.id = cmdLeaveTool, .handler = leaveTool, .shortcut = "Escape"},
         // Dialog keys
         {.id = cmdNewProjectOk, .handler = newProjectDialogReturnKey},
@@ -146,13 +147,13 @@ std::vector<CommandRow> buildTable() {
         {.id = cmdSymbolWindowOk, .handler = symbolWindowOk},
         {.id = cmdSymbolWindowCancel, .handler = symbolWindowCancel},
         {.id = cmdSymbolWindowHelp, .helpTopic = "AlleObjekte"},
-        {.id = cmdNewPageOk},
-        {.id = cmdNewPageCancel},
+        {.id = cmdNewPageOk, .handler = newPageOk},
+        {.id = cmdNewPageCancel, .handler = newPageClose},
         {.id = cmdNewPageHelp, .helpTopic = "NeueSeite"},
-        {.id = cmdGoToPageOk},
-        {.id = cmdGoToPageCancel},
-        {.id = cmdGoToPageUp},
-        {.id = cmdGoToPageDown},
+        {.id = cmdGoToPageOk, .handler = goToPageOk},
+        {.id = cmdGoToPageCancel, .handler = goToPageCancel},
+        {.id = cmdGoToPageUp, .handler = goToPageUp},
+        {.id = cmdGoToPageDown, .handler = goToPageDown},
         {.id = cmdGoToPageHelp, .helpTopic = "Gehezu"},
         {.id = cmdSettingsCancel},
         {.id = cmdSettingsOk},

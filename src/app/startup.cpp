@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "app/pages.h"
 
 #include "app/commands.h"
 #include "base/language.h"
@@ -34,6 +35,7 @@ void resetSessionState() {
     resetUndo();
     resetLifecycle();
     resetCanvas();
+    resetPages();
     newProjectDialog = NewProjectDialogState{};
     clearListeners();
     installCanvasListeners();

@@ -9,7 +9,7 @@ DialogKeys dialogKeys(DialogId which) {
     case DialogId::Text: return {cmdTextWindowOk, cmdTextWindowCancel, cmdTextWindowHelp};
     case DialogId::NewProject: return {cmdNewProjectOk, cmdNewProjectCancel, cmdNewProjectHelp};
     case DialogId::Symbol: return {cmdSymbolWindowOk, cmdSymbolWindowCancel, cmdSymbolWindowHelp};
-    case DialogId::GoToPage: return {cmdGoToPageOk, cmdGoToPageCancel, cmdGoToPageHelp};
+    case DialogId::GoToPage: return {cmdGoToPageOk, cmdGoToPageCancel, cmdGoToPageHelp, cmdGoToPageUp, cmdGoToPageDown};
     case DialogId::NewPage: return {cmdNewPageOk, cmdNewPageCancel, cmdNewPageHelp};
     case DialogId::Properties: return {cmdPropertiesOk, cmdPropertiesCancel, cmdPropertiesHelp};
     case DialogId::Notes: return {cmdNone, cmdNone, cmdNotesHelp};

@@ -21,7 +21,10 @@ struct DialogFrame {
 
 // The command ids of a dialog's keys; cmdNone where the window leaves the key
 // to its widgets (Return in the notes window starts a new line).
-struct DialogKeys { CommandId ok, cancel, help; };
+struct DialogKeys {
+    CommandId ok, cancel, help;
+    CommandId up = cmdNone, down = cmdNone;  // the arrow keys, where the window binds them
+};
 DialogKeys dialogKeys(DialogId which);
 
 // The frame's life cycle, each through the toolkit seam. Creating a window

@@ -115,6 +115,7 @@ const GtkDialogView newProjectView = {newProjectBuild, newProjectSync, newProjec
 const GtkDialogView& viewOf(DialogId which) {
     if (which == DialogId::NewProject) return newProjectView;
     if (which == DialogId::Symbol) return gtkSymbolDialogView();
+    if (which == DialogId::GoToPage || which == DialogId::NewPage) return gtkPageDialogView(which);
     return gtkToolDialogView(which);
 }
 
@@ -128,6 +129,8 @@ gboolean dialogKey(GtkWidget*, GdkEventKey* ev, gpointer data) {
     case GDK_Return: case GDK_KP_Enter: id = keys.ok; break;
     case GDK_Escape: id = keys.cancel; break;
     case GDK_F1: id = keys.help; break;
+    case GDK_Up: case GDK_KP_Up: id = keys.up; break;
+    case GDK_Down: case GDK_KP_Down: id = keys.down; break;
     default: return FALSE;
     }
     if (id == cmdNone) return FALSE;  // the key belongs to the focused widget

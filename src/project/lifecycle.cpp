@@ -112,6 +112,32 @@ std::string filePart(const std::string& path) {
 
 // ---- loader ----
 
+namespace {
+
+// The tail of showing an open project again: title, snapshot, command
+// states and the page. An edit records a new snapshot; a mere change of
+// view overwrites the newest one with what is shown.
+void showActiveAgain(bool edit) {
+    uiShowCanvas(CanvasPicture::Display);
+    setProjectTitle(52, 53);
+    if (edit) recordUndoSnapshot();
+    else writeSnapshot();
+    announce(CoreEvent::CommandStateChanged);
+    redrawPage();
+    lifecycle.lastShownPath = activeRecord().path;
+}
+
+}  // namespace
+
+void showActiveProjectAfterEdit(bool markAsModified) {
+    if (activeSlot == 0) return;
+    announce(CoreEvent::ViewChanging);
+    announce(CoreEvent::CommandStateChanged);
+    loadBlankPages();
+    if (markAsModified) markModified();
+    showActiveAgain(true);
+}
+
 void openProject(const std::string& P) {
     int open = 0, slot = 0;
     for (int s = 1; s <= slotCount; ++s) {
@@ -134,12 +160,7 @@ void openProject(const std::string& P) {
 
     if (open != 0) {
         activeSlot = open;
-        uiShowCanvas(CanvasPicture::Display);
-        setProjectTitle(52, 53);
-        writeSnapshot();
-        announce(CoreEvent::CommandStateChanged);
-        redrawPage();
-        lifecycle.lastShownPath = P;
+        showActiveAgain(false);
         return;
     }
 

@@ -24,6 +24,11 @@ void redrawPage();
 // Shows the project at `path`: re-activates it when it is already open,
 // otherwise loads it into a free slot.
 void openProject(const std::string& path);
+// Shows the active project again after its pages were added, deleted or
+// filled: as opening it again, but the change is an edit, marked modified
+// and recorded as a new undo snapshot (marked only when asked: a change just
+// saved is not).
+void showActiveProjectAfterEdit(bool markAsModified = true);
 void saveProject();
 void saveProjectAs();
 // Closes the active project, asking about unsaved changes.

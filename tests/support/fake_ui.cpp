@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include "canvas/tool_windows.h"
 #include "canvas/symbols.h"
+#include "app/pages.h"
 #include "project/new_project_dialog.h"
 #include "render/raster.h"
 #include "render/renderer.h"
@@ -63,6 +64,8 @@ static DialogFrame* frameOf(DialogId which) {
     case DialogId::Text: return &toolWindows.text.frame;
     case DialogId::NewProject: return &newProjectDialog.frame;
     case DialogId::Symbol: return &symbolWindow.frame;
+    case DialogId::GoToPage: return &goToPageWindow.frame;
+    case DialogId::NewPage: return &newPageWindow.frame;
     case DialogId::Count: break;
     default: break;  // windows still to come
     }

@@ -1,0 +1,136 @@
+// The go-to-page and new-page windows as GTK widgets, built from the records
+// of app/pages.h; what the user set is read back before any button or key.
+#include "app/pages.h"
+#include "base/shell.h"
+#include "base/ui.h"
+#include "gtk/gtk_layer.h"
+
+#include <gtk/gtk.h>
+#include <string>
+
+namespace {
+
+const std::string Q = "\"";
+
+GtkWidget* button(GtkWidget* fixed, int caption, int x, int y, const std::string& tip) {
+    GtkWidget* b = gtkPlace(fixed, gtk_button_new_with_label(lang(caption).c_str()), x, y, 100, 25);
+    gtk_widget_set_tooltip_text(b, tip.c_str());
+    return b;
+}
+
+void forwardTo(GtkWidget*, gpointer procedure) {
+    // Both windows' buttons come here; the record of the window that is up takes them.
+    const DialogId which = goToPageWindow.frame.exists ? DialogId::GoToPage : DialogId::NewPage;
+    gtkForward(which, reinterpret_cast<void (*)()>(procedure));
+}
+
+// ---- go to page ----
+
+struct GoToWidgets {
+    GtkWidget* window = nullptr;
+    GtkWidget* spin = nullptr;
+    bool syncing = false;
+};
+GoToWidgets gw;
+
+void goToPull() {
+    if (gw.spin) goToPageWindow.text = gtk_entry_get_text(GTK_ENTRY(gw.spin));
+}
+
+void goToSync() {
+    if (!gw.spin) return;
+    gw.syncing = true;
+    const GoToPageWindowState& w = goToPageWindow;
+    gtk_spin_button_set_range(GTK_SPIN_BUTTON(gw.spin), 1, w.pageCount);
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(gw.spin), w.value);
+    // The box shows the value also while the user types something else.
+    const std::string shown = std::to_string(w.value);
+    if (shown != gtk_entry_get_text(GTK_ENTRY(gw.spin))) gtk_entry_set_text(GTK_ENTRY(gw.spin), shown.c_str());
+    gw.syncing = false;
+}
+
+void goToFocus() {
+    if (gw.spin) gtk_widget_grab_focus(gw.spin);
+}
+
+void goToChanged(GtkEditable*, gpointer) {
+    if (gw.syncing) return;
+    gtkForward(DialogId::GoToPage, goToPageTextChanged);
+}
+
+bool goToBuild() {
+    const GoToPageWindowState& w = goToPageWindow;
+    gw = GoToWidgets{};
+    gw.window = gtkNewDialogWindow(DialogId::GoToPage, lang(147), w.frame.x, w.frame.y, 300, 200);
+    if (!gw.window) return false;
+    gtk_window_set_modal(GTK_WINDOW(gw.window), TRUE);
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(gw.window), fixed);
+    GtkWidget* label = gtkPlace(fixed, gtk_label_new((lang(148) + std::to_string(w.pageCount)).c_str()), 10, 10, 280, 50);
+    gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gw.spin = gtkPlace(fixed, gtk_spin_button_new_with_range(1, w.pageCount, 1), 100, 65, 100, 25);
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(gw.spin), w.value);
+    gtk_widget_set_tooltip_text(gw.spin, (lang(151) + Q + lang(152) + Q + lang(153) + Q + lang(154) + Q + lang(155)).c_str());
+    GtkWidget* cancel = button(fixed, 149, 80, 165, lang(156) + "\"ESC\" ");
+    GtkWidget* ok = button(fixed, 150, 190, 165, lang(157) + "\"Return\" ");
+    g_signal_connect(gw.spin, "changed", G_CALLBACK(goToChanged), nullptr);
+    g_signal_connect(cancel, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(goToPageCancel));
+    g_signal_connect(ok, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(goToPageOk));
+    g_signal_connect(gw.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gw = GoToWidgets{}; }), nullptr);
+    return true;
+}
+
+const GtkDialogView goToView = {goToBuild, goToSync, goToPull, goToFocus, &gw.window};
+
+// ---- new page ----
+
+struct NewPageWidgets {
+    GtkWidget* window = nullptr;
+    GtkWidget* options[3] = {};
+};
+NewPageWidgets nw;
+
+void newPagePull() {
+    if (!nw.window) return;
+    for (int i = 0; i < 3; ++i)
+        if (gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(nw.options[i]))) newPageWindow.place = NewPagePlace(i);
+}
+
+void newPageSync() {
+    if (nw.window) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(nw.options[int(newPageWindow.place)]), TRUE);
+}
+
+void newPageFocus() {
+    if (nw.window) gtk_widget_grab_focus(nw.options[int(newPageWindow.place)]);
+}
+
+bool newPageBuild() {
+    const NewPageWindowState& w = newPageWindow;
+    nw = NewPageWidgets{};
+    nw.window = gtkNewDialogWindow(DialogId::NewPage, lang(137), w.frame.x, w.frame.y, 400, 310);
+    if (!nw.window) return false;
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(nw.window), fixed);
+    GSList* group = nullptr;
+    const int captions[3] = {138, 139, 140}, ys[3] = {10, 65, 120};
+    for (int i = 0; i < 3; ++i) {
+        nw.options[i] = gtk_radio_button_new_with_label(group, lang(captions[i]).c_str());
+        group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(nw.options[i]));
+        gtkPlace(fixed, nw.options[i], 10, ys[i], 380, 50);
+    }
+    GtkWidget* close = button(fixed, 143, 180, 275, lang(145) + "\"ESC\" ");
+    GtkWidget* ok = button(fixed, 144, 290, 275, lang(146) + "\"Return\" ");
+    g_signal_connect(close, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(newPageClose));
+    g_signal_connect(ok, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(newPageOk));
+    g_signal_connect(nw.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { nw = NewPageWidgets{}; }), nullptr);
+    return true;
+}
+
+const GtkDialogView newPageView = {newPageBuild, newPageSync, newPagePull, newPageFocus, &nw.window};
+
+}  // namespace
+
+const GtkDialogView& gtkPageDialogView(DialogId which) {
+    return which == DialogId::GoToPage ? goToView : newPageView;
+}
