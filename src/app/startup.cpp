@@ -10,6 +10,7 @@
 #include "model/model.h"
 #include "project/lifecycle.h"
 #include "project/new_project_dialog.h"
+#include "project/project_windows.h"
 #include "project/undo.h"
 #include "base/events.h"
 #include "render/renderer.h"
@@ -35,6 +36,7 @@ void resetSessionState() {
     resetLifecycle();
     resetCanvas();
     newProjectDialog = NewProjectDialogState{};
+    resetProjectWindows();
     clearListeners();
     installCanvasListeners();
     installCommandHooks();

@@ -115,6 +115,8 @@ const GtkDialogView newProjectView = {newProjectBuild, newProjectSync, newProjec
 const GtkDialogView& viewOf(DialogId which) {
     if (which == DialogId::NewProject) return newProjectView;
     if (which == DialogId::Symbol) return gtkSymbolDialogView();
+    if (which == DialogId::Properties) return gtkPropertiesDialogView();
+    if (which == DialogId::Notes) return gtkNotesDialogView();
     return gtkToolDialogView(which);
 }
 

@@ -92,6 +92,8 @@ struct GtkDialogView {
 // Defined by the files that own the views.
 const GtkDialogView& gtkToolDialogView(DialogId which);  // line, rectangle, text
 const GtkDialogView& gtkSymbolDialogView();
+const GtkDialogView& gtkPropertiesDialogView();
+const GtkDialogView& gtkNotesDialogView();
 // A new dialog window at (x, y) of the given size, above the main window,
 // without a close box, its Return, Escape and F1 keys bound to the dialog's
 // command ids (the view's pull runs first).

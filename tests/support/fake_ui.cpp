@@ -3,6 +3,7 @@
 #include "canvas/tool_windows.h"
 #include "canvas/symbols.h"
 #include "project/new_project_dialog.h"
+#include "project/project_windows.h"
 #include "render/raster.h"
 #include "render/renderer.h"
 
@@ -63,6 +64,8 @@ static DialogFrame* frameOf(DialogId which) {
     case DialogId::Text: return &toolWindows.text.frame;
     case DialogId::NewProject: return &newProjectDialog.frame;
     case DialogId::Symbol: return &symbolWindow.frame;
+    case DialogId::Properties: return &propertiesWindow.frame;
+    case DialogId::Notes: return &notesWindow.frame;
     case DialogId::Count: break;
     default: break;  // windows still to come
     }
@@ -77,7 +80,9 @@ bool uiDialogCreate(DialogId which) {
     d.x = f ? f->x : 0;
     d.y = f ? f->y : 0;
     showDialog(which);
-    if (which == DialogId::Text || which == DialogId::NewProject || which == DialogId::Symbol) ++d.focused;
+    if (which == DialogId::Text || which == DialogId::NewProject || which == DialogId::Symbol ||
+        which == DialogId::Properties || which == DialogId::Notes)
+        ++d.focused;
     return true;
 }
 void uiDialogShow(DialogId which) {

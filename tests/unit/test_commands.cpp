@@ -17,10 +17,10 @@ namespace {
 // Commands whose features have not been built yet: reachable, but their rows
 // have no handler so far. Each leaves this list when its feature lands.
 const std::set<int> notYetBuilt = {
-    cmdNotes, cmdGoToPage, cmdNewPage, cmdDeletePage, cmdCopyPage,
+    cmdGoToPage, cmdNewPage, cmdDeletePage, cmdCopyPage,
     cmdSettings, cmdRemoveFavourite, cmdNewSubfolder, cmdDeleteFolder, cmdNewTopFolder,
     cmdMarkForMove, cmdMoveHere, cmdAddText, cmdRemoveText, cmdPreviousPage, cmdNextPage,
-    cmdGoToPageOk, cmdGoToPageCancel, cmdNewPageOk, cmdNewPageCancel, cmdPropertiesOk, cmdPropertiesCancel,
+    cmdGoToPageOk, cmdGoToPageCancel, cmdNewPageOk, cmdNewPageCancel,
 };
 
 std::vector<int> reachableIds() {
