@@ -14,6 +14,7 @@
 #include "model/model.h"
 #include "project/lifecycle.h"
 #include "project/new_project_dialog.h"
+#include "project/project_windows.h"
 #include "project/undo.h"
 #include "settings/preferences.h"
 
@@ -34,7 +35,14 @@ void saveCommand() {
     saveProject();
 }
 void propertiesCommand() {
-    if (projectOpen()) toolOff();
+    if (!projectOpen()) return;
+    toolOff();
+    openPropertiesWindow();
+}
+void notesCommand() {
+    if (!projectOpen()) return;
+    toolOff();
+    openNotesWindow();
 }
 void closeCommand() {
     if (!projectOpen()) return;
@@ -75,7 +83,7 @@ std::vector<CommandRow> buildTable() {
         {.id = cmdSave, .handler = saveCommand, .caption = 257, .menuRule = A::Modified},
         {.id = cmdSaveAs, .handler = saveProjectAs, .caption = 258, .shortcut = "Ctrl+S", .menuRule = A::Open},
         {.id = cmdProperties, .handler = propertiesCommand, .caption = 260, .menuRule = A::Open},
-        {.id = cmdNotes, .caption = 263, .menuRule = A::Open},
+        {.id = cmdNotes, .handler = notesCommand, .caption = 263, .menuRule = A::Open},
         {.id = cmdCloseProject, .handler = closeCommand, .caption = 259, .menuRule = A::Open},
         {.id = cmdRecent1, .handler = recentEntry<1>},
         {.id = cmdRecent2, .handler = recentEntry<2>},
@@ -167,8 +175,8 @@ std::vector<CommandRow> buildTable() {
         {.id = cmdTextWindowOk, .handler = textReturnKey},
         {.id = cmdTextWindowCancel, .handler = textWindowCancel},
         {.id = cmdTextWindowHelp, .helpTopic = "Text"},
-        {.id = cmdPropertiesOk},
-        {.id = cmdPropertiesCancel},
+        {.id = cmdPropertiesOk, .handler = propertiesWindowOk},
+        {.id = cmdPropertiesCancel, .handler = propertiesWindowCancel},
         {.id = cmdPropertiesHelp, .helpTopic = "Eigenschaften"},
         {.id = cmdNotesHelp, .helpTopic = "Notizen"},
     };

@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "project/lifecycle.h"
 #include "project/new_project_dialog.h"
+#include "project/project_windows.h"
 #include "project/undo.h"
 #include "base/events.h"
 #include "render/renderer.h"
@@ -37,6 +38,7 @@ void resetSessionState() {
     resetCanvas();
     resetPages();
     newProjectDialog = NewProjectDialogState{};
+    resetProjectWindows();
     clearListeners();
     installCanvasListeners();
     installCommandHooks();

@@ -116,6 +116,8 @@ const GtkDialogView& viewOf(DialogId which) {
     if (which == DialogId::NewProject) return newProjectView;
     if (which == DialogId::Symbol) return gtkSymbolDialogView();
     if (which == DialogId::GoToPage || which == DialogId::NewPage) return gtkPageDialogView(which);
+    if (which == DialogId::Properties) return gtkPropertiesDialogView();
+    if (which == DialogId::Notes) return gtkNotesDialogView();
     return gtkToolDialogView(which);
 }
 

@@ -93,6 +93,8 @@ struct GtkDialogView {
 const GtkDialogView& gtkToolDialogView(DialogId which);  // line, rectangle, text
 const GtkDialogView& gtkSymbolDialogView();
 const GtkDialogView& gtkPageDialogView(DialogId which);  // go to page, new page
+const GtkDialogView& gtkPropertiesDialogView();
+const GtkDialogView& gtkNotesDialogView();
 // A new dialog window at (x, y) of the given size, above the main window,
 // without a close box, its Return, Escape and F1 keys bound to the dialog's
 // command ids (the view's pull runs first).

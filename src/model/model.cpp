@@ -49,6 +49,21 @@ bool pageMatches(int32_t page, const std::string& currentPage) {
     return currentPage.size() == n && std::memcmp(currentPage.data(), buf, n) == 0;
 }
 
+PageKey pageKeyOf(const std::string& currentPage) {
+    PageKey key;
+    int32_t value = 0;
+    const char* first = currentPage.data();
+    const char* last = first + currentPage.size();
+    auto parsed = std::from_chars(first, last, value);
+    // Only a text that is some page's own decimal text can match: "02", "+2"
+    // or " 2" match no page.
+    if (parsed.ec == std::errc() && parsed.ptr == last && pageMatches(value, currentPage)) {
+        key.any = true;
+        key.page = value;
+    }
+    return key;
+}
+
 static inline unsigned char lowerAscii(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }

@@ -88,6 +88,13 @@ void renumberPage();
 
 // True when the decimal text of `page` equals `currentPage` character by character.
 bool pageMatches(int32_t page, const std::string& currentPage);
+// The same test prepared once for a walk over many elements.
+struct PageKey {
+    bool any = false;  // the text is some page's decimal text
+    int32_t page = 0;
+};
+PageKey pageKeyOf(const std::string& currentPage);
+inline bool pageMatches(int32_t page, const PageKey& key) { return key.any && page == key.page; }
 
 // Integer value of a page text, read leniently (white space, sign, digits up
 // to the first other character); 0 when there are no digits; clamped to int32.

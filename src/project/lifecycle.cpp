@@ -44,9 +44,9 @@ void setProjectTitle(int pageWord, int ofWord) {
 }
 
 void loadBlankPages() {
-    std::string blank = shell.imagesFolder + "projekt.bmp";
-    if (!loadImageFile(blank, displayImage)) fatalImageLoad(blank);
-    if (!loadImageFile(blank, pageImage)) fatalImageLoad(blank);
+    const Raster& blank = blankPageImage();
+    copyRaster(displayImage, blank);
+    copyRaster(pageImage, blank);
 }
 
 // After an open that did not go through, the project still active must be shown

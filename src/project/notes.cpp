@@ -31,3 +31,34 @@ bool copyNotes(const std::string& oldNotesFile, const std::string& newProjectPat
     }
     return true;
 }
+
+std::string notesFieldText(std::string_view fileBytes) {
+    std::string text;
+    text.reserve(fileBytes.size());
+    LineReader lines(fileBytes);
+    bool first = true;
+    while (!lines.atEnd()) {
+        if (!first) text += '\n';
+        text += lines.nextLine();
+        first = false;
+    }
+    return text;
+}
+
+std::string notesFileBytes(std::string_view fieldText) {
+    // A text editor ends its lines with LF, CR or CR LF, and a field ending in
+    // a line end has an empty last line after it, which is written too.
+    std::string bytes;
+    bytes.reserve(fieldText.size() + 1);
+    for (size_t i = 0; i < fieldText.size(); ++i) {
+        const char c = fieldText[i];
+        if (c == '\r') {
+            if (i + 1 < fieldText.size() && fieldText[i + 1] == '\n') ++i;
+            bytes += '\n';
+        } else {
+            bytes += c;
+        }
+    }
+    bytes += '\n';
+    return bytes;
+}

@@ -324,6 +324,8 @@ bool drawHighlighted(const DrawingElement& e, Raster& target, uint32_t colour, c
     return true;
 }
 
+const Raster& blankPageImage() { return loadFixedImage(blankPageCache, shell.imagesFolder + "projekt.bmp"); }
+
 static FallbackFont pageFallback;
 
 const FallbackFont& pageFallbackFont() { return pageFallback; }
@@ -331,13 +333,13 @@ const FallbackFont& pageFallbackFont() { return pageFallback; }
 void renderPage(const FallbackFont& fallback) {
     if (openProjectCount <= 0 || activeSlot < 1 || activeSlot > slotCount) return;
     busyBox("uhr");
-    const Raster& blank = loadFixedImage(blankPageCache, shell.imagesFolder + "projekt.bmp");
+    const Raster& blank = blankPageImage();
     copyRaster(displayImage, blank);
     copyRaster(pageImage, blank);
     clearHitMap();
     pageFallback = fallback;
 
-    const std::string& currentPage = activeRecord().currentPage;
+    const PageKey currentPage = pageKeyOf(activeRecord().currentPage);
     int32_t counter = 0;
     for (DrawingElement& e : activeList()) {
         if (!pageMatches(e.page, currentPage)) continue;

@@ -20,6 +20,10 @@ struct FallbackFont {
     long long size = 10;
 };
 
+// The blank page "projekt.bmp", read again only when the file has changed;
+// a file that cannot be read is the fatal image report.
+const Raster& blankPageImage();
+
 // Redraws the shown page of the active project from the blank page: draws the
 // elements of the page in list order, numbers them 1..n, rebuilds the hit map,
 // copies the page into displayImage and shows it. Does nothing while no

@@ -4,6 +4,7 @@
 #include "canvas/symbols.h"
 #include "app/pages.h"
 #include "project/new_project_dialog.h"
+#include "project/project_windows.h"
 #include "render/raster.h"
 #include "render/renderer.h"
 
@@ -66,8 +67,9 @@ static DialogFrame* frameOf(DialogId which) {
     case DialogId::Symbol: return &symbolWindow.frame;
     case DialogId::GoToPage: return &goToPageWindow.frame;
     case DialogId::NewPage: return &newPageWindow.frame;
+    case DialogId::Properties: return &propertiesWindow.frame;
+    case DialogId::Notes: return &notesWindow.frame;
     case DialogId::Count: break;
-    default: break;  // windows still to come
     }
     return nullptr;
 }
@@ -80,7 +82,9 @@ bool uiDialogCreate(DialogId which) {
     d.x = f ? f->x : 0;
     d.y = f ? f->y : 0;
     showDialog(which);
-    if (which == DialogId::Text || which == DialogId::NewProject || which == DialogId::Symbol) ++d.focused;
+    if (which == DialogId::Text || which == DialogId::NewProject || which == DialogId::Symbol ||
+        which == DialogId::Properties || which == DialogId::Notes)
+        ++d.focused;
     return true;
 }
 void uiDialogShow(DialogId which) {

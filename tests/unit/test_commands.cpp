@@ -17,10 +17,8 @@ namespace {
 // Commands whose features have not been built yet: reachable, but their rows
 // have no handler so far. Each leaves this list when its feature lands.
 const std::set<int> notYetBuilt = {
-    cmdNotes,
     cmdSettings, cmdRemoveFavourite, cmdNewSubfolder, cmdDeleteFolder, cmdNewTopFolder,
     cmdMarkForMove, cmdMoveHere, cmdAddText, cmdRemoveText,
-    cmdPropertiesOk, cmdPropertiesCancel,
 };
 
 std::vector<int> reachableIds() {
