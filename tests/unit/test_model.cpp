@@ -181,6 +181,13 @@ TEST_F(ModelTest, PageTextsCompareCharacterByCharacter) {
     EXPECT_EQ(pageNumberValue("x"), 0);
     EXPECT_EQ(pageNumberValue("99999999999999999999"), INT32_MAX);
     EXPECT_EQ(pageNumberValue("-99999999999999999999"), INT32_MIN);
+    // The prepared test answers as the text comparison does, for every text and page.
+    for (const char* text : {"2", "-4", "-2147483648", "2147483647", "02", " 2", "", "+2", "2 ", "-0", "0", "x",
+                             "99999999999", "3"}) {
+        const PageKey key = pageKeyOf(text);
+        for (int32_t page : {2, -4, 0, 3, INT32_MIN, INT32_MAX})
+            EXPECT_EQ(pageMatches(page, key), pageMatches(page, std::string(text))) << text << " " << page;
+    }
 }
 
 TEST_F(ModelTest, HitMapSetKeepsToTheInnerCells) {
