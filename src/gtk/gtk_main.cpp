@@ -270,6 +270,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     gtk.toolkitUp = true;
+    // The windows place their buttons 25 pixels high; the default theme's
+    // padding would cut the top off a caption such as "Ändern ...".
+    gtk_rc_parse_string(
+        "style \"vorquill-button\" {\n"
+        "  GtkButton::inner-border = { 4, 4, 0, 0 }\n"
+        "  GtkButton::default-border = { 0, 0, 0, 0 }\n"
+        "  GtkWidget::focus-padding = 0\n"
+        "  xthickness = 2\n"
+        "  ythickness = 1\n"
+        "}\n"
+        "class \"GtkButton\" style \"vorquill-button\"\n");
     installCommandHooks();
     runStartup(executableFolder());
     uiRunEventLoop();
