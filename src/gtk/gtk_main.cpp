@@ -152,6 +152,9 @@ void uiShowCanvas(CanvasPicture p) {
 }
 
 bool uiOpenSplash(const Raster& splash) {
+    // Every window of the program shows the program's icon; without the
+    // picture they show the window manager's, which costs the user nothing.
+    gtk_window_set_default_icon_from_file((shell.imagesFolder + "vorquill.png").c_str(), nullptr);
     gtk.splash = gtk_window_new(GTK_WINDOW_POPUP);
     if (!gtk.splash) return false;
     gtk_window_set_decorated(GTK_WINDOW(gtk.splash), FALSE);
