@@ -323,8 +323,11 @@ static bool startDetached(const std::vector<std::string>& argv, bool searchPath)
 }
 
 void runHelpViewer(const std::string& topic) {
-    (void)topic;  // the viewer opens the whole help file; topics are not passed on
-    if (!startDetached({"kchmviewer", shell.helpFile}, true)) {
+    // The viewer opens at the page of the window F1 was pressed in.
+    std::vector<std::string> argv = {"kchmviewer"};
+    if (!topic.empty()) argv.insert(argv.end(), {"-showPage", topic + ".html"});
+    argv.push_back(shell.helpFile);
+    if (!startDetached(argv, true)) {
         // Ending the program here would lose the unsaved projects.
         showMessage(lang(287), lang(372) + "\"" + shell.helpFile + "\"", msgNotice);
     }
