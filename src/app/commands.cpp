@@ -11,6 +11,7 @@
 #include "canvas/selection.h"
 #include "canvas/tools.h"
 #include "model/model.h"
+#include "project/export.h"
 #include "project/lifecycle.h"
 #include "project/new_project_dialog.h"
 #include "project/undo.h"
@@ -34,6 +35,11 @@ void saveCommand() {
 }
 void propertiesCommand() {
     if (projectOpen()) toolOff();
+}
+void exportCommand() {
+    if (!projectOpen()) return;
+    toolOff();
+    exportProject();
 }
 void closeCommand() {
     if (!projectOpen()) return;
@@ -70,7 +76,7 @@ std::vector<CommandRow> buildTable() {
         // File menu
         {.id = cmdNewProject, .handler = newProjectCommand, .caption = 255, .shortcut = "Ctrl+N", .menuRule = A::SlotFree},
         {.id = cmdOpenProject, .handler = openProjectDialog, .caption = 256, .shortcut = "Ctrl+O", .menuRule = A::SlotFree},
-        {.id = cmdExport, .handler = toolOff, .caption = 261, .menuRule = A::Open},
+        {.id = cmdExport, .handler = exportCommand, .caption = 261, .menuRule = A::Open},
         {.id = cmdSave, .handler = saveCommand, .caption = 257, .menuRule = A::Modified},
         {.id = cmdSaveAs, .handler = saveProjectAs, .caption = 258, .shortcut = "Ctrl+S", .menuRule = A::Open},
         {.id = cmdProperties, .handler = propertiesCommand, .caption = 260, .menuRule = A::Open},
