@@ -82,12 +82,13 @@ Stop writePages(const std::string& folder, const std::string& shownFolder, const
                 const FallbackFont& fallback) {
     ProjectRecord& record = activeRecord();
     static Raster exportPage, sheet;  // memory kept for the next page and export
-    const long long pages = pageNumberValue(record.pageCount);
+    const int32_t pages = pageNumberValue(record.pageCount);
+    const ExportPages elements = groupExportPages(pages);
     for (long long p = 1; p <= pages; ++p) {
         if (!loadBlankExportPage(exportPage)) return {FatalReport::ImageLoad, blankExportPagePath()};
         record.currentPage = decimal(p);
         std::string unreadable;
-        if (!renderExportPage(exportPage, fallback, unreadable)) return {FatalReport::FileRead, unreadable};
+        if (!renderExportPage(elements, int32_t(p), exportPage, fallback, unreadable)) return {FatalReport::FileRead, unreadable};
         const TitleBlock title{lang(66) + record.name, lang(67) + record.drafter,
                                lang(68) + record.createdDate + lang(69) + record.openedDate,
                                lang(70) + record.currentPage + lang(71) + record.pageCount};

@@ -2,11 +2,24 @@
 
 #include "model/model.h"
 
-bool renderExportPage(Raster& target, const FallbackFont& fallback, std::string& unreadableFile) {
-    const std::string& currentPage = activeRecord().currentPage;
-    for (const DrawingElement& e : activeList())
-        if (pageMatches(e.page, currentPage) && !drawElement(e, target, false, fallback, &unreadableFile))
-            return false;
+#include <algorithm>
+
+ExportPages groupExportPages(long long pageCount) {
+    ExportPages pages;
+    const ElementList& list = activeList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].page >= 1 && list[i].page <= pageCount) pages.entries.emplace_back(list[i].page, uint32_t(i));
+    // Positions ascend within a page, so sorting the pairs keeps list order.
+    std::sort(pages.entries.begin(), pages.entries.end());
+    return pages;
+}
+
+bool renderExportPage(const ExportPages& pages, int32_t page, Raster& target, const FallbackFont& fallback,
+                      std::string& unreadableFile) {
+    const ElementList& list = activeList();
+    auto at = std::lower_bound(pages.entries.begin(), pages.entries.end(), std::make_pair(page, uint32_t(0)));
+    for (; at != pages.entries.end() && at->first == page; ++at)
+        if (!drawElement(list[at->second], target, false, fallback, &unreadableFile)) return false;
     return true;
 }
 

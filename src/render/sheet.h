@@ -1,7 +1,10 @@
 // The export's pictures: every element of one page drawn into an image of its
 // own, and the sheet that frames that page with a title block.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "render/raster.h"
 #include "render/renderer.h"
@@ -13,12 +16,21 @@ inline constexpr int sheetHeight = 641;
 inline constexpr int sheetPageX = 15;
 inline constexpr int sheetPageY = 32;
 
-// Draws the elements of the active project whose page is its `currentPage`,
-// in list order, into `target` with the same drawing as the screen. Records
-// no hit cell, numbers nothing and changes no element: a symbol with an empty
-// library is drawn from "original" without being given that name. False, with
-// the mask file in `unreadableFile`, when a symbol's mask cannot be read.
-bool renderExportPage(Raster& target, const FallbackFont& fallback, std::string& unreadableFile);
+// Where the elements of pages 1..pageCount of the active project stand in its
+// list, page by page and within a page in list order: one walk of the list
+// serves every page of an export, however many pages and elements there are.
+struct ExportPages {
+    std::vector<std::pair<int32_t, uint32_t>> entries;  // (page, list position), ascending
+};
+ExportPages groupExportPages(long long pageCount);
+
+// Draws the elements of `page` in list order into `target` with the same
+// drawing as the screen. Records no hit cell, numbers nothing and changes no
+// element: a symbol with an empty library is drawn from "original" without
+// being given that name. False, with the mask file in `unreadableFile`, when a
+// symbol's mask cannot be read. The list must be as it was grouped.
+bool renderExportPage(const ExportPages& pages, int32_t page, Raster& target, const FallbackFont& fallback,
+                      std::string& unreadableFile);
 
 // The four texts of the title block, each as it is shown.
 struct TitleBlock {
