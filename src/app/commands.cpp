@@ -12,6 +12,7 @@
 #include "canvas/selection.h"
 #include "canvas/tools.h"
 #include "model/model.h"
+#include "project/export.h"
 #include "project/lifecycle.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
@@ -43,6 +44,11 @@ void notesCommand() {
     if (!projectOpen()) return;
     toolOff();
     openNotesWindow();
+}
+void exportCommand() {
+    if (!projectOpen()) return;
+    toolOff();
+    exportProject();
 }
 void closeCommand() {
     if (!projectOpen()) return;
@@ -79,7 +85,7 @@ std::vector<CommandRow> buildTable() {
         // File menu
         {.id = cmdNewProject, .handler = newProjectCommand, .caption = 255, .shortcut = "Ctrl+N", .menuRule = A::SlotFree},
         {.id = cmdOpenProject, .handler = openProjectDialog, .caption = 256, .shortcut = "Ctrl+O", .menuRule = A::SlotFree},
-        {.id = cmdExport, .handler = toolOff, .caption = 261, .menuRule = A::Open},
+        {.id = cmdExport, .handler = exportCommand, .caption = 261, .menuRule = A::Open},
         {.id = cmdSave, .handler = saveCommand, .caption = 257, .menuRule = A::Modified},
         {.id = cmdSaveAs, .handler = saveProjectAs, .caption = 258, .shortcut = "Ctrl+S", .menuRule = A::Open},
         {.id = cmdProperties, .handler = propertiesCommand, .caption = 260, .menuRule = A::Open},

@@ -68,7 +68,7 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) { return foldC
 
 }  // namespace
 
-void redrawPage() {
+FallbackFont readFallbackFont() {
     // A preferences file that cannot be read leaves the defaults standing in:
     // ending the program over a font would lose every unsaved project.
     FallbackFont fallback;
@@ -79,8 +79,10 @@ void redrawPage() {
         fallback.name = readText(pf, "Schriftart", "Arial");
         closePreferences(pf);
     }
-    renderPage(fallback);
+    return fallback;
 }
+
+void redrawPage() { renderPage(readFallbackFont()); }
 
 std::string todayDotted() { return today("%d.%m.%Y"); }
 std::string todayUnderscored() { return today("%d_%m_%Y"); }
