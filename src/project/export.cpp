@@ -15,10 +15,6 @@
 
 #include <string>
 
-namespace {
-
-enum class PictureFormat { Bmp, Png, Jpeg };
-
 // Read for every page, so a change made while an export runs applies from
 // the next page on. Anything but "png" and "jpg" is BMP, so that every page
 // is written and the completion message tells the truth. False when the
@@ -29,8 +25,12 @@ bool readPictureFormat(PictureFormat& format) {
     selectGroup(pf, "Projekt");
     const std::string value = readText(pf, "Ausgabeformat", "bmp");
     closePreferences(pf);
-    format = value == "png" ? PictureFormat::Png : value == "jpg" ? PictureFormat::Jpeg : PictureFormat::Bmp;
+    format = pictureFormatOf(value);
     return true;
+}
+
+PictureFormat pictureFormatOf(const std::string& value) {
+    return value == "png" ? PictureFormat::Png : value == "jpg" ? PictureFormat::Jpeg : PictureFormat::Bmp;
 }
 
 const char* extensionOf(PictureFormat format) {
@@ -54,6 +54,8 @@ bool savePicture(const std::string& path, const Raster& sheet, PictureFormat for
     return saveBmp(path, sheet, false);
 }
 
+namespace {
+
 // The process's working folder, held as an open folder so that the way back
 // works whatever its name.
 struct WorkingFolder {
@@ -69,30 +71,45 @@ struct WorkingFolder {
 
 std::string decimal(long long n) { return std::to_string(n); }
 
-// What stopped an export: the report to tell and the file or folder it names.
-struct Stop {
-    FatalReport report = FatalReport::FileWrite;
-    std::string name;
-};
+}  // namespace
+
+SheetMaker::SheetMaker()
+    : pages(groupExportPages(pageNumberValue(activeRecord().pageCount))), titleFont(loadTitleFont()),
+      fallback(readFallbackFont()) {}
+
+ExportStop makeSheet(SheetMaker& maker, int32_t page, Raster& sheet) {
+    ProjectRecord& record = activeRecord();
+    if (!loadBlankExportPage(maker.exportPage)) return {FatalReport::ImageLoad, blankExportPagePath()};
+    record.currentPage = decimal(page);
+    std::string unreadable;
+    if (!renderExportPage(maker.pages, page, maker.exportPage, maker.fallback, unreadable))
+        return {FatalReport::FileRead, unreadable};
+    const TitleBlock title{lang(66) + record.name, lang(67) + record.drafter,
+                           lang(68) + record.createdDate + lang(69) + record.openedDate,
+                           lang(70) + record.currentPage + lang(71) + record.pageCount};
+    composeSheet(maker.exportPage, title, maker.titleFont, sheet);
+    return {};
+}
+
+std::string exportFolderFor(const std::string& projectPath) {
+    const std::string file = filePart(projectPath);
+    const std::string base = file.size() >= 4 ? file.substr(0, file.size() - 4) : std::string();
+    long long n = 1;
+    while (isFolder(shell.finishedFolder + base + "_" + decimal(n))) ++n;
+    return base + "_" + decimal(n);
+}
+
+namespace {
 
 // Pages 1 .. pageCount of the active project into `folder` (relative to the
 // working folder; `shownFolder` is how messages name it). Leaves
 // `currentPage` at the last page drawn.
-Stop writePages(const std::string& folder, const std::string& shownFolder, const TextFont& titleFont,
-                const FallbackFont& fallback) {
-    ProjectRecord& record = activeRecord();
-    static Raster exportPage, sheet;  // memory kept for the next page and export
-    const int32_t pages = pageNumberValue(record.pageCount);
-    const ExportPages elements = groupExportPages(pages);
-    for (long long p = 1; p <= pages; ++p) {
-        if (!loadBlankExportPage(exportPage)) return {FatalReport::ImageLoad, blankExportPagePath()};
-        record.currentPage = decimal(p);
-        std::string unreadable;
-        if (!renderExportPage(elements, int32_t(p), exportPage, fallback, unreadable)) return {FatalReport::FileRead, unreadable};
-        const TitleBlock title{lang(66) + record.name, lang(67) + record.drafter,
-                               lang(68) + record.createdDate + lang(69) + record.openedDate,
-                               lang(70) + record.currentPage + lang(71) + record.pageCount};
-        composeSheet(exportPage, title, titleFont, sheet);
+ExportStop writePages(const std::string& folder, const std::string& shownFolder) {
+    SheetMaker maker;
+    static Raster sheet;  // memory kept for the next page and export
+    const int32_t pages = pageNumberValue(activeRecord().pageCount);
+    for (int32_t p = 1; p <= pages; ++p) {
+        if (ExportStop stop = makeSheet(maker, p, sheet); stop.stopped()) return stop;
         PictureFormat format = PictureFormat::Bmp;
         if (!readPictureFormat(format)) return {FatalReport::FileRead, shell.preferencesFile};
         const std::string picture = "/" + decimal(p) + extensionOf(format);
@@ -109,14 +126,7 @@ void exportProject() {
 
     ProjectRecord& record = activeRecord();
     const int32_t shownPage = pageNumberValue(record.currentPage);
-    const TextFont titleFont = loadTitleFont();
-    const FallbackFont fallback = readFallbackFont();
-
-    const std::string file = filePart(record.path);
-    const std::string base = file.size() >= 4 ? file.substr(0, file.size() - 4) : std::string();
-    long long n = 1;
-    while (isFolder(shell.finishedFolder + base + "_" + decimal(n))) ++n;
-    const std::string folder = base + "_" + decimal(n);
+    const std::string folder = exportFolderFor(record.path);
     const std::string exportDir = shell.finishedFolder + folder;
 
     // The folder and the pictures are made with the finished folder as the
@@ -135,12 +145,12 @@ void exportProject() {
     }
 
     busyBox("uhr");
-    const Stop stop = writePages(folder, exportDir, titleFont, fallback);
+    const ExportStop stop = writePages(folder, exportDir);
     record.currentPage = decimal(shownPage);
     busyBox("normal");
     cameFrom.goBack();
 
-    if (!stop.name.empty()) {
+    if (stop.stopped()) {
         noticeReport(stop.report, stop.name);
         return;
     }
