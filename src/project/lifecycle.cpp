@@ -227,7 +227,13 @@ void saveProject() {
         int answer = showMessage(lang(49), lang(46) + NL + Q + r.name + Q + NL + lang(47) + NL + Q + target + Q + NL +
                                                lang(48),
                                  309);
-        if (answer != 6) return;
+        if (answer != 6) {
+            // Not saved: the changes are still unsaved, and a later close must
+            // still ask about them (closing itself throws the slot away).
+            modifiedFlags[size_t(activeSlot)] = 1;
+            announce(CoreEvent::CommandStateChanged);
+            return;
+        }
     }
     if (!writeProjectFile(target, activeRecord(), activeList())) fatalFileWrite(target);
 }
