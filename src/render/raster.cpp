@@ -117,6 +117,19 @@ bool loadBmp(const std::string& path, Raster& out) {
     uint16_t bpp = le16(&data[28]);
     uint32_t compression = le32(&data[30]);
     if (w <= 0 || h == 0 || w > 30000 || h > 30000 || h < -30000) return false;
+    // A header whose picture cannot fit the file is refused before anything
+    // is allocated for it: uncompressed rows need all their bytes, and run
+    // lengths store at most 255 pixels in two bytes.
+    const uint64_t pixels = uint64_t(w) * uint64_t(h < 0 ? -int64_t(h) : h);
+    const uint64_t dataBytes = offset < data.size() ? data.size() - offset : 0;
+    if (compression == 0 || compression == 3) {
+        const uint64_t rowBytes = (uint64_t(w) * bpp + 31) / 32 * 4;
+        if (bpp == 0 || rowBytes * (pixels / uint64_t(w)) > dataBytes) return false;
+    } else if (compression == 1 || compression == 2) {
+        if (pixels > dataBytes * 128) return false;
+    } else if (pixels > (uint64_t(1) << 26)) {
+        return false;  // an embedded JPEG or PNG of a size no installed picture has
+    }
     if (compression != 0 || (bpp != 24 && bpp != 32)) {
         // Anything unusual goes to the platform's decoder.
         GError* err = nullptr;
