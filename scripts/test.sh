@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test: the unit and GUI
 # tests of a normal build, then the same again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, and a few seconds of fuzzing for every reader.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps-test.sh"
@@ -23,3 +23,7 @@ LSAN_OPTIONS=suppressions=$root/tests/lsan.supp ASAN_OPTIONS=detect_leaks=1:abor
   ctest --test-dir "$root/build-asan" --no-tests=error --output-on-failure -L unit -j"$jobs"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --no-tests=error --output-on-failure -L gui
+
+echo "== fuzzing"
+# A few seconds per reader; scripts/fuzz.sh 600 searches for longer.
+"$root/scripts/fuzz.sh" 5

@@ -117,6 +117,14 @@ bool loadBmp(const std::string& path, Raster& out) {
     uint16_t bpp = le16(&data[28]);
     uint32_t compression = le32(&data[30]);
     if (w <= 0 || h == 0 || w > 30000 || h > 30000 || h < -30000) return false;
+    // Only the header sizes, depths and compressions BMP knows, and a header
+    // that fits the file: the platform's decoder trusts these fields.
+    if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 64 && headerSize != 108 &&
+        headerSize != 124)
+        return false;
+    if (uint64_t(14) + headerSize > data.size() || offset < 14 + headerSize || offset > data.size()) return false;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+    if (compression > 6) return false;
     // A header whose picture cannot fit the file is refused before anything
     // is allocated for it: uncompressed rows need all their bytes, and run
     // lengths store at most 255 pixels in two bytes.

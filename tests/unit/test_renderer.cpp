@@ -661,14 +661,15 @@ TEST_F(RendererTest, ExtremeCoordinatesAreClipped) {
 namespace {
 
 // 54 bytes of headers and a few of data, claiming a picture that cannot fit.
-std::string bmpHeader(int32_t w, int32_t h, uint16_t bpp, uint32_t compression, size_t dataBytes) {
+std::string bmpHeader(int32_t w, int32_t h, uint16_t bpp, uint32_t compression, size_t dataBytes,
+                      uint32_t headerSize = 40) {
     std::string b(54 + dataBytes, '\0');
     auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(v >> (8 * i)); };
     b[0] = 'B';
     b[1] = 'M';
     put32(2, uint32_t(b.size()));
     put32(10, 54);
-    put32(14, 0xFFFFFF00u);  // an absurd header size
+    put32(14, headerSize);
     put32(18, uint32_t(w));
     put32(22, uint32_t(h));
     b[26] = 1;
@@ -687,6 +688,9 @@ TEST(BmpHeaders, APictureThatCannotFitItsFileIsRefusedBeforeAnyAllocation) {
         {"uncompressed 24-bit rows missing", bmpHeader(1000, 1000, 24, 0, 100)},
         {"bit fields 16-bit rows missing", bmpHeader(20000, 20000, 16, 3, 64)},
         {"no bits per pixel", bmpHeader(10, 10, 0, 0, 400)},
+        {"an absurd header size", bmpHeader(4, 4, 24, 0, 64, 0xFFFFFF00u)},
+        {"a header size no BMP has", bmpHeader(4, 4, 24, 0, 64, 41)},
+        {"an unknown compression", bmpHeader(4, 4, 24, 1572865, 64)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
