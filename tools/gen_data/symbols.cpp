@@ -3,8 +3,10 @@
 // whole grid steps plus one pixel, so that both outer grid lines belong to
 // the symbol and every connection point lands on a page grid point once the
 // symbol's top-left corner is placed on one. The primitives are rasterised
-// here pixel by pixel (pure black and white, one-pixel strokes); the three
-// further variants are exact pixel rotations of the first, never redrawn.
+// here pixel by pixel (pure black and white, one-pixel strokes). The further
+// variants turn and mirror the drawing pixel for pixel, but not its labels:
+// a label is redrawn upright where its centre lands, so that a turned motor
+// still reads "M" and not "W".
 #include "gen_data.h"
 #include "render/raster.h"
 
@@ -28,7 +30,6 @@ struct Glyph {
 };
 using GlyphSet = std::map<std::string, Glyph>;
 
-constexpr int variantCount = 4;
 const uint32_t gridColour = colourBlue;  // the first-run grid colour of the page
 
 // --- glyphs --------------------------------------------------------------
@@ -84,12 +85,15 @@ std::vector<std::string> utf8Characters(const SourceLine& line, const std::strin
 struct Canvas {
     Mask mask;
     const SourceLine* line = nullptr;  // the primitive being drawn, for messages
+    std::vector<const SourceLine*> drawnBy;  // per pixel, the first primitive inking it; empty if not kept
 
     void ink(int x, int y) {
         if (x < 0 || y < 0 || x >= mask.width || y >= mask.height)
             failAt(*line, "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the " +
                               std::to_string(mask.width) + " x " + std::to_string(mask.height) + " symbol box");
-        mask.ink[size_t(y) * size_t(mask.width) + size_t(x)] = 1;
+        size_t i = size_t(y) * size_t(mask.width) + size_t(x);
+        mask.ink[i] = 1;
+        if (!drawnBy.empty() && !drawnBy[i]) drawnBy[i] = line;
     }
 };
 
@@ -161,14 +165,86 @@ std::vector<std::pair<int, int>> pointList(const SourceLine& line, size_t first,
     return pts;
 }
 
-struct Symbol {
-    std::string name;
-    Mask mask;
-    std::vector<std::pair<int, int>> pins;
+// A label: one or more lines of glyphs (a '|' in the text starts a new line),
+// each line centred in the block. The block keeps its reading position in
+// every variant: only its centre follows the turned or mirrored drawing.
+struct TextBlock {
+    const SourceLine* line = nullptr;
+    int x = 0, y = 0;  // top-left as described
+    int scale = 1;
+    std::vector<std::vector<const Glyph*>> rows;
+    int width = 0, height = 0;
 };
 
-Symbol readSymbol(const std::string& path, const std::string& name, const GlyphSet& glyphs) {
-    std::vector<SourceLine> lines = readSourceLines(path);
+struct Symbol {
+    std::string name;
+    Mask mask;  // the drawing without its labels
+    std::vector<std::pair<int, int>> pins;
+    std::vector<TextBlock> texts;
+    int variants = 4;
+};
+
+int rowWidth(const std::vector<const Glyph*>& row, int scale) {
+    int w = 0;
+    for (const Glyph* g : row) w += (g->width + 1) * scale;
+    return std::max(0, w - scale);
+}
+
+constexpr int rowGap = 2;  // blank pixel rows between the lines of a label, before scaling
+
+TextBlock readText(const SourceLine& l, const GlyphSet& glyphs) {
+    expectWords(l, 5, 5);
+    TextBlock t;
+    t.line = &l;
+    t.x = wordToInt(l, 1);
+    t.y = wordToInt(l, 2);
+    t.scale = wordToInt(l, 3);
+    if (t.scale < 1 || t.scale > 4) failAt(l, "text scale must be 1 to 4");
+    t.rows.emplace_back();
+    for (const std::string& ch : utf8Characters(l, l.words[4])) {
+        if (ch == "|") {
+            t.rows.emplace_back();
+            continue;
+        }
+        auto it = glyphs.find(ch);
+        if (it == glyphs.end()) failAt(l, "no glyph for '" + ch + "'");
+        t.rows.back().push_back(&it->second);
+    }
+    for (const auto& row : t.rows) {
+        if (row.empty()) failAt(l, "empty line in text");
+        int h = 0;
+        for (const Glyph* g : row) h = std::max(h, g->height);
+        t.width = std::max(t.width, rowWidth(row, t.scale));
+        t.height += h * t.scale;
+    }
+    t.height += int(t.rows.size() - 1) * rowGap * t.scale;
+    return t;
+}
+
+// Draws the label upright with its top-left at x, y.
+void drawText(Canvas& c, const TextBlock& t, int x, int y) {
+    c.line = t.line;
+    int top = y;
+    for (const auto& row : t.rows) {
+        int left = x + (t.width - rowWidth(row, t.scale)) / 2;
+        int h = 0;
+        for (const Glyph* g : row) {
+            for (int gy = 0; gy < g->height; ++gy)
+                for (int gx = 0; gx < g->width; ++gx)
+                    if (g->ink[size_t(gy) * size_t(g->width) + size_t(gx)])
+                        for (int sy = 0; sy < t.scale; ++sy)
+                            for (int sx = 0; sx < t.scale; ++sx)
+                                c.ink(left + gx * t.scale + sx, top + gy * t.scale + sy);
+            left += (g->width + 1) * t.scale;
+            h = std::max(h, g->height);
+        }
+        top += (h + rowGap) * t.scale;
+    }
+}
+
+Symbol readSymbol(const std::string& path, const std::string& name, const GlyphSet& glyphs,
+                  std::vector<SourceLine>& lines) {
+    lines = readSourceLines(path);
     if (lines.empty()) throw GenError(path + ": empty symbol description");
     const SourceLine& first = lines[0];
     if (first.words[0] != "size") failAt(first, "a symbol description starts with 'size <columns> <rows>'");
@@ -182,7 +258,9 @@ Symbol readSymbol(const std::string& path, const std::string& name, const GlyphS
     c.mask.width = cols * gridStep + 1;
     c.mask.height = rows * gridStep + 1;
     c.mask.ink.assign(size_t(c.mask.width) * size_t(c.mask.height), 0);
+    c.drawnBy.assign(c.mask.ink.size(), nullptr);
     std::vector<const SourceLine*> pinLines;
+    bool variantsGiven = false;
 
     for (size_t i = 1; i < lines.size(); ++i) {
         const SourceLine& l = lines[i];
@@ -252,25 +330,19 @@ Symbol readSymbol(const std::string& path, const std::string& name, const GlyphS
                 double a = std::fmod(offsetAngle(dx, dy) - from + 720.0, 360.0);
                 if (a <= span + 1e-9 || a >= 360.0 - 1e-9) c.ink(cx + dx, cy + dy);
             }
-        } else if (op == "text") {  // x y scale text: glyphs side by side, one blank column between
-            expectWords(l, 5, 5);
-            int x = wordToInt(l, 1), y = wordToInt(l, 2), scale = wordToInt(l, 3);
-            if (scale < 1 || scale > 4) failAt(l, "text scale must be 1 to 4");
-            for (const std::string& ch : utf8Characters(l, l.words[4])) {
-                auto it = glyphs.find(ch);
-                if (it == glyphs.end()) failAt(l, "no glyph for '" + ch + "'");
-                const Glyph& g = it->second;
-                for (int gy = 0; gy < g.height; ++gy)
-                    for (int gx = 0; gx < g.width; ++gx)
-                        if (g.ink[size_t(gy) * size_t(g.width) + size_t(gx)])
-                            for (int sy = 0; sy < scale; ++sy)
-                                for (int sx = 0; sx < scale; ++sx) c.ink(x + gx * scale + sx, y + gy * scale + sy);
-                x += (g.width + 1) * scale;
-            }
+        } else if (op == "text") {  // x y scale text: drawn per variant, always upright
+            sym.texts.push_back(readText(l, glyphs));
         } else if (op == "pin") {  // a connection point; checked once everything is drawn
             expectWords(l, 3, 3);
             sym.pins.emplace_back(wordToInt(l, 1), wordToInt(l, 2));
             pinLines.push_back(&l);
+        } else if (op == "variants") {
+            expectWords(l, 2, 2);
+            if (variantsGiven) failAt(l, "'variants' given twice");
+            variantsGiven = true;
+            sym.variants = wordToInt(l, 1);
+            if (sym.variants != 2 && sym.variants != 4 && sym.variants != 8)
+                failAt(l, "'variants' is 2 (as drawn and turned once), 4 (four turns) or 8 (four turns and their mirror images)");
         } else if (op == "size") {
             failAt(l, "'size' given twice");
         } else {
@@ -281,27 +353,83 @@ Symbol readSymbol(const std::string& path, const std::string& name, const GlyphS
     // Connection points must sit on the grid and be reached by a stroke,
     // or wires drawn on the page would miss the symbol.
     if (sym.pins.empty()) throw GenError(path + ": a symbol needs at least one 'pin'");
+    std::set<std::pair<int, int>> pinSet;
     for (size_t k = 0; k < sym.pins.size(); ++k) {
         auto [x, y] = sym.pins[k];
         if (x % gridStep != 0 || y % gridStep != 0) failAt(*pinLines[k], "pin is not on a grid point");
         if (x < 0 || y < 0 || x >= c.mask.width || y >= c.mask.height) failAt(*pinLines[k], "pin outside the symbol box");
         if (!c.mask.at(x, y)) failAt(*pinLines[k], "no stroke reaches the pin");
+        pinSet.insert(sym.pins[k]);
     }
+    // Wires run along grid lines, so a stroke on the box's outer pixels away
+    // from a pin would merge with a wire passing by.
+    for (int y = 0; y < c.mask.height; ++y)
+        for (int x = 0; x < c.mask.width; ++x) {
+            bool border = x == 0 || y == 0 || x == c.mask.width - 1 || y == c.mask.height - 1;
+            if (border && c.mask.at(x, y) && !pinSet.count({x, y}))
+                failAt(*c.drawnBy[size_t(y) * size_t(c.mask.width) + size_t(x)],
+                       "stroke on the border of the box at (" + std::to_string(x) + ", " + std::to_string(y) +
+                           ") away from a pin; keep one free pixel inside the border");
+        }
     sym.mask = std::move(c.mask);
     return sym;
 }
 
-// Turns a mask by 90 degrees clockwise as seen on the screen: the top-left
-// pixel goes to the top-right corner. Grid points stay grid points because
-// both sides are whole grid steps plus one.
-Mask rotateClockwise(const Mask& m) {
+// One variant: mirrored left to right first when `mirrored`, then turned
+// `turns` quarter turns clockwise as seen on the screen.
+struct Placement {
+    bool mirrored = false;
+    int turns = 0;
+};
+
+Placement placementOf(int variant) {  // 1-based, as the files are numbered
+    return {variant > 4, (variant - 1) % 4};
+}
+
+// Where a point given in doubled coordinates (so that half-pixel centres
+// stay exact) of a width x height box lands in the placed variant.
+std::pair<int, int> placeDoubled(int x2, int y2, int width, int height, Placement p) {
+    if (p.mirrored) x2 = 2 * (width - 1) - x2;
+    for (int k = 0; k < p.turns; ++k) {
+        int nx = 2 * (height - 1) - y2, ny = x2;
+        x2 = nx;
+        y2 = ny;
+        std::swap(width, height);
+    }
+    return {x2, y2};
+}
+
+Mask placeMask(const Mask& m, Placement p) {
     Mask r;
-    r.width = m.height;
-    r.height = m.width;
-    r.ink.resize(m.ink.size());
-    for (int y = 0; y < r.height; ++y)
-        for (int x = 0; x < r.width; ++x) r.ink[size_t(y) * size_t(r.width) + size_t(x)] = m.at(y, m.height - 1 - x);
+    bool swapped = p.turns % 2 == 1;
+    r.width = swapped ? m.height : m.width;
+    r.height = swapped ? m.width : m.height;
+    r.ink.assign(m.ink.size(), 0);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            if (m.at(x, y)) {
+                auto [px, py] = placeDoubled(2 * x, 2 * y, m.width, m.height, p);
+                r.ink[size_t(py / 2) * size_t(r.width) + size_t(px / 2)] = 1;
+            }
     return r;
+}
+
+// The variant's picture: the drawing placed, each label upright at the
+// placed position of its centre. A label that would leave the box or touch
+// its border there stops the build.
+Mask variantMask(const Symbol& sym, int variant) {
+    Placement p = placementOf(variant);
+    Canvas c;
+    c.mask = placeMask(sym.mask, p);
+    for (const TextBlock& t : sym.texts) {
+        auto [cx2, cy2] = placeDoubled(2 * t.x + t.width - 1, 2 * t.y + t.height - 1, sym.mask.width, sym.mask.height, p);
+        int x = (cx2 - (t.width - 1)) / 2, y = (cy2 - (t.height - 1)) / 2;
+        std::string where = "in variant " + std::to_string(variant) + " the text ";
+        if (x < 1 || y < 1 || x + t.width > c.mask.width - 1 || y + t.height > c.mask.height - 1)
+            failAt(*t.line, where + "leaves the box or touches its border");
+        drawText(c, t, x, y);
+    }
+    return c.mask;
 }
 
 std::string maskFileBytes(const Mask& m) {
@@ -333,15 +461,14 @@ Raster previewPicture(const Mask& m, uint32_t inkColour) {
 
 void writeSymbol(const Symbol& sym, const std::string& folder) {
     makeFolders(folder);
-    writeOutputFile(folder + sym.name + ".txt", std::to_string(variantCount) + "\n");
-    Mask m = sym.mask;
-    for (int v = 1; v <= variantCount; ++v) {
+    writeOutputFile(folder + sym.name + ".txt", std::to_string(sym.variants) + "\n");
+    for (int v = 1; v <= sym.variants; ++v) {
+        Mask m = variantMask(sym, v);
         std::string base = folder + std::to_string(v);
         if (!saveBmp(base + "000.bmp", previewPicture(m, colourBlack))) throw GenError(base + "000.bmp: cannot write file");
         // The second picture shows the symbol in the tool-preview red.
         if (!saveBmp(base + "001.bmp", previewPicture(m, colourRed))) throw GenError(base + "001.bmp: cannot write file");
         writeOutputFile(base + ".lst", maskFileBytes(m));
-        m = rotateClockwise(m);
     }
 }
 
@@ -363,7 +490,8 @@ void makeSymbolLibrary(const std::string& dataDir, const std::string& programDir
 
     std::string libraryDir = programDir + "Objects/original/";
     for (const std::string& name : folderNames) {
-        Symbol sym = readSymbol(sourceDir + name + ".sym", name, glyphs);
+        std::vector<SourceLine> lines;  // kept alive for the messages of the later checks
+        Symbol sym = readSymbol(sourceDir + name + ".sym", name, glyphs, lines);
         writeSymbol(sym, libraryDir + name + "/");
     }
 }
