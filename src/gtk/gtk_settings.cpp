@@ -63,8 +63,16 @@ GtkWidget* put(int page, GtkWidget* w, int x, int y, int width, int height) {
     sw.pages[size_t(page)].push_back(w);
     return w;
 }
+// Frames go into the container after every other widget: the toolkit looks
+// for the drop target under the pointer among the container's children, and
+// a frame put in before the favourites tree would hide the tree from drops.
+struct PendingFrame { GtkWidget* frame; int x, y, width, height; };
+std::vector<PendingFrame> pendingFrames;
 GtkWidget* frame(int page, const std::string& caption, int x, int y, int width, int height) {
-    return put(page, gtk_frame_new(caption.empty() ? nullptr : caption.c_str()), x, y, width, height);
+    GtkWidget* f = gtk_frame_new(caption.empty() ? nullptr : caption.c_str());
+    pendingFrames.push_back({f, x, y, width, height});
+    sw.pages[size_t(page)].push_back(f);
+    return f;
 }
 GtkWidget* label(int page, const std::string& text, int x, int y, int width, int height) {
     GtkWidget* l = put(page, gtk_label_new(text.c_str()), x, y, width, height);
@@ -450,6 +458,8 @@ bool build() {
     button(text, lang(227), 190, 335, 150, settingsFontButton);
     frame(text, lang(228), 480, 80, 290, 400);
     sw.textList = tree(text, gtkMakeList(), 229, 490, 95, 270, 380, settingsTextMenu);
+    for (const PendingFrame& f : pendingFrames) gtkPlace(sw.fixed, f.frame, f.x, f.y, f.width, f.height);
+    pendingFrames.clear();
     return true;
 }
 
