@@ -457,7 +457,15 @@ bool applySettings() {
     selectGroup(pf, "Fenster Alle Objekte");
     writeInteger(pf, "Position", d.symbolPosition ? 1 : 0);
     if (!writeCatalogue("Treealle") || !loadCatalogue("Treealle")) noticeReport(FatalReport::Database, lastCatalogueError());
-    if (symbolWindow.frame.exists) symbolWindowClose();
+    if (symbolWindow.frame.exists) {
+        // The window keeps its place in the file this pass rewrites when it
+        // closes, which would undo what the window stored.
+        int x = 0, y = 0;
+        uiDialogPosition(DialogId::Symbol, x, y);
+        symbolWindowClose();
+        writeInteger(pf, "Anfang_x", x);
+        writeInteger(pf, "Anfang_y", y);
+    }
 
     selectGroup(pf, "Fenster Linien");
     writeToolPage(pf, d.lines, true);
@@ -488,7 +496,11 @@ void settingsFavouriteDragStart(int row) {
 
 void settingsCatalogueDragStart(int row) {
     const int entry = catalogueEntryOfRow(catalogueEntries, row);
-    if (entry < 0 || catalogueEntries[size_t(entry)].Ordner != 0) return;  // folders stay where they are
+    // Folders stay where they are; a drag left over from before must not
+    // stand in for this one.
+    d.dragFromCatalogue = false;
+    d.dragSource = -1;
+    if (entry < 0 || catalogueEntries[size_t(entry)].Ordner != 0) return;
     d.dragSource = entry;
     d.dragFromCatalogue = true;
 }

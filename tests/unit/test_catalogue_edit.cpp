@@ -292,9 +292,11 @@ TEST_F(CatalogueEditing, FavouritesTakeDroppedSymbolsAndReorder) {
     EXPECT_EQ(fakeUi.messages[0].text, lang(360));
     EXPECT_EQ(favouriteNames(), (std::vector<std::string>{"c", "d", "r"}));
 
-    // A folder row cannot be dragged: nothing is added.
+    // A folder row cannot be dragged: nothing is added, and a favourite
+    // whose drag never reached a drop does not move in its place.
+    settingsFavouriteDragStart(0);
     settingsCatalogueDragStart(rowOf("A"));
-    settingsDropOnFavourites(0);
+    settingsDropOnFavourites(1);
     EXPECT_EQ(favouriteNames(), (std::vector<std::string>{"c", "d", "r"}));
 
     struct Reorder { int from, onto; std::vector<std::string> after; };

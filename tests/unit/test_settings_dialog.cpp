@@ -264,6 +264,7 @@ TEST_F(SettingsDialog, ApplyWritesEveryKeyShown) {
     dispatchCommand(cmdAddText);
     ASSERT_EQ(d.settingsChanged, 1);
     const int fills = fakeUi.favouritesFilled;
+    fakeUi.dialog(DialogId::Symbol).x = 321;   // the user moved the symbol window
     dispatchCommand(cmdSettingsOk);
 
     struct Key { const char* group; const char* key; std::string value; };
@@ -273,7 +274,7 @@ TEST_F(SettingsDialog, ApplyWritesEveryKeyShown) {
         {"Projekt", "Pfad_Projekt_fertig", finished}, {"Projekt", "Ausgabeformat", "png"},
         {"Fenster Main", "Position", "0"}, {"Fenster Main", "Mausposition", "0"},
         {"Fenster Main", "Grid_Rot", "0"}, {"Fenster Main", "Grid_Blau", "255"},
-        {"Fenster Alle Objekte", "Position", "0"},
+        {"Fenster Alle Objekte", "Position", "0"}, {"Fenster Alle Objekte", "Anfang_x", "321"},
         {"Fenster Linien", "Position", "0"}, {"Fenster Linien", "Freihand", "1"},
         {"Fenster Linien", "Punktierung", "1"}, {"Fenster Linien", "Grid", "2"},
         {"Fenster Linien", "Punktart", "StrichStrich"},
