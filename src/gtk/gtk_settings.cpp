@@ -197,7 +197,9 @@ void widgetChanged(GtkWidget*, gpointer which) {
     settingsWidgetChanged(W(GPOINTER_TO_INT(which)));
 }
 
-void optionToggled(GtkWidget* option, gpointer which) {
+// "clicked" rather than "toggled": a click on the option already selected
+// changes nothing in the group but still counts as a choice.
+void optionClicked(GtkWidget* option, gpointer which) {
     if (sw.syncing || !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(option))) return;
     pull();
     settingsWidgetChanged(W(GPOINTER_TO_INT(which)));
@@ -302,7 +304,7 @@ void options(int page, OptionGroup& g, W w, const std::vector<std::pair<int, int
         put(page, o, x, y + int(i) * step, width, 25);
         g.options.push_back(o);
         g.values.push_back(captionsAndValues[i].second);
-        g_signal_connect(o, "toggled", G_CALLBACK(optionToggled), GINT_TO_POINTER(int(w)));
+        g_signal_connect(o, "clicked", G_CALLBACK(optionClicked), GINT_TO_POINTER(int(w)));
     }
 }
 
@@ -391,7 +393,7 @@ bool build() {
             put(projects, o, 180, 330 + 35 * i, 280, 25);
             g.options.push_back(o);
             g.values.push_back(i + 1);
-            g_signal_connect(o, "toggled", G_CALLBACK(optionToggled), GINT_TO_POINTER(int(W::OutputFormat)));
+            g_signal_connect(o, "clicked", G_CALLBACK(optionClicked), GINT_TO_POINTER(int(W::OutputFormat)));
         }
     }
 

@@ -44,6 +44,19 @@ drag_in() {
   xdotool mouseup 1; sleep 0.7
 }
 
+# A click on the grid option already selected on the lines page counts as a
+# change: Escape then asks before discarding; No keeps the dialog open.
+click_in 70 146
+click_in 230 212
+xdotool key Escape
+question=$(entry 405 | sed 's/[?.*]/\\&/g')
+ask=$(wait_window "$question" 5) || fail "Escape after an option click did not ask"
+xdotool key Tab Return
+sleep 0.7
+xdotool search --onlyvisible --name "^${question}\$" >/dev/null 2>&1 && fail "the question is still open after No"
+wait_window "$(entry 169)" 2 >/dev/null || fail "No closed the settings dialog"
+pass "an option click counts as a change and Escape asks before discarding"
+
 # "Hauptfenster", the fourth row of the category tree.
 click_in 70 96
 # The red slider's handle, at 0, dragged to the right.
