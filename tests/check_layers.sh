@@ -29,7 +29,7 @@ fi
 
 awk -v root="$root" '
 BEGIN {
-  n = split("base:0 model:1 settings:2 library:2 render:3 project:4 canvas:5 app:6 gtk:7", pairs, " ")
+  n = split("base:0 model:1 settings:2 library:2 render:3 project:4 canvas:5 app:6 gtk:7 cli:7", pairs, " ")
   for (i = 1; i <= n; i++) { split(pairs[i], kv, ":"); rank[kv[1]] = kv[2] }
   shown = root; sub(/.*\//, "", shown)   # files are named from the root folder down, e.g. src/canvas/canvas.cpp
   violations = 0

@@ -13,6 +13,7 @@
 #include "canvas/selection.h"
 #include "canvas/tools.h"
 #include "model/model.h"
+#include "project/export.h"
 #include "project/lifecycle.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
@@ -44,6 +45,11 @@ void notesCommand() {
     if (!projectOpen()) return;
     toolOff();
     openNotesWindow();
+}
+void exportCommand() {
+    if (!projectOpen()) return;
+    toolOff();
+    exportProject();
 }
 void closeCommand() {
     if (!projectOpen()) return;
@@ -84,7 +90,7 @@ std::vector<CommandRow> buildTable() {
         // File menu
         {.id = cmdNewProject, .handler = newProjectCommand, .caption = 255, .shortcut = "Ctrl+N", .menuRule = A::SlotFree},
         {.id = cmdOpenProject, .handler = openProjectDialog, .caption = 256, .shortcut = "Ctrl+O", .menuRule = A::SlotFree},
-        {.id = cmdExport, .handler = toolOff, .caption = 261, .menuRule = A::Open},
+        {.id = cmdExport, .handler = exportCommand, .caption = 261, .menuRule = A::Open},
         {.id = cmdSave, .handler = saveCommand, .caption = 257, .menuRule = A::Modified},
         {.id = cmdSaveAs, .handler = saveProjectAs, .caption = 258, .shortcut = "Ctrl+S", .menuRule = A::Open},
         {.id = cmdProperties, .handler = propertiesCommand, .caption = 260, .menuRule = A::Open},
@@ -328,8 +334,11 @@ static bool startDetached(const std::vector<std::string>& argv, bool searchPath)
 }
 
 void runHelpViewer(const std::string& topic) {
-    (void)topic;  // the viewer opens the whole help file; topics are not passed on
-    if (!startDetached({"kchmviewer", shell.helpFile}, true)) {
+    // The viewer opens at the page of the window F1 was pressed in.
+    std::vector<std::string> argv = {"kchmviewer"};
+    if (!topic.empty()) argv.insert(argv.end(), {"-showPage", topic + ".html"});
+    argv.push_back(shell.helpFile);
+    if (!startDetached(argv, true)) {
         // Ending the program here would lose the unsaved projects.
         showMessage(lang(287), lang(372) + "\"" + shell.helpFile + "\"", msgNotice);
     }

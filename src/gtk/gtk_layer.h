@@ -58,6 +58,9 @@ GtkWidget* gtkPlace(GtkWidget* fixed, GtkWidget* w, int x, int y, int width, int
 // Single-column text lists: a list without headers, a row appended at the end,
 // and the list put in a scrolling frame.
 GtkWidget* gtkMakeList();
+// Shows a row's text (model column `textColumn`) as its tooltip, for names
+// wider than the list.
+void gtkRowTextTooltips(GtkWidget* view, int textColumn);
 void gtkAppendRow(GtkWidget* view, const std::string& text);
 GtkWidget* gtkScrolled(GtkWidget* child);
 // The row under a button event: its number counted from 1 and its text.

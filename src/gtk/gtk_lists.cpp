@@ -52,6 +52,34 @@ bool findRow(GtkWidget* view, const std::string& text, GtkTreeIter* out) {
 
 }  // namespace
 
+namespace {
+
+// A name wider than its list is cut off: the row's whole text is its tooltip.
+// Set as plain text, so that "&" or "<" in a name shows as it is.
+gboolean rowTooltip(GtkWidget* view, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip, gpointer column) {
+    GtkTreeModel* model = nullptr;
+    GtkTreePath* path = nullptr;
+    GtkTreeIter it;
+    if (!gtk_tree_view_get_tooltip_context(GTK_TREE_VIEW(view), &x, &y, keyboard, &model, &path, &it)) return FALSE;
+    gchar* text = nullptr;
+    gtk_tree_model_get(model, &it, GPOINTER_TO_INT(column), &text, -1);
+    const bool shown = text && *text;
+    if (shown) {
+        gtk_tooltip_set_text(tooltip, text);
+        gtk_tree_view_set_tooltip_row(GTK_TREE_VIEW(view), tooltip, path);
+    }
+    g_free(text);
+    gtk_tree_path_free(path);
+    return shown;
+}
+
+}  // namespace
+
+void gtkRowTextTooltips(GtkWidget* view, int textColumn) {
+    gtk_widget_set_has_tooltip(view, TRUE);
+    g_signal_connect(view, "query-tooltip", G_CALLBACK(rowTooltip), GINT_TO_POINTER(textColumn));
+}
+
 GtkWidget* gtkMakeList() {
     GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
     GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
@@ -101,6 +129,7 @@ GtkWidget* sideList(GtkWidget* fixed, const std::string& caption, int captionY, 
     GtkWidget* label = gtkPlace(fixed, gtk_label_new(caption.c_str()), 885, captionY, 133, captionHeight);
     gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
     GtkWidget* list = gtkMakeList();
+    gtkRowTextTooltips(list, 0);
     g_signal_connect(list, "button-release-event", onRelease, nullptr);
     gtkPlace(fixed, gtkScrolled(list), 885, listY, 133, listHeight);
     return list;

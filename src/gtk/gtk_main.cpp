@@ -152,6 +152,9 @@ void uiShowCanvas(CanvasPicture p) {
 }
 
 bool uiOpenSplash(const Raster& splash) {
+    // Every window of the program shows the program's icon; without the
+    // picture they show the window manager's, which costs the user nothing.
+    gtk_window_set_default_icon_from_file((shell.imagesFolder + "vorquill.png").c_str(), nullptr);
     gtk.splash = gtk_window_new(GTK_WINDOW_POPUP);
     if (!gtk.splash) return false;
     gtk_window_set_decorated(GTK_WINDOW(gtk.splash), FALSE);
@@ -270,6 +273,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     gtk.toolkitUp = true;
+    // The windows place their buttons 25 pixels high; the default theme's
+    // padding would cut the top off a caption such as "Ändern ...".
+    gtk_rc_parse_string(
+        "style \"vorquill-button\" {\n"
+        "  GtkButton::inner-border = { 4, 4, 0, 0 }\n"
+        "  GtkButton::default-border = { 0, 0, 0, 0 }\n"
+        "  GtkWidget::focus-padding = 0\n"
+        "  xthickness = 2\n"
+        "  ythickness = 1\n"
+        "}\n"
+        "class \"GtkButton\" style \"vorquill-button\"\n");
     installCommandHooks();
     runStartup(executableFolder());
     uiRunEventLoop();

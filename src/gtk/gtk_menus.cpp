@@ -9,6 +9,7 @@
 
 #include <gtk/gtk.h>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -17,6 +18,27 @@ void onCommand(GtkWidget*, gpointer id) { dispatchCommand(GPOINTER_TO_INT(id)); 
 gboolean onAccel(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer id) {
     dispatchCommand(GPOINTER_TO_INT(id));
     return TRUE;
+}
+
+// The toolkit never activates an accelerator on a bare arrow key: the key
+// would move the focus between the toolbar buttons or the list rows instead,
+// and Left and Right would not turn the page. Such shortcuts are taken from
+// the main window's key presses before the focused widget sees them.
+struct BareKey {
+    guint key;
+    guint mods;
+    int id;
+};
+std::vector<BareKey> bareKeys;
+
+gboolean mainKeyPress(GtkWidget*, GdkEventKey* ev, gpointer) {
+    const guint mods = ev->state & gtk_accelerator_get_default_mod_mask();
+    for (const BareKey& b : bareKeys)
+        if (b.key == ev->keyval && b.mods == mods) {
+            dispatchCommand(b.id);
+            return TRUE;
+        }
+    return FALSE;
 }
 
 // A menu item showing its caption on the left and the shortcut suffix on the right.
@@ -139,9 +161,14 @@ void uiRegisterShortcuts() {
         GdkModifierType mods = GdkModifierType(0);
         gtk_accelerator_parse(accelerator.c_str(), &key, &mods);
         if (!key) continue;
+        if (!gtk_accelerator_valid(key, mods)) {
+            bareKeys.push_back({key, guint(mods), int(r.id)});
+            continue;
+        }
         GClosure* c = g_cclosure_new(G_CALLBACK(onAccel), GINT_TO_POINTER(int(r.id)), nullptr);
         gtk_accel_group_connect(gtk.accel, key, mods, GtkAccelFlags(0), c);
     }
+    if (!bareKeys.empty()) g_signal_connect(gtk.main, "key-press-event", G_CALLBACK(mainKeyPress), nullptr);
 }
 
 void uiSetMenuItemEnabled(CommandId id, bool enabled) {

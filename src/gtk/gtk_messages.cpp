@@ -44,8 +44,19 @@ std::string runChooser(GtkWidget* d) {
 
 }  // namespace
 
+// The splash stays above every other window: a start-up message (a file that
+// cannot be read, the first run's font question and chooser) would sit under
+// it unread. It has done its work once there is something to tell.
+static void closeSplash() {
+    if (gtk.splash) {
+        gtk_widget_destroy(gtk.splash);
+        gtk.splash = nullptr;
+    }
+}
+
 int uiMessage(const std::string& title, const std::string& text, int kind) {
     if (!gtk.toolkitUp) return 0;
+    closeSplash();
     GtkWidget* d = gtk_dialog_new();
     gtk_window_set_title(GTK_WINDOW(d), title.c_str());
     gtk_window_set_modal(GTK_WINDOW(d), TRUE);
@@ -135,6 +146,7 @@ std::string uiChooseSaveFile(const std::string& title, const std::string& preset
 }
 
 bool uiChooseFont(std::string& name, int& size) {
+    closeSplash();
     GtkWidget* d = gtk_font_selection_dialog_new(lang(249).c_str());
     gtk_window_set_modal(GTK_WINDOW(d), TRUE);
     gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);

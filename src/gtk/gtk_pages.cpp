@@ -39,6 +39,11 @@ void goToPull() {
 
 void goToSync() {
     if (!gw.spin) return;
+    // An empty box is the user halfway through replacing the number: typing
+    // over the selected "2" first deletes it. Its value already counts as 1;
+    // writing that 1 into the box would leave the digit typed next beside it,
+    // so "5" typed over the number would read 51.
+    if (goToPageWindow.text.empty()) return;
     gw.syncing = true;
     const GoToPageWindowState& w = goToPageWindow;
     gtk_spin_button_set_range(GTK_SPIN_BUTTON(gw.spin), 1, w.pageCount);

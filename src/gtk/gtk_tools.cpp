@@ -148,8 +148,12 @@ bool buildStyleWindow(DialogId which, StyleWidgets& sw, const StyleWindowState& 
 
 // ---- text window ----
 
+// The toolkit selects a whole entry that takes the focus, and the next key
+// would replace what the user wrote: the cursor goes to the end instead.
 void focusTextField() {
-    if (textWin.text) gtk_widget_grab_focus(textWin.text);
+    if (!textWin.text) return;
+    gtk_widget_grab_focus(textWin.text);
+    gtk_editable_set_position(GTK_EDITABLE(textWin.text), -1);
 }
 
 void textChanged(GtkWidget*, gpointer) {

@@ -68,7 +68,7 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) { return foldC
 
 }  // namespace
 
-void redrawPage() {
+FallbackFont readFallbackFont() {
     // A preferences file that cannot be read leaves the defaults standing in:
     // ending the program over a font would lose every unsaved project.
     FallbackFont fallback;
@@ -79,8 +79,10 @@ void redrawPage() {
         fallback.name = readText(pf, "Schriftart", "Arial");
         closePreferences(pf);
     }
-    renderPage(fallback);
+    return fallback;
 }
+
+void redrawPage() { renderPage(readFallbackFont()); }
 
 std::string todayDotted() { return today("%d.%m.%Y"); }
 std::string todayUnderscored() { return today("%d_%m_%Y"); }
@@ -225,7 +227,13 @@ void saveProject() {
         int answer = showMessage(lang(49), lang(46) + NL + Q + r.name + Q + NL + lang(47) + NL + Q + target + Q + NL +
                                                lang(48),
                                  309);
-        if (answer != 6) return;
+        if (answer != 6) {
+            // Not saved: the changes are still unsaved, and a later close must
+            // still ask about them (closing itself throws the slot away).
+            modifiedFlags[size_t(activeSlot)] = 1;
+            announce(CoreEvent::CommandStateChanged);
+            return;
+        }
     }
     if (!writeProjectFile(target, activeRecord(), activeList())) fatalFileWrite(target);
 }

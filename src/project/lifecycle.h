@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ui.h"
+#include "render/renderer.h"
 #include "settings/preferences.h"
 
 struct LifecycleState {
@@ -17,8 +18,10 @@ extern LifecycleState lifecycle;
 
 void resetLifecycle();
 
-// Redraws the shown page of the active project with the text tool's font of
-// the preferences standing in for fonts that cannot be had.
+// The text tool's font of the preferences, which stands in for fonts that
+// cannot be had; the defaults when the preferences cannot be read.
+FallbackFont readFallbackFont();
+// Redraws the shown page of the active project with that font standing in.
 void redrawPage();
 
 // Shows the project at `path`: re-activates it when it is already open,

@@ -37,10 +37,13 @@ void recordUndoSnapshot() {
     announce(CoreEvent::CommandStateChanged);
 }
 
+// What undo or redo shows differs from what was saved, or may: closing must
+// ask about it rather than drop it silently.
 void undoStep() {
     if (undoState.undoPosition > 0) {
         --undoState.undoPosition;
         readSnapshot();
+        markModified();
     }
 }
 
@@ -48,5 +51,6 @@ void redoStep() {
     if (undoState.undoPosition < undoState.undoCount) {
         ++undoState.undoPosition;
         readSnapshot();
+        markModified();
     }
 }

@@ -16,6 +16,6 @@ void writeSnapshot();
 void readSnapshot();
 // A new snapshot after an edit; a redo beyond it is no longer possible.
 void recordUndoSnapshot();
-// One step back or forward; nothing at either end.
+// One step back or forward, which marks the project modified; nothing at either end.
 void undoStep();
 void redoStep();

@@ -117,6 +117,19 @@ bool loadBmp(const std::string& path, Raster& out) {
     uint16_t bpp = le16(&data[28]);
     uint32_t compression = le32(&data[30]);
     if (w <= 0 || h == 0 || w > 30000 || h > 30000 || h < -30000) return false;
+    // A header whose picture cannot fit the file is refused before anything
+    // is allocated for it: uncompressed rows need all their bytes, and run
+    // lengths store at most 255 pixels in two bytes.
+    const uint64_t pixels = uint64_t(w) * uint64_t(h < 0 ? -int64_t(h) : h);
+    const uint64_t dataBytes = offset < data.size() ? data.size() - offset : 0;
+    if (compression == 0 || compression == 3) {
+        const uint64_t rowBytes = (uint64_t(w) * bpp + 31) / 32 * 4;
+        if (bpp == 0 || rowBytes * (pixels / uint64_t(w)) > dataBytes) return false;
+    } else if (compression == 1 || compression == 2) {
+        if (pixels > dataBytes * 128) return false;
+    } else if (pixels > (uint64_t(1) << 26)) {
+        return false;  // an embedded JPEG or PNG of a size no installed picture has
+    }
     if (compression != 0 || (bpp != 24 && bpp != 32)) {
         // Anything unusual goes to the platform's decoder.
         GError* err = nullptr;
@@ -177,34 +190,41 @@ bool loadImageFile(const std::string& path, Raster& out) {
     return true;
 }
 
-static void put32(std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s.push_back(char((v >> (8 * i)) & 0xFF)); }
-static void put16(std::string& s, uint16_t v) { s.push_back(char(v & 0xFF)); s.push_back(char(v >> 8)); }
+static void put32(uint8_t*& p, uint32_t v) { for (int i = 0; i < 4; ++i) *p++ = uint8_t(v >> (8 * i)); }
+static void put16(uint8_t*& p, uint16_t v) { *p++ = uint8_t(v); *p++ = uint8_t(v >> 8); }
 
-bool saveBmp(const std::string& path, const Raster& r) {
-    if (r.empty()) return false;
-    size_t stride = (size_t(r.width) * 3 + 3) & ~size_t(3);
-    size_t imageSize = stride * size_t(r.height);
-    std::string out;
-    out.reserve(54 + imageSize);
-    out += "BM";
-    put32(out, uint32_t(54 + imageSize));
-    put32(out, 0);
-    put32(out, 54);
-    put32(out, 40);
-    put32(out, uint32_t(r.width));
-    put32(out, uint32_t(r.height));
-    put16(out, 1);
-    put16(out, 24);
-    put32(out, 0);
-    put32(out, uint32_t(imageSize));
-    put32(out, 3780);  // 96 dpi
-    put32(out, 3780);
-    put32(out, 0);
-    put32(out, 0);
-    for (int y = r.height - 1; y >= 0; --y) {
+void encodeBmp(const Raster& r, std::string& out) {
+    const size_t stride = (size_t(r.width) * 3 + 3) & ~size_t(3);
+    const size_t imageSize = stride * size_t(r.height);
+    // Filled with zeros first: that is the rows' padding.
+    out.assign(54 + imageSize, '\0');
+    uint8_t* p = reinterpret_cast<uint8_t*>(out.data());
+    *p++ = 'B';
+    *p++ = 'M';
+    put32(p, uint32_t(54 + imageSize));
+    put32(p, 0);
+    put32(p, 54);
+    put32(p, 40);
+    put32(p, uint32_t(r.width));
+    put32(p, uint32_t(r.height));  // positive: rows bottom-up
+    put16(p, 1);
+    put16(p, 24);
+    put32(p, 0);
+    put32(p, uint32_t(imageSize));
+    put32(p, 3780);  // 96 dpi
+    put32(p, 3780);
+    put32(p, 0);
+    put32(p, 0);
+    for (int y = r.height - 1; y >= 0; --y, p += stride) {
         const uint8_t* s = r.at(0, y);
-        for (int x = 0; x < r.width; ++x, s += 3) { out.push_back(char(s[2])); out.push_back(char(s[1])); out.push_back(char(s[0])); }
-        for (size_t pad = size_t(r.width) * 3; pad < stride; ++pad) out.push_back(0);
+        uint8_t* d = p;
+        for (int x = 0; x < r.width; ++x, s += 3, d += 3) { d[0] = s[2]; d[1] = s[1]; d[2] = s[0]; }
     }
-    return writeFileAtomically(path, out);
+}
+
+bool saveBmp(const std::string& path, const Raster& r, bool durable) {
+    if (r.empty()) return false;
+    std::string out;
+    encodeBmp(r, out);
+    return writeFileAtomically(path, [&](const ByteSink& sink) { return sink(out.data(), out.size()); }, durable);
 }

@@ -54,5 +54,10 @@ void copyRaster(Raster& dst, const Raster& src);
 // Loaders return false and leave `out` untouched when the file cannot be read.
 bool loadImageFile(const std::string& path, Raster& out);
 bool loadBmp(const std::string& path, Raster& out);
-// Writes a 24-bit bottom-up BMP atomically (temporary file renamed over the target).
-bool saveBmp(const std::string& path, const Raster& r);
+// The bytes of a 24-bit BMP of `r`: the 14-byte file header, the 40-byte
+// information header (one plane, no compression, 96 dpi), then the rows
+// bottom-up, blue green red, each padded with zeros to a multiple of 4 bytes.
+void encodeBmp(const Raster& r, std::string& out);
+// Writes that BMP atomically (temporary file renamed over the target);
+// `durable` forces it to disk before the rename. False for an empty raster.
+bool saveBmp(const std::string& path, const Raster& r, bool durable = true);

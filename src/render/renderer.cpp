@@ -53,20 +53,28 @@ struct CachedImage {
 };
 
 CachedImage blankPageCache;
+CachedImage blankExportCache;
 CachedImage textBaseCache;
 
-const Raster& loadFixedImage(CachedImage& cache, const std::string& path) {
+// The picture of the file, or nullptr when it cannot be loaded.
+const Raster* tryFixedImage(CachedImage& cache, const std::string& path) {
     FileStamp now;
     bool known = stampOf(path, now);
-    if (known && cache.loaded && cache.path == path && cache.stamp == now) return cache.image;
+    if (known && cache.loaded && cache.path == path && cache.stamp == now) return &cache.image;
     cache.loaded = false;
     Raster r;
-    if (!known || !loadImageFile(path, r)) fatalImageLoad(path);
+    if (!known || !loadImageFile(path, r)) return nullptr;
     cache.path = path;
     cache.stamp = now;
     cache.image = std::move(r);
     cache.loaded = true;
-    return cache.image;
+    return &cache.image;
+}
+
+const Raster& loadFixedImage(CachedImage& cache, const std::string& path) {
+    const Raster* image = tryFixedImage(cache, path);
+    if (!image) fatalImageLoad(path);
+    return *image;
 }
 
 // ---- Small helpers ------------------------------------------------------------
@@ -286,7 +294,8 @@ std::string symbolMaskPath(const std::string& library, const std::string& kind, 
     return shell.symbolFolder + library + "/" + kind + "/" + std::to_string(variant) + ".lst";
 }
 
-void drawElement(const DrawingElement& element, Raster& target, bool hitsOn, const FallbackFont& fallback) {
+bool drawElement(const DrawingElement& element, Raster& target, bool hitsOn, const FallbackFont& fallback,
+                 std::string* unreadableFile) {
     const std::string& kind = element.kind;
     if (isKeyword(kind, "Linie")) drawLineElement(element, target, hitsOn);
     else if (isKeyword(kind, "Punkt")) drawPointElement(element, target, hitsOn);
@@ -296,10 +305,22 @@ void drawElement(const DrawingElement& element, Raster& target, bool hitsOn, con
         try {
             drawSymbolElement(element, target, hitsOn, colourBlack);
         } catch (const UnreadableMask& m) {
-            fatalFileRead(m.path);
+            if (!unreadableFile) fatalFileRead(m.path);
+            *unreadableFile = m.path;
+            return false;
         }
     }
+    return true;
 }
+
+bool loadBlankExportPage(Raster& target) {
+    const Raster* blank = tryFixedImage(blankExportCache, blankExportPagePath());
+    if (!blank) return false;
+    copyRaster(target, *blank);
+    return true;
+}
+
+std::string blankExportPagePath() { return shell.imagesFolder + "projekt_ausgabe.bmp"; }
 
 bool drawHighlighted(const DrawingElement& e, Raster& target, uint32_t colour, const FallbackFont& fallback,
                      std::string* unreadableFile) {

@@ -35,7 +35,16 @@ const FallbackFont& pageFallbackFont();
 // Draws one element in black into `target`; with `hitsOn` its cells go into
 // the hit map under the element's number. A symbol with an empty library is
 // drawn from "original" (renderPage writes that name into the element first).
-void drawElement(const DrawingElement& element, Raster& target, bool hitsOn, const FallbackFont& fallback);
+// A symbol whose mask file cannot be read is the fatal report, unless
+// `unreadableFile` is given: its path then comes back there with false, and
+// the target may hold part of the symbol.
+bool drawElement(const DrawingElement& element, Raster& target, bool hitsOn, const FallbackFont& fallback,
+                 std::string* unreadableFile = nullptr);
+
+// The empty page the export draws on, copied into `target`; false when its
+// file cannot be loaded. Unlike the blank page of the screen it has no grid.
+bool loadBlankExportPage(Raster& target);
+std::string blankExportPagePath();
 
 // The simplified drawing of a highlighted element, in `colour`: lines and
 // rectangle sides solid whatever their style or form, a point as its 3 x 3

@@ -29,6 +29,9 @@ std::string validUtf8(const std::string& s) {
 
 bool rewrite(const std::vector<std::string>& sorted) {
     std::string bytes;
+    // A first text that begins with U+FEFF would be read back as the file's
+    // byte-order mark and lose it: a mark of our own goes in front.
+    if (!sorted.empty() && sorted.front().compare(0, 3, "\xEF\xBB\xBF") == 0) bytes = "\xEF\xBB\xBF";
     for (const std::string& t : sorted) bytes += t + "\n";
     return writeFileAtomically(textHistoryFile(), bytes);
 }

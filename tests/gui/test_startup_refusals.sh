@@ -39,6 +39,8 @@ fresh_folder
 rm "$VQ_DIR/Data/Bilder/linie_schief.png"
 start_app
 win=$(wait_window "$(entry 82)" 20) || fail "no image report for a missing toolbar picture"
+# The report comes after the splash opened; the splash must not cover it.
+splash_visible && fail "the splash covers the image report"
 xdotool key --window "$win" Return
 rc=$(wait_exit "$VQ_APP" 20) || fail "program did not end after the image report"
 [ "$rc" = 0 ] || fail "exit status $rc"

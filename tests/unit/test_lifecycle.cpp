@@ -441,6 +441,23 @@ TEST_F(Projects, UndoCountersKeepSnapshotsAboveThePosition) {
     EXPECT_EQ(activeList().size(), 2u);
 }
 
+TEST_F(Projects, UndoAndRedoMarkTheProjectModified) {
+    create("Haus", "haus");
+    edit(10);
+    dispatchCommand(189);  // Save
+    ASSERT_EQ(modifiedFlags[size_t(activeSlot)], 0);
+    for (CommandId step : {cmdUndo, cmdRedo}) {
+        modifiedFlags[size_t(activeSlot)] = 0;
+        dispatchCommand(step);
+        EXPECT_EQ(modifiedFlags[size_t(activeSlot)], 1) << step;
+        EXPECT_TRUE(fakeUi.menuEnabled.at(cmdSave));
+    }
+    // At the end of the history nothing changes, so nothing is marked.
+    modifiedFlags[size_t(activeSlot)] = 0;
+    dispatchCommand(cmdRedo);
+    EXPECT_EQ(modifiedFlags[size_t(activeSlot)], 0);
+}
+
 TEST_F(Projects, SwitchingProjectsStartsANewHistory) {
     create("A", "a");
     edit(10);
@@ -497,7 +514,8 @@ TEST_F(Projects, HelpViewerComesFromTheSearchPathAndIsNeitherWaitedForNorLeftBeh
     dispatchCommand(223);
     setenv("PATH", path.c_str(), 1);
     writeTextFile(dir + "go", "");  // only after the command has returned
-    EXPECT_EQ(waitForLines(dir + "ran", 1), "told 1:" + dir + "Help/vorquill2_0.chm\n");
+    // The viewer opens the help file at the main window's page.
+    EXPECT_EQ(waitForLines(dir + "ran", 1), "told 3:-showPage Allgemein.html " + dir + "Help/vorquill2_0.chm\n");
     EXPECT_TRUE(fakeUi.messages.empty());
     // Nothing of ours is left to reap.
     int status = 0;

@@ -255,6 +255,7 @@ TEST_F(Pages, CopiedPageGoesIntoANewPageOfAnotherProject) {
     EXPECT_EQ(activeList()[0].formOrText, "Notiz");
     EXPECT_EQ(lifecycle.pageClipboardFull, 0);
     EXPECT_FALSE(pathExists(shell.pageClipboardFile));
+    EXPECT_EQ(modifiedFlags[size_t(activeSlot)], 1);  // not saved: still to be asked about
     ASSERT_GE(fakeUi.messages.size(), 2u);
     EXPECT_EQ(fakeUi.messages.front().kind, 309);
     EXPECT_EQ(fakeUi.messages.back().kind, 309);

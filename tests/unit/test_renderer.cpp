@@ -657,3 +657,48 @@ TEST_F(RendererTest, ExtremeCoordinatesAreClipped) {
     EXPECT_EQ(hitMapGet(1080, 5), 0);
     EXPECT_TRUE(fakeUi.messages.empty());
 }
+
+namespace {
+
+// 54 bytes of headers and a few of data, claiming a picture that cannot fit.
+std::string bmpHeader(int32_t w, int32_t h, uint16_t bpp, uint32_t compression, size_t dataBytes) {
+    std::string b(54 + dataBytes, '\0');
+    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(v >> (8 * i)); };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, uint32_t(b.size()));
+    put32(10, 54);
+    put32(14, 0xFFFFFF00u);  // an absurd header size
+    put32(18, uint32_t(w));
+    put32(22, uint32_t(h));
+    b[26] = 1;
+    b[28] = char(bpp);
+    put32(30, compression);
+    return b;
+}
+
+}  // namespace
+
+TEST(BmpHeaders, APictureThatCannotFitItsFileIsRefusedBeforeAnyAllocation) {
+    const std::string dir = makeTempFolder();
+    struct Case { const char* name; std::string bytes; };
+    const Case cases[] = {
+        {"run-length 30000 x 30000 in 11 bytes", bmpHeader(30000, 30000, 8, 1, 11)},
+        {"uncompressed 24-bit rows missing", bmpHeader(1000, 1000, 24, 0, 100)},
+        {"bit fields 16-bit rows missing", bmpHeader(20000, 20000, 16, 3, 64)},
+        {"no bits per pixel", bmpHeader(10, 10, 0, 0, 400)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTextFile(dir + "x.bmp", c.bytes);
+        Raster r = makeRaster(2, 2, colourRed);
+        EXPECT_FALSE(loadBmp(dir + "x.bmp", r));
+        EXPECT_EQ(r.width, 2);  // untouched
+    }
+    // A real small picture still loads.
+    ASSERT_TRUE(saveBmp(dir + "ok.bmp", makeRaster(3, 2, colourBlue)));
+    Raster ok;
+    ASSERT_TRUE(loadBmp(dir + "ok.bmp", ok));
+    EXPECT_EQ(getPixel(ok, 2, 1), colourBlue);
+    removeTree(dir);
+}

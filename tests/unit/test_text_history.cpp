@@ -44,6 +44,21 @@ TEST_F(TextHistoryTest, ReadsOneTextPerLineWhateverTheLineEnds) {
         << "file order is kept; blank lines hold no text";
 }
 
+TEST_F(TextHistoryTest, EveryTextSurvivesARewriteAndAReadBack) {
+    // A text that is, or begins with, U+FEFF sorts first and would pass for
+    // the file's byte-order mark.
+    const Texts texts{"\xEF\xBB\xBF", "\xEF\xBB\xBF" "Anfang", "K1", "zeta"};
+    ASSERT_TRUE(writeTextHistory(texts));
+    Texts back;
+    ASSERT_EQ(readTextHistory(back), TextHistoryResult::Done);
+    Texts sorted = texts;
+    sortTextHistory(sorted);
+    EXPECT_EQ(back, sorted);
+    // Without such a text the file has no mark of its own.
+    ASSERT_TRUE(writeTextHistory({"K1"}));
+    EXPECT_EQ(readTextFile(file), "K1\n");
+}
+
 TEST_F(TextHistoryTest, AddingKeepsOneSortedCopyOfEachText) {
     writeTextFile(file, "ABC\nmotor\n");
     Texts list;

@@ -317,6 +317,7 @@ void makeFixedImages(const std::string& dataDir, const std::string& programDir) 
     std::map<std::string, std::pair<int, int>> wanted = {
         {"start.bmp", {300, 150}},       {"hintergrund.png", {pageWidth, pageHeight}},
         {"ordner.png", {16, 16}},        {"dokument.png", {16, 16}},
+        {"vorquill.png", {64, 64}},  // the windows' and the desktop entry's icon
     };
     for (const char* tool : {"rahmen", "mouse", "seite_minus", "seite_wahl", "seite_plus", "punkt", "linie_gerade",
                              "linie_schief", "rechteck", "text", "objekt"})

@@ -1,0 +1,224 @@
+// Export of the dense page to each format, against the floor of the same run:
+// encoding the same 910 x 641 sheet alone with the same library settings
+// (libpng level 9 unfiltered, libjpeg quality 100, a plain BMP file write).
+// Then a whole project of 99 pages and 100,000 elements. The parts of one
+// page's export are timed on their own to show where the time goes.
+#include <benchmark/benchmark.h>
+
+#include "base/atomic_file.h"
+#include "base/shell.h"
+#include "dense_page.h"
+#include "fake_ui.h"
+#include "model/model.h"
+#include "project/export.h"
+#include "render/encoders.h"
+#include "render/raster.h"
+#include "render/renderer.h"
+#include "render/sheet.h"
+#include "settings/preferences.h"
+#include "test_env.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace {
+
+// CPU time of this thread (the machine is shared; file writes are counted as
+// the system time they cost), and the wall clock beside it.
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Seconds {
+    double cpu = 1e30, wall = 1e30;
+};
+
+// The best of several runs of `work`, `tidy` run after each one, untimed.
+template <typename Work, typename Tidy>
+Seconds best(int runs, Work&& work, Tidy&& tidy) {
+    Seconds b;
+    for (int i = 0; i < runs; ++i) {
+        const double c = threadSeconds(), w = wallSeconds();
+        work();
+        b.cpu = std::min(b.cpu, threadSeconds() - c);
+        b.wall = std::min(b.wall, wallSeconds() - w);
+        tidy();
+    }
+    return b;
+}
+template <typename Work>
+Seconds best(int runs, Work&& work) {
+    return best(runs, work, [] {});
+}
+
+void setFormat(const std::string& value) {
+    PreferencesFile pf;
+    openPreferences(pf);
+    selectGroup(pf, "Projekt");
+    writeText(pf, "Ausgabeformat", value);
+    closePreferences(pf);
+}
+
+// The dense page as the one page of a project stored as Bench.vql.
+void installDenseProject() {
+    densePage();
+    projectSlots[1].path = shell.projectsFolder + "Bench.vql";
+    projectSlots[1].pageCount = "1";
+    projectSlots[1].drafter = "Anna";
+    projectSlots[1].createdDate = projectSlots[1].openedDate = "01.02.2025";
+}
+
+void removeExport() { removeTree(shell.finishedFolder + "Bench_1"); }
+
+// The dense page's sheet, as the export makes it.
+Raster denseSheet() {
+    Raster page, sheet;
+    std::string unreadable;
+    loadBlankExportPage(page);
+    renderExportPage(groupExportPages(1), 1, page, FallbackFont{}, unreadable);
+    composeSheet(page, TitleBlock{"Projekt: Bench", "Gezeichnet von: Anna", "Angelegt: 01.02.2025",
+                                  "Seite 1 von 1"}, loadTitleFont(), sheet);
+    return sheet;
+}
+
+// One encoding of `sheet` alone, as the floor of an export to `format`.
+void encodeAlone(const std::string& format, const Raster& sheet, const std::string& bmpPath) {
+    std::string bytes;
+    if (format == "png") {
+        encodePng(sheet, bytes);
+    } else if (format == "jpg") {
+        encodeJpeg(sheet, 100, bytes);
+    } else {  // a plain write: encoded and written straight to its file
+        encodeBmp(sheet, bytes);
+        FILE* f = std::fopen(bmpPath.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    benchmark::DoNotOptimize(bytes.data());
+}
+
+void BM_ExportDensePage(benchmark::State& state, std::string format) {
+    installDenseProject();
+    setFormat(format);
+    auto exportOnce = [] {
+        fakeUi.messages.clear();
+        exportProject();
+    };
+    for (auto _ : state) {
+        exportOnce();
+        state.PauseTiming();
+        removeExport();
+        state.ResumeTiming();
+    }
+    const Seconds whole = best(10, exportOnce, removeExport);
+
+    const Raster sheet = denseSheet();
+    const std::string bmpPath = shell.finishedFolder + "floor.bmp";
+    const Seconds floor = best(10, [&] { encodeAlone(format, sheet, bmpPath); });
+    std::remove(bmpPath.c_str());
+
+    // The parts of one page's export.
+    Raster page, composed;
+    std::string unreadable, bytes;
+    const Seconds render = best(10, [&] {
+        loadBlankExportPage(page);
+        renderExportPage(groupExportPages(1), 1, page, FallbackFont{}, unreadable);
+    });
+    const TextFont font = loadTitleFont();
+    const Seconds compose = best(10, [&] {
+        composeSheet(page, TitleBlock{"Projekt: Bench", "Gezeichnet von: Anna", "Angelegt: 01.02.2025",
+                                      "Seite 1 von 1"}, font, composed);
+    });
+    const Seconds encode = best(10, [&] {
+        if (format == "png") encodePng(composed, bytes);
+        else if (format == "jpg") encodeJpeg(composed, 100, bytes);
+        else encodeBmp(composed, bytes);
+    });
+    const std::string target = shell.finishedFolder + "part" + "." + format;
+    const Seconds write = best(10, [&] {
+        writeFileAtomically(target, [&](const ByteSink& sink) { return sink(bytes.data(), bytes.size()); }, false);
+    });
+    std::remove(target.c_str());
+
+    state.counters["export_ms"] = whole.cpu * 1e3;
+    state.counters["export_wall_ms"] = whole.wall * 1e3;
+    state.counters["floor_ms"] = floor.cpu * 1e3;
+    state.counters["ratio_to_floor"] = whole.cpu / floor.cpu;
+    state.counters["render_ms"] = render.cpu * 1e3;
+    state.counters["compose_ms"] = compose.cpu * 1e3;
+    state.counters["encode_ms"] = encode.cpu * 1e3;
+    state.counters["write_ms"] = write.cpu * 1e3;
+    state.counters["file_kb"] = double(bytes.size()) / 1024.0;
+}
+BENCHMARK_CAPTURE(BM_ExportDensePage, bmp, std::string("bmp"))->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ExportDensePage, png, std::string("png"))->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ExportDensePage, jpg, std::string("jpg"))->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 100,000 elements over 99 pages: the dense page's elements dealt out in
+// turn, about 1,010 of every kind's share to a page.
+void installBigProject() {
+    const ElementList dense = densePage().elements;
+    ElementList big;
+    big.reserve(100000);
+    for (size_t i = 0; i < 100000; ++i) {
+        DrawingElement e = dense[i % dense.size()];
+        e.page = int32_t(1 + i % 99);
+        big.push_back(std::move(e));
+    }
+    activeList() = std::move(big);
+    projectSlots[1].path = shell.projectsFolder + "Bench.vql";
+    projectSlots[1].pageCount = "99";
+    projectSlots[1].currentPage = "1";
+}
+
+void BM_Export99Pages(benchmark::State& state, std::string format) {
+    installBigProject();
+    setFormat(format);
+    Seconds whole;
+    for (auto _ : state) {
+        fakeUi.messages.clear();
+        const double c = threadSeconds(), w = wallSeconds();
+        exportProject();
+        whole.cpu = std::min(whole.cpu, threadSeconds() - c);
+        whole.wall = std::min(whole.wall, wallSeconds() - w);
+        state.PauseTiming();
+        removeExport();
+        state.ResumeTiming();
+    }
+    // The floor: each page's sheet encoded alone (the sheets made untimed).
+    Raster page, sheet;
+    std::string unreadable;
+    const TextFont font = loadTitleFont();
+    const std::string bmpPath = shell.finishedFolder + "floor.bmp";
+    Seconds floor{0, 0};
+    const ExportPages pages = groupExportPages(99);
+    for (int p = 1; p <= 99; ++p) {
+        loadBlankExportPage(page);
+        renderExportPage(pages, p, page, FallbackFont{}, unreadable);
+        composeSheet(page, TitleBlock{"Projekt: Bench", "Gezeichnet von: Anna", "Angelegt: 01.02.2025",
+                                      "Seite " + std::to_string(p) + " von 99"}, font, sheet);
+        const Seconds one = best(1, [&] { encodeAlone(format, sheet, bmpPath); });
+        floor.cpu += one.cpu;
+        floor.wall += one.wall;
+    }
+    std::remove(bmpPath.c_str());
+
+    state.counters["export_s"] = whole.cpu;
+    state.counters["export_wall_s"] = whole.wall;
+    state.counters["ms_per_page"] = whole.cpu * 1e3 / 99;
+    state.counters["floor_s"] = floor.cpu;
+    state.counters["ratio_to_floor"] = whole.cpu / floor.cpu;
+}
+BENCHMARK_CAPTURE(BM_Export99Pages, bmp, std::string("bmp"))->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Export99Pages, png, std::string("png"))->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Export99Pages, jpg, std::string("jpg"))->Unit(benchmark::kSecond)->Iterations(2);
+
+}  // namespace

@@ -1,0 +1,372 @@
+// vorquill-export: the editor's export of a project's pages as pictures, for
+// scripts and build servers, without a display. It runs the editor's own core
+// from the program folder it lies in (language file, preferences, symbols,
+// fonts), so its pictures are the editor's, byte for byte; and it can put all
+// pages of a project into one PDF file.
+#include "app/startup.h"
+#include "base/atomic_file.h"
+#include "base/language.h"
+#include "base/messages.h"
+#include "base/shell.h"
+#include "library/catalogue.h"
+#include "model/model.h"
+#include "project/export.h"
+#include "project/lifecycle.h"
+#include "project/projectfile.h"
+#include "settings/preferences.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const versionText = "vorquill-export (Vorquill 2.0_1 Beta)";
+
+const char* const usageText =
+    "Usage: vorquill-export [options] PROJECT.vql...\n"
+    "Exports every page of each project as a framed sheet with its title block,\n"
+    "exactly as the editor's \"Seiten als Bilder exportieren\" does.\n"
+    "\n"
+    "  --format bmp|png|jpg|pdf  picture format (default: the preference \"Ausgabeformat\");\n"
+    "                            pdf puts all pages of a project into one A4 landscape file\n"
+    "  --pages LIST              only these pages, e.g. 2,4-6 (default: all)\n"
+    "  --out DIR                 put the export folders (or PDF files) into DIR\n"
+    "                            (default: the program's finished-projects folder)\n"
+    "  -j N, --jobs N            export pages on N processes (default: all cores)\n"
+    "  -h, --help                show this help\n"
+    "  --version                 show the version\n"
+    "\n"
+    "Each project goes into a new folder NAME_n (or file NAME_n.pdf), n the first\n"
+    "number not yet taken. The exit status is 0 when every project was exported,\n"
+    "1 when one failed (the others are still exported), 2 for a wrong command line.\n";
+
+struct Options {
+    std::string format;        // "", "bmp", "png", "jpg" or "pdf"
+    std::set<int> pages;       // empty: all pages
+    std::string out;
+    int jobs = 0;
+    std::vector<std::string> projects;
+};
+
+[[noreturn]] void usageError(const std::string& what) {
+    std::fprintf(stderr, "vorquill-export: %s\nTry 'vorquill-export --help'.\n", what.c_str());
+    std::exit(2);
+}
+
+bool positiveNumber(const std::string& text, int& value) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::atoi(text.c_str());
+    return value > 0;
+}
+
+std::set<int> parsePages(const std::string& list) {
+    std::set<int> pages;
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t comma = list.find(',', start);
+        const std::string part = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const size_t dash = part.find('-');
+        int first = 0, last = 0;
+        const bool ok = dash == std::string::npos
+                            ? positiveNumber(part, first) && (last = first, true)
+                            : positiveNumber(part.substr(0, dash), first) && positiveNumber(part.substr(dash + 1), last);
+        if (!ok || last < first || last > 99) usageError("'" + list + "' is no list of pages such as 2,4-6 (1 to 99)");
+        for (int p = first; p <= last; ++p) pages.insert(p);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return pages;
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    auto value = [&](int& i, const std::string& name) -> std::string {
+        const std::string arg = argv[i];
+        if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) return arg.substr(name.size() + 1);
+        if (i + 1 >= argc) usageError(name + " needs a value");
+        return argv[++i];
+    };
+    bool onlyProjects = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto is = [&](const char* name) { return arg == name || arg.rfind(std::string(name) + "=", 0) == 0; };
+        if (onlyProjects || arg.empty() || arg[0] != '-') {
+            o.projects.push_back(arg);
+        } else if (arg == "--") {
+            onlyProjects = true;
+        } else if (arg == "-h" || arg == "--help") {
+            std::fputs(usageText, stdout);
+            std::exit(0);
+        } else if (arg == "--version") {
+            std::puts(versionText);
+            std::exit(0);
+        } else if (is("--format")) {
+            o.format = value(i, "--format");
+            if (o.format == "jpeg") o.format = "jpg";
+            if (o.format != "bmp" && o.format != "png" && o.format != "jpg" && o.format != "pdf")
+                usageError("unknown format '" + o.format + "' (bmp, png, jpg or pdf)");
+        } else if (is("--pages")) {
+            o.pages = parsePages(value(i, "--pages"));
+        } else if (is("--out")) {
+            o.out = value(i, "--out");
+        } else if (is("--jobs") || arg == "-j" || arg.rfind("-j", 0) == 0) {
+            std::string n = arg.rfind("-j", 0) == 0 && arg.size() > 2 && arg[2] != '-' ? arg.substr(2)
+                            : arg == "-j"                                             ? value(i, "-j")
+                                                                                      : value(i, "--jobs");
+            if (!positiveNumber(n, o.jobs)) usageError("'" + n + "' is no number of processes");
+        } else {
+            usageError("unknown option '" + arg + "'");
+        }
+    }
+    if (o.projects.empty()) usageError("no project given");
+    if (o.jobs <= 0) o.jobs = int(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    return o;
+}
+
+std::string executableFolderOfThis() {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "./";
+    buf[n] = '\0';
+    std::string path(buf);
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+void failure(const std::string& text) { std::fprintf(stderr, "vorquill-export: %s\n", text.c_str()); }
+
+void failure(const ExportStop& stop) {
+    const ReportText t = fatalReportText(stop.report, stop.name);
+    failure(t.title + ": " + t.text);
+}
+
+// The program folder's own set-up, as the editor reads it at start-up, but
+// without a window and without writing anything.
+bool setUp() {
+    resetSessionState();
+    setProgramFolder(executableFolderOfThis());
+    if (!loadLanguageTable(shell.languageFile)) {
+        failure("cannot read the language file \"" + shell.languageFile + "\"");
+        return false;
+    }
+    if (fileSize(shell.preferencesFile) > 0) {
+        PreferencesFile pf;
+        if (!openPreferences(pf)) {
+            failure("cannot read the preferences \"" + shell.preferencesFile + "\"");
+            return false;
+        }
+        readStartupPreferences(pf);  // read only: the file is not closed, so nothing is written
+    }
+    sqlite3_initialize();
+    return true;
+}
+
+std::string withSlash(const std::string& folder) { return folder.empty() || folder.back() == '/' ? folder : folder + "/"; }
+
+std::string baseNameOf(const std::string& projectPath) {
+    const std::string file = filePart(projectPath);
+    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".vql") == 0 ? file.substr(0, file.size() - 4) : file;
+}
+
+// The first free NAME_n under `folder`: for pictures the first n that is no
+// folder yet (the editor's rule), for a PDF the first that is no file.
+std::string freeName(const std::string& folder, const std::string& base, bool pdf) {
+    for (long long n = 1;; ++n) {
+        const std::string name = base + "_" + std::to_string(n);
+        if (pdf ? !pathExists(folder + name + ".pdf") : !isFolder(folder + name)) return name;
+    }
+}
+
+// The pages of the active project in `pages`, shared out over `jobs`
+// processes (each page is independent of the others). Each sheet is written
+// by `write`; false when any page failed (its reason is on stderr).
+template <typename Write>
+bool exportPages(const std::vector<int>& pages, int jobs, Write&& write) {
+    jobs = std::max(1, std::min<int>(jobs, int(pages.size())));
+    auto runShare = [&](int share) -> bool {
+        SheetMaker maker;
+        Raster sheet;
+        for (size_t i = size_t(share); i < pages.size(); i += size_t(jobs)) {
+            if (ExportStop stop = makeSheet(maker, pages[i], sheet); stop.stopped()) {
+                failure(stop);
+                return false;
+            }
+            if (!write(pages[i], sheet)) return false;
+        }
+        return true;
+    };
+    if (jobs == 1) return runShare(0);
+    std::fflush(nullptr);
+    std::vector<pid_t> children;
+    bool ok = true;
+    for (int share = 0; share < jobs; ++share) {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(runShare(share) ? 0 : 1);
+        if (child < 0) {
+            ok = ok && runShare(share);  // no process to spare: this one does the share
+            continue;
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return ok;
+}
+
+bool writeRawSheet(const std::string& path, const Raster& sheet) {
+    return writeFileAtomically(path, std::string(reinterpret_cast<const char*>(sheet.pixels.data()), sheet.pixels.size()));
+}
+
+// One A4 landscape page per sheet, each sheet embedded whole at its own pixel
+// size (cairo keeps image data lossless) and scaled to fit the paper.
+bool writePdf(const std::string& target, const std::string& sheetsFolder, const std::vector<int>& pages,
+              const ProjectRecord& record) {
+    const double paperWidth = 841.89, paperHeight = 595.28, margin = 18;
+    const std::string temporary = target + ".part~";
+    cairo_surface_t* pdf = cairo_pdf_surface_create(temporary.c_str(), paperWidth, paperHeight);
+    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, record.name.c_str());
+    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_AUTHOR, record.drafter.c_str());
+    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, versionText);
+    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_SUBJECT, (std::to_string(pages.size()) + " Seiten").c_str());
+    cairo_t* cr = cairo_create(pdf);
+    bool ok = true;
+    for (int page : pages) {
+        std::string bytes;
+        if (!readWholeFile(sheetsFolder + std::to_string(page) + ".rgb", bytes) ||
+            bytes.size() != size_t(sheetWidth) * sheetHeight * 3) {
+            ok = false;
+            break;
+        }
+        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, sheetWidth, sheetHeight);
+        unsigned char* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        for (int y = 0; y < sheetHeight; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
+            const auto* src = reinterpret_cast<const unsigned char*>(bytes.data()) + size_t(y) * sheetWidth * 3;
+            for (int x = 0; x < sheetWidth; ++x, src += 3) row[x] = uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | src[2];
+        }
+        cairo_surface_mark_dirty(image);
+        const double scale = std::min((paperWidth - 2 * margin) / sheetWidth, (paperHeight - 2 * margin) / sheetHeight);
+        cairo_save(cr);
+        cairo_translate(cr, (paperWidth - sheetWidth * scale) / 2, (paperHeight - sheetHeight * scale) / 2);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, image, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(image);
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(pdf);
+    ok = ok && cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(pdf);
+    if (ok) ok = std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) std::remove(temporary.c_str());
+    return ok;
+}
+
+void removeFolderOfSheets(const std::string& folder, const std::vector<int>& pages) {
+    for (int page : pages) std::remove((folder + std::to_string(page) + ".rgb").c_str());
+    ::rmdir(folder.c_str());
+}
+
+// One project: checked and loaded as the editor opens it, then exported.
+bool exportProjectFile(const std::string& path, const Options& options, const std::vector<std::string>& libraries) {
+    switch (checkProjectFile(path, libraries)) {
+    case ProjectCheck::Accepted: break;
+    case ProjectCheck::Rejected: failure("\"" + path + "\" is no project this program can open"); return false;
+    case ProjectCheck::Unreadable: failure("cannot read \"" + path + "\""); return false;
+    }
+    resetModel();
+    if (!readProjectFile(path, projectSlots[1], elementLists[1])) {
+        failure("cannot read \"" + path + "\"");
+        return false;
+    }
+    activeSlot = 1;
+    openProjectCount = 1;
+    const ProjectRecord record = projectSlots[1];
+
+    std::vector<int> pages;
+    const int pageCount = std::clamp(pageNumberValue(record.pageCount), 0, 99);
+    for (int p = 1; p <= pageCount; ++p)
+        if (options.pages.empty() || options.pages.count(p)) pages.push_back(p);
+    for (int p : options.pages)
+        if (p > pageCount) failure("\"" + path + "\" has no page " + std::to_string(p) + " (it has " + std::to_string(pageCount) + ")");
+
+    const std::string folder = withSlash(options.out.empty() ? shell.finishedFolder : options.out);
+    if (!isFolder(folder) && ::mkdir(folder.c_str(), 0777) != 0) {
+        failure("cannot make the folder \"" + folder + "\"");
+        return false;
+    }
+    const std::string base = baseNameOf(path);
+    const bool pdf = options.format == "pdf";
+    const std::string name = freeName(folder, base, pdf);
+    const std::string target = folder + name + (pdf ? ".pdf" : "");
+    // Sheets for the PDF are made page by page in a folder of their own, then bound in order.
+    const std::string work = pdf ? folder + "." + name + ".sheets~/" : target + "/";
+    if (::mkdir(work.c_str(), 0777) != 0) {
+        failure("cannot make the folder \"" + work + "\"");
+        return false;
+    }
+
+    const bool sheetsOk = exportPages(pages, options.jobs, [&](int page, const Raster& sheet) {
+        if (pdf) {
+            if (writeRawSheet(work + std::to_string(page) + ".rgb", sheet)) return true;
+            failure("cannot write into \"" + work + "\"");
+            return false;
+        }
+        PictureFormat format = pictureFormatOf(options.format);
+        if (options.format.empty() && !readPictureFormat(format)) {
+            failure("cannot read the preferences \"" + shell.preferencesFile + "\"");
+            return false;
+        }
+        const std::string picture = work + std::to_string(page) + extensionOf(format);
+        if (savePicture(picture, sheet, format)) return true;
+        failure("cannot write \"" + picture + "\"");
+        return false;
+    });
+    bool ok = sheetsOk;
+    if (pdf) {
+        if (ok && !writePdf(target, work, pages, record)) {
+            failure("cannot write \"" + target + "\"");
+            ok = false;
+        }
+        removeFolderOfSheets(work, pages);
+    }
+    if (ok && isatty(STDERR_FILENO))
+        std::fprintf(stderr, "%s: %zu %s -> %s\n", path.c_str(), pages.size(), pages.size() == 1 ? "page" : "pages",
+                     target.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+    if (!setUp()) return 1;
+    std::vector<std::string> libraries;
+    if (!readLibraryNames(libraries)) {
+        failure("the symbol catalogue cannot be read: " + lastCatalogueError());
+        return 1;
+    }
+    bool allOk = true;
+    for (const std::string& project : options.projects) allOk = exportProjectFile(project, options, libraries) && allOk;
+    return allOk ? 0 : 1;
+}

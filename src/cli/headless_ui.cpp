@@ -1,0 +1,63 @@
+// The toolkit seam for a program without a display: messages go to the
+// standard error stream, questions take their default answer, and every
+// window the core might ask for does not exist. The command-line export runs
+// the editor's own core on this seam.
+#include "base/ui.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int uiMessage(const std::string& title, const std::string& text, int kind) {
+    std::fprintf(stderr, "vorquill-export: %s: %s\n", title.c_str(), text.c_str());
+    // A question is answered No: nothing is ever overwritten or kept on a guess.
+    if (kind == 309 || kind == 310 || (kind >= 311 && kind <= 313)) return 7;
+    return 1;
+}
+
+void uiTerminate() { std::exit(1); }
+
+bool uiScreenSize(int&, int&) { return false; }
+BusyBoxFailure uiBusyBoxOpen() { return BusyBoxFailure::None; }
+void uiBusyBoxClose() {}
+bool uiBusyBoxIsOpen() { return false; }
+bool uiChooseFont(std::string&, int&) { return false; }
+std::string uiChooseOpenFile(const std::string&, const std::string&, const std::string&) { return ""; }
+std::string uiChooseSaveFile(const std::string&, const std::string&, const std::string&) { return ""; }
+std::string uiChooseFolder(const std::string&, const std::string&) { return ""; }
+bool uiChooseColour(int&, int&, int&) { return false; }
+std::string uiInputText(const std::string&, const std::string&) { return ""; }
+void uiSetStatus(int, const std::string&) {}
+void uiShowCanvas(CanvasPicture) {}
+bool uiOpenSplash(const Raster&) { return false; }
+bool uiOpenMainWindow(int, int) { return false; }
+bool uiBuildMenuBar(const std::vector<RecentItem>&) { return false; }
+bool uiBuildPopupMenus() { return false; }
+bool uiBuildToolbar() { return false; }
+bool uiBuildMainWidgets() { return false; }
+void uiRegisterShortcuts() {}
+bool uiBuildStatusBar() { return false; }
+void uiFinishSplash(int) {}
+bool uiMainWindowActive() { return false; }
+bool uiPointerOnMainWindow(int&, int&) { return false; }
+void uiMainWindowPosition(int& x, int& y) { x = y = 0; }
+void uiSetMainTitle(const std::string&) {}
+void uiSetMenuItemEnabled(CommandId, bool) {}
+void uiSetToolButtonEnabled(CommandId, bool) {}
+void uiSetMenuItemCaption(CommandId, const std::string&) {}
+void uiShowPopupMenu(PopupMenu) {}
+void uiFillFavouritesList(const std::vector<std::string>&) {}
+void uiProjectListAppend(const std::string&) {}
+void uiProjectListRemove(const std::string&) {}
+void uiProjectListSelect(const std::string&) {}
+void uiProjectListRename(const std::string&, const std::string&) {}
+void uiShowAbout(const std::string&, const std::string&, const std::string&) {}
+void uiRunEventLoop() {}
+bool uiDialogCreate(DialogId) { return false; }
+void uiDialogShow(DialogId) {}
+void uiDialogHide(DialogId) {}
+void uiDialogDestroy(DialogId) {}
+void uiDialogPosition(DialogId, int& x, int& y) { x = y = 0; }
+void uiDialogKeepAbove(DialogId, bool) {}
+void uiDialogSync(DialogId) {}
+void uiDialogFocus(DialogId) {}
+void uiDialogRunModal(DialogId) {}

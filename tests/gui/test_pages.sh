@@ -1,0 +1,197 @@
+# Pages with the real keys and mouse: a second page from the new-page window,
+# a point drawn on it, Left, Right and F5 moving between the pages, the page
+# copied into the page clipboard file and pasted into a third page after the
+# questions that follow adding it, a page deleted after its question, the
+# drafter changed in the properties window, and the saved project file.
+start_x 1280x1024
+first_run
+main="Vorquill 2.0 Beta 1"
+project="$VQ_DIR/Projects/seiten.vql"
+clip="$VQ_DIR/Data/seite_kopie.dat"
+el Vorquill2.01 Seiten "$project" Anna 1 1 01.02.2025 01.02.2025 >"$project"
+set_pref Projekt Rescent_sist "$project"
+rm -f "$clip"
+
+today=$(date +%d.%m.%Y)  # the opened date the program writes
+start_app
+title() { echo "$main - Seiten$(entry 52)$1$(entry 53)$2"; }
+win=$(wait_window "$(title 1 1)" 30) || fail "project not reloaded"
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+sleep 0.5
+xdotool mousemove 5 5
+sleep 0.3
+read -r ox oy < <(page_origin "$win")
+[ -n "$ox" ] || fail "no grid dot found on the screen"
+
+at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.3; }
+off_canvas() { xdotool mousemove $((ox + 950)) $((oy + 600)); sleep 0.4; }
+# on_page C P WHAT: the title bar names page C of P.
+on_page() {
+  wait_window "$(title "$1" "$2")" 10 >/dev/null ||
+    fail "$3: the title is \"$(xdotool getwindowname "$win")\", not page $1 of $2"
+}
+# dark_pixels X Y W H: pixels of a page box that are neither white nor grid blue.
+dark_pixels() {
+  import -window root -crop "$3x$4+$((ox + $1))+$((oy + $2))" -depth 8 txt:- 2>/dev/null |
+    tail -n +2 | grep -vc '#FFFFFF\|#0000FF' || true
+}
+# The point drawn below sits on the grid point (300,250), a 3 x 3 black box.
+point_shown() {
+  local p got
+  for p in 299,249 300,250 301,251; do
+    got=$(pixel $((ox + ${p%,*})) $((oy + ${p#*,})))
+    [ "$got" = 0,0,0 ] || fail "$1: page pixel ($p) is $got, not the black point"
+  done
+  [ "$(dark_pixels 0 0 860 560)" = 9 ] || fail "$1: the page holds more than the point"
+}
+page_empty() {
+  [ "$(dark_pixels 0 0 860 560)" = 0 ] || fail "$1: the page is not empty"
+  [ "$(pixel $((ox + 300)) $((oy + 250)))" = 0,0,255 ] || fail "$1: no grid dot where the point would be"
+}
+# page_menu N: the Nth enabled entry of the Seite menu, by keyboard.
+page_menu() {
+  xdotool key F10 Right Right
+  for _ in $(seq 1 "$1"); do xdotool key Down; done
+  sleep 0.3
+  xdotool key Return
+  sleep 0.5
+}
+# answer TITLE yes|no SHOT: the question named TITLE is up; Yes has the focus.
+answer() {
+  wait_window "$1" 10 >/dev/null || fail "the question \"$1\" did not come"
+  sleep 0.3
+  shot "question_$3"
+  if [ "$2" = no ]; then xdotool key Tab; fi
+  xdotool key Return
+  sleep 0.7
+}
+# element_blocks: the project file's elements, fields joined by commas, each block ended by |.
+element_blocks() {
+  tail -n +9 "$project" | awk '{ printf "%s%s", $0, (NR % 13 ? "," : "|") }'
+}
+
+# With one page "Gehe zu Seite" is disabled, so the first enabled entry is
+# "Neue Seite"; its window opens with "append" chosen and Return is OK.
+page_menu 1
+nw=$(wait_window "$(entry 137)" 10) || fail "new-page window did not open"
+sleep 0.5
+shot new_page_window
+[ "$(xwininfo -id "$nw" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = 400x310 ] ||
+  fail "new-page window is not 400 x 310"
+xdotool key Return
+on_page 2 2 "after the new-page window"
+sleep 0.5
+page_empty "new page 2"
+pass "page 2 appended from the new-page window"
+
+xdotool key alt+v
+sleep 0.3
+at 304 253
+at 303 254
+xdotool click 1
+sleep 0.5
+xdotool key Escape
+sleep 0.3
+off_canvas
+shot point_on_page2
+point_shown "page 2 after the click"
+pass "point drawn on page 2"
+
+# The arrow keys turn the page wherever the focus is; here the favourites
+# list holds it, which would move its own cursor with them.
+xdotool key Left
+on_page 1 2 "Left"
+sleep 0.5
+shot page1_after_left
+page_empty "page 1 after Left"
+xdotool key Right
+on_page 2 2 "Right"
+sleep 0.5
+point_shown "page 2 after Right"
+pass "Left and Right move between the pages"
+
+# The 1 typed over the selected 2 replaces it.
+xdotool key F5
+gw=$(wait_window "$(entry 147)" 10) || fail "go-to-page window did not open"
+sleep 0.4
+xdotool key ctrl+a
+xdotool type 1
+sleep 0.3
+shot go_to_page
+xdotool key Return
+on_page 1 2 "F5, 1, Return"
+sleep 0.5
+page_empty "page 1 after F5"
+pass "F5 went to page 1"
+
+# Page 2 copied (Gehe zu, Neue Seite, Seite kopieren): the file holds the point.
+xdotool key Right
+on_page 2 2 "Right to page 2 again"
+page_menu 3
+[ "$(tr '\n' ',' <"$clip" 2>/dev/null)" = "2,1,Punkt,Punkt,1,299,249,0,0,,,,," ] ||
+  fail "page clipboard file after copying: $(tr '\n' ',' <"$clip" 2>/dev/null)"
+pass "page 2 copied into the page clipboard file"
+
+# A third page appended: the paste question, the save question the edit brings,
+# then whether the file stays (No: it goes).
+page_menu 2
+wait_window "$(entry 137)" 10 >/dev/null || fail "new-page window did not open the second time"
+sleep 0.4
+xdotool key Return
+answer "$(entry 160)" yes paste
+answer "$(entry 49)" yes save
+answer "$(entry 163)" no keep
+on_page 3 3 "after pasting"
+off_canvas
+shot pasted_page3
+point_shown "page 3 after the paste"
+[ -e "$clip" ] && fail "the page clipboard file is still there after answering No"
+[ "$(sed -n 6p "$project")|$(element_blocks)" = \
+  "3|2,1,Punkt,Punkt,1,299,249,0,0,,,,|3,1,Punkt,Punkt,1,299,249,0,0,,,,|" ] ||
+  fail "project file after the paste: $(sed -n 6p "$project")|$(element_blocks)"
+pass "page 3 added with the copied page pasted, saved, the clipboard file gone"
+
+# Page 1 deleted (the fourth entry of the Seite menu) after its question: the
+# two pages with the point move down to pages 1 and 2, page 1 is shown.
+xdotool key Left Left
+on_page 1 3 "Left twice from page 3"
+page_menu 4
+answer "$(entry 363)" yes delete
+on_page 1 2 "after deleting page 1"
+off_canvas
+shot deleted_page1
+point_shown "the former page 2, now page 1"
+pass "page 1 deleted after its question"
+
+# The drafter in the properties window: the name field has the focus, Tab
+# passes the read-only path to the drafter field; Return is OK. The File
+# menu's entries: New, Open, Save (enabled by the delete), Save as, Close,
+# Properties.
+xdotool key F10 Down Down Down Down Down Down
+sleep 0.3
+shot file_menu
+xdotool key Return
+pw=$(wait_window "$(entry 36)Seiten" 10) || fail "properties window did not open"
+sleep 0.5
+xdotool key Tab Tab ctrl+a
+xdotool type Bernd
+sleep 0.3
+shot properties
+xdotool key Return
+sleep 0.7
+xdotool search --onlyvisible --name "^$(entry 36)Seiten\$" >/dev/null 2>&1 && fail "Return did not close the properties window"
+
+# Saved from the File menu (New, Open, Save).
+xdotool key F10 Down Down Down Return
+sleep 1
+close_window "$win"
+wait_exit "$VQ_APP" 20 >/dev/null || fail "program did not end (a question left open?)"
+header=$(head -n 8 "$project" | tr '\n' '|')
+case "$header" in
+  "Vorquill2.01|Seiten|$project|Bernd|1|2|01.02.2025|$today|" | \
+  "Vorquill2.01|Seiten|$project|Bernd|1|2|01.02.2025|$(date +%d.%m.%Y)|") ;;
+  *) fail "header of the saved file: $header" ;;
+esac
+[ "$(element_blocks)" = "1,1,Punkt,Punkt,1,299,249,0,0,,,,|2,1,Punkt,Punkt,1,299,249,0,0,,,,|" ] ||
+  fail "element blocks of the saved file: $(element_blocks)"
+pass "saved with the new drafter, two pages and the point on each"

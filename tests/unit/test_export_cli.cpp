@@ -1,0 +1,143 @@
+// The command-line export against the editor's menu command: the same
+// program folder, the same project, the same bytes in every format, on one
+// process or several.
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "base/atomic_file.h"
+#include "base/shell.h"
+#include "fake_ui.h"
+#include "model/model.h"
+#include "project/lifecycle.h"
+#include "settings/preferences.h"
+#include "test_env.h"
+
+#include <glib.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ExportCli : ::testing::Test {
+    std::string dir;
+
+    void SetUp() override {
+        dir = startFreshProgram();
+        openNewProject(dir);
+        ASSERT_EQ(openProjectCount, 1);
+        // Three pages of lines, a dashed rectangle, a point, texts both ways and symbols.
+        activeList() = {
+            makeElement("Linie", 100, 100, 400, 100, "gerade", "PunktStrich", "", 1, 1),
+            makeElement("Rechteck", 150, 150, 350, 260, "gerade", "StrichStrich", "", 1, 1),
+            makeElement("lampe", 420, 120, 0, 0, "", "", "original", 2, 1),
+            makeElement("Punkt", 499, 299, 0, 0, "", "", "", 1, 2),
+            makeElement("Text", 60, 60, 0, 0, "Hauptschalter Q1", "DejaVu Sans", "12", 1, 2),
+            makeElement("Text", 700, 300, 0, 0, "Steuerung 24 V", "DejaVu Sans", "10", 2, 3),
+            makeElement("diode", 300, 400, 0, 0, "", "", "", 1, 3),
+        };
+        for (DrawingElement& e : activeList()) e.snapStep = "10";
+        activeRecord().pageCount = "3";
+        redrawPage();
+        markModified();
+        preferenceValues.askBeforeSave = 0;
+        saveProject();
+        ASSERT_EQ(modifiedFlags[1], 0);
+    }
+    void TearDown() override {
+        resetModel();
+        removeTree(dir);
+    }
+
+    void setFormat(const std::string& value) {
+        PreferencesFile pf;
+        ASSERT_TRUE(openPreferences(pf));
+        selectGroup(pf, "Projekt");
+        writeText(pf, "Ausgabeformat", value);
+        ASSERT_TRUE(closePreferences(pf));
+    }
+
+    // Runs the program folder's vorquill-export without a display; its exit status.
+    int runCli(const std::vector<std::string>& args, std::string* err = nullptr) {
+        std::vector<std::string> argv = {dir + "vorquill-export"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<gchar*> cargv;
+        for (std::string& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        gchar** env = g_get_environ();
+        env = g_environ_unsetenv(env, "DISPLAY");
+        gchar* errText = nullptr;
+        gint status = -1;
+        GError* error = nullptr;
+        const bool ran = g_spawn_sync("/", cargv.data(), env, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &errText,
+                                      &status, &error);
+        g_strfreev(env);
+        if (error) g_error_free(error);
+        if (err) *err = errText ? errText : "";
+        g_free(errText);
+        if (!ran) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(ExportCli, WritesTheEditorsBytesInEveryFormat) {
+    const std::string project = activeRecord().path;
+    struct Case { const char* format; const char* ending; const char* jobs; };
+    const Case cases[] = {{"bmp", ".bmp", "1"}, {"png", ".png", "2"}, {"jpg", ".jpg", "3"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        setFormat(c.format);
+        dispatchCommand(cmdExport);
+        ++n;
+        const std::string editor = shell.finishedFolder + "plan_" + std::to_string(n) + "/";
+        // The tool takes the preference, as the editor does, or the format it is given.
+        const std::string out = dir + "cli_" + c.format + "/";
+        std::string err;
+        ASSERT_EQ(runCli({"-j", c.jobs, "--out", out, project}, &err), 0) << err;
+        ASSERT_EQ(runCli({"--format", c.format, "--out", out, project}, &err), 0) << err;
+        for (int page = 1; page <= 3; ++page) {
+            const std::string name = std::to_string(page) + c.ending;
+            const std::string want = readTextFile(editor + name);
+            ASSERT_GT(want.size(), 1000u) << name;
+            EXPECT_TRUE(readTextFile(out + "plan_1/" + name) == want) << name;
+            EXPECT_TRUE(readTextFile(out + "plan_2/" + name) == want) << name;
+        }
+    }
+}
+
+TEST_F(ExportCli, ChosenPagesOnlyAndEveryFailureNamedWhileTheRestIsExported) {
+    const std::string good = activeRecord().path;
+    const std::string bad = dir + "Projects/kaputt.vql";
+    writeTextFile(bad, "Kein Projekt\n");
+    // A project whose symbol's mask file is missing.
+    std::string lost = readTextFile(good);
+    const std::string broken = dir + "Projects/ohne.vql";
+    const std::string lostLine = "\ndiode\n";
+    ASSERT_NE(lost.find(lostLine), std::string::npos);
+    for (size_t at; (at = lost.find(lostLine)) != std::string::npos;) lost.replace(at, lostLine.size(), "\nlampe\n");
+    writeTextFile(broken, lost);
+    ASSERT_EQ(std::remove((dir + "Objects/original/lampe/1.lst").c_str()), 0);
+
+    const std::string out = dir + "out/";
+    std::string err;
+    EXPECT_EQ(runCli({"--format", "bmp", "--pages", "2-3", "--out", out, bad, broken, good}, &err), 1);
+    EXPECT_NE(err.find(bad), std::string::npos) << err;
+    EXPECT_NE(err.find(dir + "Objects/original/lampe/1.lst"), std::string::npos) << err;
+    // The good project still went out, with the two pages asked for.
+    EXPECT_FALSE(pathExists(out + "plan_1/1.bmp"));
+    EXPECT_TRUE(pathExists(out + "plan_1/2.bmp"));
+    EXPECT_TRUE(pathExists(out + "plan_1/3.bmp"));
+
+    // A folder that cannot be made.
+    writeTextFile(dir + "eine_datei", "x");
+    EXPECT_EQ(runCli({"--out", dir + "eine_datei/unter", good}, &err), 1);
+    EXPECT_NE(err.find(dir + "eine_datei/unter"), std::string::npos) << err;
+
+    // A wrong command line says how it is used.
+    EXPECT_EQ(runCli({"--format", "gif", good}, &err), 2);
+    EXPECT_EQ(runCli({}, &err), 2);
+    EXPECT_EQ(runCli({"--help"}, &err), 0);
+}
+
+}  // namespace
