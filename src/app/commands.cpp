@@ -1,6 +1,7 @@
 #include "app/commands.h"
 #include "app/startup.h"
 #include "app/pages.h"
+#include "app/settings_dialog.h"
 #include "base/events.h"
 #include "base/messages.h"
 #include "base/shell.h"
@@ -76,6 +77,10 @@ void recentEntry() {
 }
 void aboutCommand() { uiShowAbout(lang(375), lang(376), aboutText()); }
 void startSymbolEditor();
+void settingsCommand() {
+    takeBackPreview();
+    openSettingsDialog();
+}
 void lineReturnKey() { lineWindowOk(ConfirmedBy::ReturnKey); }
 void rectangleReturnKey() { rectangleWindowOk(ConfirmedBy::ReturnKey); }
 void textReturnKey() { textWindowOk(ConfirmedBy::ReturnKey); }
@@ -132,17 +137,17 @@ std::vector<CommandRow> buildTable() {
         {.id = cmdSymbolEditor, .handler = startSymbolEditor, .caption = 286},
         // Help menu
         {.id = cmdHelp, .caption = 287, .shortcut = "F1", .helpTopic = "Allgemein"},
-        {.id = cmdSettings, .caption = 288, .stock = "gtk-properties", .tooltip = 319},
+        {.id = cmdSettings, .handler = settingsCommand, .caption = 288, .stock = "gtk-properties", .tooltip = 319},
         {.id = cmdAbout, .handler = aboutCommand, .caption = 289},
         // Pop-up menus
-        {.id = cmdRemoveFavourite, .caption = 294},
-        {.id = cmdNewSubfolder, .caption = 297},
-        {.id = cmdDeleteFolder, .caption = 298},
-        {.id = cmdNewTopFolder, .caption = 299},
-        {.id = cmdMarkForMove, .caption = 295},
-        {.id = cmdMoveHere, .caption = 296},
-        {.id = cmdAddText, .caption = 300},
-        {.id = cmdRemoveText, .caption = 301},
+        {.id = cmdRemoveFavourite, .handler = settingsRemoveFavourite, .caption = 294},
+        {.id = cmdNewSubfolder, .handler = settingsNewSubfolder, .caption = 297},
+        {.id = cmdDeleteFolder, .handler = settingsDeleteFolder, .caption = 298},
+        {.id = cmdNewTopFolder, .handler = settingsNewTopFolder, .caption = 299},
+        {.id = cmdMarkForMove, .handler = settingsMarkForMove, .caption = 295},
+        {.id = cmdMoveHere, .handler = settingsMoveHere, .caption = 296},
+        {.id = cmdAddText, .handler = settingsAddText, .caption = 300},
+        {.id = cmdRemoveText, .handler = settingsRemoveText, .caption = 301},
         {.id = cmdDeleteElement, .handler = deleteHoveredElement, .caption = 293},
         {.id = cmdPlaceAgain, .handler = placeAnotherCopy, .caption = 292},
         // Toolbar and keys only
@@ -169,8 +174,8 @@ std::vector<CommandRow> buildTable() {
         {.id = cmdGoToPageUp, .handler = goToPageUp},
         {.id = cmdGoToPageDown, .handler = goToPageDown},
         {.id = cmdGoToPageHelp, .helpTopic = "Gehezu"},
-        {.id = cmdSettingsCancel},
-        {.id = cmdSettingsOk},
+        {.id = cmdSettingsCancel, .handler = settingsEscape},
+        {.id = cmdSettingsOk, .handler = settingsOk},
         {.id = cmdSettingsHelp, .helpTopic = "Einstellung"},
         {.id = cmdLineWindowOk, .handler = lineReturnKey},
         {.id = cmdLineWindowCancel, .handler = lineWindowCancel},

@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "app/settings_dialog.h"
 #include "app/pages.h"
 
 #include "app/commands.h"
@@ -39,6 +40,7 @@ void resetSessionState() {
     resetPages();
     newProjectDialog = NewProjectDialogState{};
     resetProjectWindows();
+    resetSettingsDialog();
     clearListeners();
     installCanvasListeners();
     installCommandHooks();

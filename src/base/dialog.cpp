@@ -13,6 +13,7 @@ DialogKeys dialogKeys(DialogId which) {
     case DialogId::NewPage: return {cmdNewPageOk, cmdNewPageCancel, cmdNewPageHelp};
     case DialogId::Properties: return {cmdPropertiesOk, cmdPropertiesCancel, cmdPropertiesHelp};
     case DialogId::Notes: return {cmdNone, cmdNone, cmdNotesHelp};
+    case DialogId::Settings: return {cmdSettingsOk, cmdSettingsCancel, cmdSettingsHelp};
     case DialogId::Count: break;
     }
     return {cmdNone, cmdNone, cmdNone};

@@ -9,7 +9,7 @@
 #pragma once
 #include "base/command_ids.h"
 
-enum class DialogId { Line, Rectangle, Text, NewProject, Symbol, GoToPage, NewPage, Properties, Notes, Count };
+enum class DialogId { Line, Rectangle, Text, NewProject, Symbol, GoToPage, NewPage, Properties, Notes, Settings, Count };
 
 // What every dialog record holds about its window.
 struct DialogFrame {

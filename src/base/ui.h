@@ -36,6 +36,14 @@ bool uiBusyBoxIsOpen();
 // Font chooser preset with name and size; false when cancelled.
 bool uiChooseFont(std::string& name, int& size);
 
+// Folder chooser starting at `start`: the chosen path, or "" when cancelled.
+std::string uiChooseFolder(const std::string& title, const std::string& start);
+// Colour chooser preset with red, green and blue (0..255); false when cancelled.
+bool uiChooseColour(int& red, int& green, int& blue);
+// A modal input dialog with a title, a prompt and an empty text field: the
+// text entered, or "" when cancelled.
+std::string uiInputText(const std::string& title, const std::string& prompt);
+
 // File choosers: the chosen path, or "" when cancelled. `filter` is a glob
 // pattern ("" = no filter).
 std::string uiChooseOpenFile(const std::string& title, const std::string& preset, const std::string& filter);
@@ -83,6 +91,9 @@ void uiSetMenuItemCaption(CommandId id, const std::string& caption);
 enum class PopupMenu { Element, Favourites, Catalogue, TextHistory };
 // Opens a pop-up menu at the pointer over the main window.
 void uiShowPopupMenu(PopupMenu which);
+
+// The favourites list of the main window, filled again with these rows.
+void uiFillFavouritesList(const std::vector<std::string>& rows);
 
 // The open-projects list of the main window.
 void uiProjectListAppend(const std::string& name);   // appends a row and selects it

@@ -23,6 +23,9 @@ bool uiBusyBoxIsOpen() { return false; }
 bool uiChooseFont(std::string&, int&) { return false; }
 std::string uiChooseOpenFile(const std::string&, const std::string&, const std::string&) { return ""; }
 std::string uiChooseSaveFile(const std::string&, const std::string&, const std::string&) { return ""; }
+std::string uiChooseFolder(const std::string&, const std::string&) { return ""; }
+bool uiChooseColour(int&, int&, int&) { return false; }
+std::string uiInputText(const std::string&, const std::string&) { return ""; }
 void uiSetStatus(int, const std::string&) {}
 void uiShowCanvas(CanvasPicture) {}
 bool uiOpenSplash(const Raster&) { return false; }
@@ -42,6 +45,7 @@ void uiSetMenuItemEnabled(CommandId, bool) {}
 void uiSetToolButtonEnabled(CommandId, bool) {}
 void uiSetMenuItemCaption(CommandId, const std::string&) {}
 void uiShowPopupMenu(PopupMenu) {}
+void uiFillFavouritesList(const std::vector<std::string>&) {}
 void uiProjectListAppend(const std::string&) {}
 void uiProjectListRemove(const std::string&) {}
 void uiProjectListSelect(const std::string&) {}

@@ -118,6 +118,7 @@ const GtkDialogView& viewOf(DialogId which) {
     if (which == DialogId::GoToPage || which == DialogId::NewPage) return gtkPageDialogView(which);
     if (which == DialogId::Properties) return gtkPropertiesDialogView();
     if (which == DialogId::Notes) return gtkNotesDialogView();
+    if (which == DialogId::Settings) return gtkSettingsDialogView();
     return gtkToolDialogView(which);
 }
 

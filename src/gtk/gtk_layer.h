@@ -98,6 +98,7 @@ const GtkDialogView& gtkSymbolDialogView();
 const GtkDialogView& gtkPageDialogView(DialogId which);  // go to page, new page
 const GtkDialogView& gtkPropertiesDialogView();
 const GtkDialogView& gtkNotesDialogView();
+const GtkDialogView& gtkSettingsDialogView();
 // A new dialog window at (x, y) of the given size, above the main window,
 // without a close box, its Return, Escape and F1 keys bound to the dialog's
 // command ids (the view's pull runs first).

@@ -3,6 +3,7 @@
 #include "canvas/tool_windows.h"
 #include "canvas/symbols.h"
 #include "app/pages.h"
+#include "app/settings_dialog.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
 #include "render/raster.h"
@@ -69,6 +70,7 @@ static DialogFrame* frameOf(DialogId which) {
     case DialogId::NewPage: return &newPageWindow.frame;
     case DialogId::Properties: return &propertiesWindow.frame;
     case DialogId::Notes: return &notesWindow.frame;
+    case DialogId::Settings: return &settingsDialog.frame;
     case DialogId::Count: break;
     }
     return nullptr;
@@ -219,3 +221,35 @@ void uiProjectListRename(const std::string& from, const std::string& to) {
 void uiShowAbout(const std::string&, const std::string&, const std::string&) { ++fakeUi.aboutShown; }
 
 void uiShowPopupMenu(PopupMenu which) { fakeUi.popupsShown.push_back(which); }
+
+std::string uiChooseFolder(const std::string& title, const std::string& start) {
+    fakeUi.chooserCalls.push_back({title, start, 2});
+    if (fakeUi.folderAnswers.empty()) return "";
+    std::string a = fakeUi.folderAnswers.front();
+    fakeUi.folderAnswers.pop_front();
+    return a;
+}
+
+bool uiChooseColour(int& red, int& green, int& blue) {
+    fakeUi.colourPresets.push_back({red, green, blue});
+    if (fakeUi.colourAnswers.empty()) return false;
+    const std::array<int, 3> a = fakeUi.colourAnswers.front();
+    fakeUi.colourAnswers.pop_front();
+    red = a[0];
+    green = a[1];
+    blue = a[2];
+    return true;
+}
+
+std::string uiInputText(const std::string& title, const std::string& prompt) {
+    fakeUi.inputCalls.push_back({title, prompt, 0});
+    if (fakeUi.inputAnswers.empty()) return "";
+    std::string a = fakeUi.inputAnswers.front();
+    fakeUi.inputAnswers.pop_front();
+    return a;
+}
+
+void uiFillFavouritesList(const std::vector<std::string>& rows) {
+    fakeUi.favouriteRows = rows;
+    ++fakeUi.favouritesFilled;
+}

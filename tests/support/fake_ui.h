@@ -54,6 +54,17 @@ struct FakeUi {
     // File choosers: answers in order; "" = cancelled. The calls are logged.
     std::deque<std::string> openFileAnswers, saveFileAnswers;
     std::vector<ShownMessage> chooserCalls;  // title, preset (in text), kind 0 open / 1 save
+    // Folder chooser answers ("" = cancelled; calls logged in chooserCalls
+    // with kind 2), colour chooser answers (none left = cancelled) and the
+    // presets it was opened with, input dialog answers ("" = cancelled).
+    std::deque<std::string> folderAnswers;
+    std::deque<std::array<int, 3>> colourAnswers;
+    std::vector<std::array<int, 3>> colourPresets;
+    std::deque<std::string> inputAnswers;
+    std::vector<ShownMessage> inputCalls;  // title, prompt (in text)
+    // The favourites list of the main window as last filled again.
+    std::vector<std::string> favouriteRows;
+    int favouritesFilled = 0;
     // Open-projects list rows, as the main window shows them.
     std::vector<std::string> projectRows;
     std::string selectedRow;

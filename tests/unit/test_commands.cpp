@@ -16,10 +16,7 @@ namespace {
 
 // Commands whose features have not been built yet: reachable, but their rows
 // have no handler so far. Each leaves this list when its feature lands.
-const std::set<int> notYetBuilt = {
-    cmdSettings, cmdRemoveFavourite, cmdNewSubfolder, cmdDeleteFolder, cmdNewTopFolder,
-    cmdMarkForMove, cmdMoveHere, cmdAddText, cmdRemoveText,
-};
+const std::set<int> notYetBuilt = {};
 
 std::vector<int> reachableIds() {
     std::vector<int> ids;

@@ -40,9 +40,9 @@ std::string groups(int n, const std::string& eol) {
 TEST_F(LanguageLoader, EveryLineEndReadsAlike) {
     for (const char* eol : {"\n", "\r\n", "\r"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(eol)));
-        load(groups(405, eol));
-        for (int n = 1; n <= 405; ++n) ASSERT_EQ(lang(n), "E" + std::to_string(n));
-        EXPECT_EQ(lang(406), "");
+        load(groups(406, eol));
+        for (int n = 1; n <= 406; ++n) ASSERT_EQ(lang(n), "E" + std::to_string(n));
+        EXPECT_EQ(lang(407), "");
         EXPECT_EQ(lang(0), "");
     }
     // Mixed line ends in one file, and a CR LF pair is one line end, not two.
@@ -81,8 +81,8 @@ TEST_F(LanguageLoader, ShortAndRaggedFiles) {
 TEST_F(LanguageLoader, GroupsBeyondTheTableAreIgnored) {
     load(groups(1000, "\n"));
     EXPECT_EQ(lang(1), "E1");
-    EXPECT_EQ(lang(406), "E406");
-    EXPECT_EQ(lang(407), "");
+    EXPECT_EQ(lang(407), "E407");
+    EXPECT_EQ(lang(408), "");
     EXPECT_EQ(shell.languageTable[0], "");
 }
 

@@ -1,0 +1,634 @@
+#include "app/settings_dialog.h"
+
+#include "base/atomic_file.h"
+#include "base/messages.h"
+#include "base/shell.h"
+#include "base/ui.h"
+#include "canvas/canvas.h"
+#include "canvas/symbols.h"
+#include "library/catalogue.h"
+#include "library/catalogue_edit.h"
+#include "model/model.h"
+#include "project/lifecycle.h"
+#include "render/raster.h"
+#include "render/renderer.h"
+#include "settings/preferences.h"
+#include "settings/text_history.h"
+
+#include <algorithm>
+
+SettingsDialogState settingsDialog;
+
+namespace {
+
+using W = SettingsWidget;
+SettingsDialogState& d = settingsDialog;
+
+constexpr int firstPageEntry = 337;  // the page texts the category rows are compared with
+
+const char* const dotStyleNames[] = {"", "PunktPunkt", "PunktStrich", "StrichStrich"};
+
+std::string relativeProjects() { return shell.programFolder + "Projects/"; }
+std::string relativeFinished() { return shell.programFolder + "Finished_Projects/"; }
+
+int dotStyleOf(const std::string& name) {
+    for (int k = 1; k <= 3; ++k)
+        if (name == dotStyleNames[k]) return k;
+    return 0;
+}
+int gridOptionOf(long long value) { return value == 1 || value == 2 || value == 5 || value == 10 ? int(value) : 0; }
+
+// The preferences file, or a notice naming it: the dialog is the user's own
+// action, and ending the program would lose the unsaved projects.
+bool openOrTell(PreferencesFile& pf) {
+    if (openPreferences(pf)) return true;
+    noticeReport(FatalReport::FileRead, shell.preferencesFile);
+    return false;
+}
+
+// Where a widget's key lives, and the default a missing key compares as.
+struct StoredKey {
+    const char* group;
+    const char* key;
+    long long number;       // default of an integer key
+    const char* text;       // default of a text key, or null for an integer key
+};
+StoredKey storedKeyOf(W w) {
+    switch (w) {
+    case W::AskBeforeSave: return {"Projekt", "Speichern fragen", 1, nullptr};
+    case W::LoadLastProject: return {"Projekt", "Letztes Projekt laden", 1, nullptr};
+    case W::RelativePaths: return {"Projekt", "Pfad_relativ", 1, nullptr};
+    case W::ProjectsFolder: return {"Projekt", "Pfad_Projekt", 0, ""};
+    case W::FinishedFolder: return {"Projekt", "Pfad_Projekt_fertig", 0, ""};
+    case W::OutputFormat: return {"Projekt", "Ausgabeformat", 0, "bmp"};
+    case W::MainPosition: return {"Fenster Main", "Position", 1, nullptr};
+    case W::MousePosition: return {"Fenster Main", "Mausposition", 1, nullptr};
+    case W::GridRed: return {"Fenster Main", "Grid_Rot", 230, nullptr};
+    case W::GridGreen: return {"Fenster Main", "Grid_Gruen", 230, nullptr};
+    case W::GridBlue: return {"Fenster Main", "Grid_Blau", 230, nullptr};
+    case W::SymbolPosition: return {"Fenster Alle Objekte", "Position", 1, nullptr};
+    case W::LinesPosition: return {"Fenster Linien", "Position", 1, nullptr};
+    case W::LinesDotted: return {"Fenster Linien", "Punktierung", 1, nullptr};
+    case W::Freehand: return {"Fenster Linien", "Freihand", 1, nullptr};
+    case W::RectanglesPosition: return {"Fenster Rechteck", "Position", 1, nullptr};
+    case W::RectanglesDotted: return {"Fenster Rechteck", "Punktierung", 1, nullptr};
+    case W::TextPosition: return {"Fenster Text", "Position", 1, nullptr};
+    default: return {nullptr, nullptr, 0, nullptr};
+    }
+}
+
+const char* outputFormatName(OutputFormat f) {
+    return f == OutputFormat::Bmp ? "bmp" : f == OutputFormat::Jpg ? "jpg" : "png";
+}
+
+// The widget's value as its key would hold it.
+std::string widgetValue(W w) {
+    auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
+    switch (w) {
+    case W::AskBeforeSave: return flag(d.askBeforeSave);
+    case W::LoadLastProject: return flag(d.loadLastProject);
+    case W::RelativePaths: return flag(d.relativePaths);
+    case W::ProjectsFolder: return d.projectsField;
+    case W::FinishedFolder: return d.finishedField;
+    case W::OutputFormat: return outputFormatName(d.outputFormat);
+    case W::MainPosition: return flag(d.mainPosition);
+    case W::MousePosition: return flag(d.mousePosition);
+    case W::GridRed: return std::to_string(d.red);
+    case W::GridGreen: return std::to_string(d.green);
+    case W::GridBlue: return std::to_string(d.blue);
+    case W::SymbolPosition: return flag(d.symbolPosition);
+    case W::LinesPosition: return flag(d.lines.position);
+    case W::LinesDotted: return flag(d.lines.dotted);
+    case W::Freehand: return flag(d.freehand);
+    case W::RectanglesPosition: return flag(d.rectangles.position);
+    case W::RectanglesDotted: return flag(d.rectangles.dotted);
+    case W::TextPosition: return flag(d.text.position);
+    default: return "";
+    }
+}
+
+void updateChanged() {
+    const bool anyDiffers = std::any_of(d.differs.begin(), d.differs.end(), [](bool b) { return b; });
+    d.settingsChanged = anyDiffers || d.listOrFontEdited ? 1 : 0;
+}
+
+void listEdited() {
+    d.listOrFontEdited = true;
+    updateChanged();
+}
+
+void sync() {
+    if (d.frame.exists) uiDialogSync(DialogId::Settings);
+}
+
+void setFoldersRelative() {
+    d.projectsField = shell.projectsFolder = relativeProjects();
+    d.finishedField = shell.finishedFolder = relativeFinished();
+    d.foldersEnabled = false;
+}
+
+void setFoldersStored() {
+    PreferencesFile pf;
+    std::string projects = relativeProjects(), finished = relativeFinished();
+    if (openOrTell(pf)) {
+        selectGroup(pf, "Projekt");
+        projects = readText(pf, "Pfad_Projekt", projects);
+        finished = readText(pf, "Pfad_Projekt_fertig", finished);
+        closePreferences(pf);
+    }
+    d.projectsField = shell.projectsFolder = projects;
+    d.finishedField = shell.finishedFolder = finished;
+    d.foldersEnabled = true;
+}
+
+// The projects page as it shows whenever it is chosen.
+void refreshProjectsPage() {
+    if (d.relativePaths) setFoldersRelative();
+    else setFoldersStored();
+    PreferencesFile pf;
+    std::string format = "bmp";
+    if (openOrTell(pf)) {
+        selectGroup(pf, "Projekt");
+        format = readText(pf, "Ausgabeformat", "bmp");
+        closePreferences(pf);
+    }
+    d.outputFormat = format == "bmp" ? OutputFormat::Bmp : format == "jpg" ? OutputFormat::Jpg
+                   : format == "png" ? OutputFormat::Png : OutputFormat::None;
+}
+
+void presetFromPreferences() {
+    PreferencesFile pf;
+    openOrTell(pf);  // a file that cannot be read reads every key as missing
+    selectGroup(pf, "Projekt");
+    d.askBeforeSave = readInteger(pf, "Speichern fragen", 1) == 1;
+    d.loadLastProject = readInteger(pf, "Letztes Projekt laden", 1) == 1;
+    d.projectsField = readText(pf, "Pfad_Projekt", "");
+    d.finishedField = readText(pf, "Pfad_Projekt_fertig", "");
+    d.relativePaths = readInteger(pf, "Pfad_relativ", 0) == 1;
+    d.foldersEnabled = !d.relativePaths;
+    selectGroup(pf, "Fenster Main");
+    d.mainPosition = readInteger(pf, "Position", 1) == 1;
+    d.mousePosition = readInteger(pf, "Mausposition", 1) == 1;
+    d.red = int(readInteger(pf, "Grid_Rot", 100));
+    d.green = int(readInteger(pf, "Grid_Gruen", 100));
+    d.blue = int(readInteger(pf, "Grid_Blau", 100));
+    d.colourLabels = {lang(238) + std::to_string(d.red), lang(239) + std::to_string(d.green),
+                      lang(240) + std::to_string(d.blue)};
+    selectGroup(pf, "Fenster Alle Objekte");
+    d.symbolPosition = readInteger(pf, "Position", 0) == 1;
+    struct Tool { const char* group; SettingsToolPage* page; int grid; };
+    for (const Tool& t : {Tool{"Fenster Linien", &d.lines, 10}, Tool{"Fenster Rechteck", &d.rectangles, 10},
+                          Tool{"Fenster Text", &d.text, 5}}) {
+        selectGroup(pf, t.group);
+        t.page->position = readInteger(pf, "Position", 0) == 1;
+        t.page->grid = gridOptionOf(readInteger(pf, "Grid", t.grid));
+        t.page->dotted = readInteger(pf, "Punktierung", 0) == 1;
+        t.page->dotStyle = dotStyleOf(readText(pf, "Punktart", "PunktPunkt"));
+    }
+    selectGroup(pf, "Fenster Linien");
+    d.freehand = readInteger(pf, "Freihand", 0) == 1;
+    selectGroup(pf, "Fenster Text");
+    d.fontName = readText(pf, "Schriftart", "Arial");
+    d.fontSize = int(readInteger(pf, "Schriftgroesse", 10));
+    closePreferences(pf);
+}
+
+void closeDialog() {
+    if (d.frame.exists) dialogDestroy(DialogId::Settings, d.frame);
+    d.moveMark = -1;
+    d.dragFromCatalogue = false;
+    d.dragSource = -1;
+}
+
+// A message or input dialog over the settings window: the window stops
+// staying above the others while it is open.
+int askOver(const std::string& title, const std::string& text, int kind) {
+    uiDialogKeepAbove(DialogId::Settings, false);
+    const int answer = showMessage(title, text, kind);
+    uiDialogKeepAbove(DialogId::Settings, true);
+    return answer;
+}
+std::string inputOver(int title, int prompt) {
+    uiDialogKeepAbove(DialogId::Settings, false);
+    const std::string text = uiInputText(lang(title), lang(prompt));
+    uiDialogKeepAbove(DialogId::Settings, true);
+    return text;
+}
+
+// The working copies take the edited lists; the trees show them again.
+void mirrorCatalogue() {
+    if (!writeCatalogue("Treealle_Cache") || !loadCatalogue("Treealle_Cache"))
+        noticeReport(FatalReport::Database, lastCatalogueError());
+    ++d.treesFilled;
+    d.selectedCatalogueRow = -1;
+}
+void mirrorFavourites() {
+    if (!writeFavourites("Treeoft_Cache") || !loadFavourites("Treeoft_Cache"))
+        noticeReport(FatalReport::Database, lastCatalogueError());
+    ++d.treesFilled;
+    d.selectedFavourite = -1;
+}
+
+// Every catalogue edit but a move drops the mark: after it, the marked
+// position may name another entry.
+void catalogueEdited() {
+    d.moveMark = -1;
+    mirrorCatalogue();
+    listEdited();
+    sync();
+}
+
+}  // namespace
+
+const std::vector<std::string>& settingsCategoryRows() {
+    static std::vector<std::string> rows;
+    rows.clear();
+    for (int n = 230; n <= 237; ++n) rows.push_back(lang(n));
+    return rows;
+}
+
+void openSettingsDialog() {
+    if (d.frame.exists) {
+        dialogShowAgain(DialogId::Settings, d.frame);
+        uiDialogFocus(DialogId::Settings);
+        return;
+    }
+    d = SettingsDialogState{};
+    d.frame.x = d.frame.y = 100;
+    if (fileSize(textHistoryFile()) > 0) {
+        std::vector<std::string> rows;
+        if (readTextHistory(rows) == TextHistoryResult::ReadFailed) noticeReport(FatalReport::FileRead, textHistoryFile());
+        else d.textRows = rows;
+    }
+    presetFromPreferences();
+    d.page = SettingsPage::Intro;
+    d.settingsChanged = 0;
+    dialogCreate(DialogId::Settings, d.frame);
+}
+
+void settingsCategoryChosen(const std::string& rowText) {
+    for (int k = 0; k < int(SettingsPage::Count); ++k) {
+        if (rowText != lang(firstPageEntry + k)) continue;
+        d.page = SettingsPage(k);
+        if (d.page == SettingsPage::Projects) refreshProjectsPage();
+        sync();
+        return;
+    }
+}
+
+void settingsWidgetChanged(W w) {
+    const size_t i = size_t(w);
+    if (w == W::LinesGrid || w == W::LinesDotStyle || w == W::RectanglesGrid || w == W::RectanglesDotStyle ||
+        w == W::TextGrid) {
+        d.differs[i] = true;  // an option click always counts
+    } else {
+        const StoredKey k = storedKeyOf(w);
+        if (!k.group) return;
+        PreferencesFile pf;
+        openOrTell(pf);
+        selectGroup(pf, k.group);
+        const std::string stored = k.text ? readText(pf, k.key, k.text) : std::to_string(readInteger(pf, k.key, k.number));
+        closePreferences(pf);
+        d.differs[i] = stored != widgetValue(w);
+    }
+    if (w == W::RelativePaths) {
+        if (d.relativePaths) setFoldersRelative();
+        else setFoldersStored();
+    }
+    if (w == W::GridRed) d.colourLabels[0] = lang(352) + std::to_string(d.red);
+    if (w == W::GridGreen) d.colourLabels[1] = lang(353) + std::to_string(d.green);
+    if (w == W::GridBlue) d.colourLabels[2] = lang(354) + std::to_string(d.blue);
+    updateChanged();
+    sync();
+}
+
+void settingsChooseFolder(bool finished) {
+    uiDialogKeepAbove(DialogId::Settings, false);
+    const std::string chosen =
+        uiChooseFolder(lang(finished ? 351 : 350), finished ? shell.finishedFolder : shell.projectsFolder);
+    uiDialogKeepAbove(DialogId::Settings, true);
+    if (chosen.empty() || !isFolder(chosen)) return;
+    (finished ? d.finishedField : d.projectsField) = chosen;
+    settingsWidgetChanged(finished ? W::FinishedFolder : W::ProjectsFolder);
+}
+
+void settingsClearRecent() {
+    PreferencesFile pf;
+    if (!openOrTell(pf)) return;
+    selectGroup(pf, "Projekt");
+    for (int k = 1; k <= 5; ++k) writeText(pf, "Rescent" + std::to_string(k), "");
+    if (!closePreferences(pf)) {
+        noticeReport(FatalReport::FileWrite, shell.preferencesFile);
+        return;
+    }
+    for (int k = 0; k < 5; ++k) {
+        uiSetMenuItemCaption(CommandId(cmdRecent1 + k), lang(347));
+        uiSetMenuItemEnabled(CommandId(cmdRecent1 + k), false);
+    }
+    askOver(lang(348), lang(349), msgNotice);
+}
+
+void settingsSwatchClicked() {
+    int r = d.red, g = d.green, b = d.blue;
+    uiDialogKeepAbove(DialogId::Settings, false);
+    const bool chosen = uiChooseColour(r, g, b);
+    uiDialogKeepAbove(DialogId::Settings, true);
+    if (!chosen) return;
+    d.red = std::min(r, 220);
+    d.green = std::min(g, 220);
+    d.blue = std::min(b, 220);
+    settingsWidgetChanged(W::GridRed);
+    settingsWidgetChanged(W::GridGreen);
+    settingsWidgetChanged(W::GridBlue);
+}
+
+void settingsFontButton() {
+    std::string name;
+    int size = 10;
+    uiDialogKeepAbove(DialogId::Settings, false);
+    chooseFontUntilPicked("Arial", name, size);
+    uiDialogKeepAbove(DialogId::Settings, true);
+    d.fontName = name;
+    canvas.textFont = name;
+    listEdited();
+    sync();
+}
+
+void settingsCancel() {
+    if (!d.frame.exists) return;
+    if (d.settingsChanged == 1 && askOver(lang(346), lang(344) + "\n" + lang(345), 309) != 6) return;
+    if (d.settingsChanged == 1 && (!loadCatalogue("Treealle") || !loadFavourites("Treeoft")))
+        noticeReport(FatalReport::Database, lastCatalogueError());
+    closeDialog();
+}
+
+void settingsEscape() {
+    if (!d.frame.exists) return;
+    if (d.settingsChanged == 1 && askOver(lang(405), lang(377) + "\n" + lang(378), 309) != 6) return;
+    if (d.settingsChanged == 1 && (!loadCatalogue("Treealle") || !loadFavourites("Treeoft")))
+        noticeReport(FatalReport::Database, lastCatalogueError());
+    closeDialog();
+}
+
+void settingsOk() {
+    if (!d.frame.exists) return;
+    if (d.settingsChanged == 1 && !applySettings()) return;
+    closeDialog();
+}
+
+namespace {
+
+void writeToolPage(PreferencesFile& pf, const SettingsToolPage& t, bool withDots) {
+    writeInteger(pf, "Position", t.position ? 1 : 0);
+    if (withDots) writeInteger(pf, "Punktierung", t.dotted ? 1 : 0);
+    if (t.grid != 0) writeInteger(pf, "Grid", t.grid);
+    if (withDots && t.dotStyle != 0) writeText(pf, "Punktart", dotStyleNames[t.dotStyle]);
+}
+
+// The grid dots of the blank page in the new colour, the page shown again on
+// it, and the dots inside every symbol picture. A picture that cannot be read
+// or written is told by name and left as it was.
+void regenerateGrid(int r, int g, int b) {
+    const std::string blank = shell.imagesFolder + "projekt.bmp";
+    Raster page;
+    if (!loadImageFile(blank, page)) {
+        noticeReport(FatalReport::ImageLoad, blank);
+        return;
+    }
+    const uint32_t colour = rgbColour(r, g, b);
+    for (int y = 10; y <= 570 && y < page.height; y += 10)
+        for (int x = 10; x <= 870 && x < page.width; x += 10) setPixel(page, x, y, colour);
+    if (!saveBmp(blank, page)) {
+        noticeReport(FatalReport::ImageCreate, blank);
+        return;
+    }
+    if (!loadImageFile(blank, displayImage) || !loadImageFile(blank, pageImage)) {
+        noticeReport(FatalReport::ImageLoad, blank);
+        return;
+    }
+    const uint32_t gridColour = getPixel(pageImage, 10, 10);
+    if (openProjectCount > 0) redrawPage();
+    std::string failed;
+    if (!recolourSymbolGrid(gridColour, failed)) noticeReport(FatalReport::ImageCreate, failed);
+}
+
+}  // namespace
+
+bool applySettings() {
+    PreferencesFile pf;
+    if (!openOrTell(pf)) return false;
+    busyBox("uhr");
+
+    selectGroup(pf, "Projekt");
+    writeInteger(pf, "Speichern fragen", d.askBeforeSave ? 1 : 0);
+    preferenceValues.askBeforeSave = d.askBeforeSave ? 1 : 0;
+    writeInteger(pf, "Letztes Projekt laden", d.loadLastProject ? 1 : 0);
+    writeInteger(pf, "Pfad_relativ", d.relativePaths ? 1 : 0);
+    shell.projectsFolder = relativeProjects();
+    shell.finishedFolder = relativeFinished();
+    if (isFolder(d.projectsField)) {
+        writeText(pf, "Pfad_Projekt", d.projectsField);
+        shell.projectsFolder = d.projectsField;
+    }
+    if (isFolder(d.finishedField)) {
+        writeText(pf, "Pfad_Projekt_fertig", d.finishedField);
+        shell.finishedFolder = d.finishedField;
+    }
+    writeText(pf, "Ausgabeformat", d.outputFormat == OutputFormat::Bmp ? "bmp"
+                                   : d.outputFormat == OutputFormat::Jpg ? "jpg" : "png");
+
+    selectGroup(pf, "Fenster Main");
+    writeInteger(pf, "Position", d.mainPosition ? 1 : 0);
+    writeInteger(pf, "Mausposition", d.mousePosition ? 1 : 0);
+    preferenceValues.mouseInGridUnits = d.mousePosition ? 1 : 0;
+    if (d.red != readInteger(pf, "Grid_Rot", 230) || d.green != readInteger(pf, "Grid_Gruen", 230) ||
+        d.blue != readInteger(pf, "Grid_Blau", 230)) {
+        writeInteger(pf, "Grid_Rot", d.red);
+        writeInteger(pf, "Grid_Gruen", d.green);
+        writeInteger(pf, "Grid_Blau", d.blue);
+        regenerateGrid(d.red, d.green, d.blue);
+    }
+
+    if (!writeFavourites("Treeoft") || !loadFavourites("Treeoft")) noticeReport(FatalReport::Database, lastCatalogueError());
+    std::vector<std::string> names;
+    for (const FavouriteEntry& f : favouriteEntries) names.push_back(f.Bezeichnung);
+    uiFillFavouritesList(names);
+
+    selectGroup(pf, "Fenster Alle Objekte");
+    writeInteger(pf, "Position", d.symbolPosition ? 1 : 0);
+    if (!writeCatalogue("Treealle") || !loadCatalogue("Treealle")) noticeReport(FatalReport::Database, lastCatalogueError());
+    if (symbolWindow.frame.exists) {
+        // The window keeps its place in the file this pass rewrites when it
+        // closes, which would undo what the window stored.
+        int x = 0, y = 0;
+        uiDialogPosition(DialogId::Symbol, x, y);
+        symbolWindowClose();
+        writeInteger(pf, "Anfang_x", x);
+        writeInteger(pf, "Anfang_y", y);
+    }
+
+    selectGroup(pf, "Fenster Linien");
+    writeToolPage(pf, d.lines, true);
+    writeInteger(pf, "Freihand", d.freehand ? 1 : 0);
+    selectGroup(pf, "Fenster Rechteck");
+    writeToolPage(pf, d.rectangles, true);
+    selectGroup(pf, "Fenster Text");
+    writeToolPage(pf, d.text, false);
+    writeInteger(pf, "Schriftgroesse", d.fontSize);
+    writeText(pf, "Schriftart", d.fontName);
+
+    if (!d.textRows.empty()) {
+        std::vector<std::string> sorted = d.textRows;
+        sortTextHistory(sorted);
+        if (!writeTextHistory(sorted)) noticeReport(FatalReport::FileWrite, textHistoryFile());
+    }
+    if (!closePreferences(pf)) noticeReport(FatalReport::FileWrite, shell.preferencesFile);
+    busyBox("normal");
+    return true;
+}
+
+// ---- the three lists ----
+
+void settingsFavouriteDragStart(int row) {
+    d.dragFromCatalogue = false;
+    d.dragSource = row >= 0 && size_t(row) < favouriteEntries.size() ? row : -1;
+}
+
+void settingsCatalogueDragStart(int row) {
+    const int entry = catalogueEntryOfRow(catalogueEntries, row);
+    // Folders stay where they are; a drag left over from before must not
+    // stand in for this one.
+    d.dragFromCatalogue = false;
+    d.dragSource = -1;
+    if (entry < 0 || catalogueEntries[size_t(entry)].Ordner != 0) return;
+    d.dragSource = entry;
+    d.dragFromCatalogue = true;
+}
+
+void settingsDropOnFavourites(int row) {
+    if (!d.frame.exists) return;
+    const int target = row >= 0 && size_t(row) < favouriteEntries.size() ? row : -1;
+    if (d.dragFromCatalogue) {
+        if (d.dragSource >= 0 && size_t(d.dragSource) < catalogueEntries.size()) {
+            busyBox("uhr");
+            const FavouriteDrop r = dropSymbolOnFavourites(favouriteEntries, catalogueEntries[size_t(d.dragSource)], target);
+            if (r == FavouriteDrop::Added) mirrorFavourites();
+            busyBox("normal");
+            if (r == FavouriteDrop::Duplicate) askOver(lang(359), lang(360), msgNotice);
+        }
+    } else if (d.dragSource >= 0) {
+        busyBox("uhr");
+        if (reorderFavourite(favouriteEntries, size_t(d.dragSource), target) == FavouriteDrop::Moved) mirrorFavourites();
+        busyBox("normal");
+    }
+    d.dragFromCatalogue = false;
+    d.dragSource = -1;
+    listEdited();
+    sync();
+}
+
+void settingsRemoveFavourite() {
+    if (!d.frame.exists || d.selectedFavourite < 0 || size_t(d.selectedFavourite) >= favouriteEntries.size()) return;
+    busyBox("uhr");
+    favouriteEntries.erase(favouriteEntries.begin() + d.selectedFavourite);
+    mirrorFavourites();
+    busyBox("normal");
+    listEdited();
+    sync();
+}
+
+void settingsMarkForMove() {
+    if (!d.frame.exists) return;
+    const int entry = catalogueEntryOfRow(catalogueEntries, d.selectedCatalogueRow);
+    if (entry >= 0) d.moveMark = entry;
+}
+
+void settingsMoveHere() {
+    if (!d.frame.exists || d.moveMark < 0) return;
+    const int target = catalogueEntryOfRow(catalogueEntries, d.selectedCatalogueRow);
+    if (target < 0) return;
+    busyBox("uhr");
+    const CatalogueEdit r = moveCatalogueEntry(catalogueEntries, size_t(d.moveMark), size_t(target));
+    if (r == CatalogueEdit::Done) {
+        d.moveMark = -1;
+        mirrorCatalogue();
+        listEdited();
+    }
+    busyBox("normal");
+    if (r == CatalogueEdit::TargetInBlock) askOver(lang(296), lang(407), msgNotice);
+    sync();
+}
+
+void settingsNewSubfolder() {
+    if (!d.frame.exists) return;
+    const int entry = catalogueEntryOfRow(catalogueEntries, d.selectedCatalogueRow);
+    if (entry < 0) return;
+    if (catalogueEntries[size_t(entry)].Ordner != 1) {
+        askOver(lang(386), lang(387), msgNotice);
+        return;
+    }
+    const std::string name = inputOver(384, 385);
+    if (name.empty()) return;
+    busyBox("uhr");
+    insertCatalogueSubfolder(catalogueEntries, size_t(entry), name);
+    catalogueEdited();
+    busyBox("normal");
+}
+
+void settingsDeleteFolder() {
+    if (!d.frame.exists) return;
+    const int entry = catalogueEntryOfRow(catalogueEntries, d.selectedCatalogueRow);
+    if (entry < 0) return;
+    busyBox("uhr");
+    const CatalogueEdit r = deleteCatalogueFolder(catalogueEntries, size_t(entry));
+    if (r == CatalogueEdit::Done) catalogueEdited();
+    busyBox("normal");
+    if (r == CatalogueEdit::SymbolLastRow) askOver(lang(388), lang(389) + "\n" + lang(390), msgNotice);
+    if (r == CatalogueEdit::FolderNotEmpty) askOver(lang(391), lang(392), msgNotice);
+    if (r == CatalogueEdit::SymbolNotLast) askOver(lang(393), lang(394) + "\n" + lang(395), msgNotice);
+}
+
+void settingsNewTopFolder() {
+    if (!d.frame.exists) return;
+    const std::string name = inputOver(396, 397);
+    if (name.empty()) return;
+    busyBox("uhr");
+    insertCatalogueTopFolder(catalogueEntries, name);
+    catalogueEdited();
+    busyBox("normal");
+}
+
+void settingsAddText() {
+    if (!d.frame.exists) return;
+    const std::string text = inputOver(398, 399);
+    if (text.empty() || std::find(d.textRows.begin(), d.textRows.end(), text) != d.textRows.end()) return;
+    d.textRows.push_back(text);
+    sortTextHistory(d.textRows);
+    d.selectedTextRow = -1;
+    listEdited();
+    sync();
+}
+
+void settingsRemoveText() {
+    if (!d.frame.exists || d.selectedTextRow < 0 || size_t(d.selectedTextRow) >= d.textRows.size()) return;
+    d.textRows.erase(d.textRows.begin() + d.selectedTextRow);
+    d.selectedTextRow = -1;
+    listEdited();
+    sync();
+}
+
+void settingsFavouritesMenu() {
+    if (d.frame.exists) uiShowPopupMenu(PopupMenu::Favourites);
+}
+
+void settingsCatalogueMenu() {
+    if (!d.frame.exists) return;
+    uiSetMenuItemEnabled(cmdMoveHere, d.moveMark >= 0);
+    uiShowPopupMenu(PopupMenu::Catalogue);
+}
+
+void settingsTextMenu() {
+    if (d.frame.exists) uiShowPopupMenu(PopupMenu::TextHistory);
+}
+
+void resetSettingsDialog() { d = SettingsDialogState{}; }

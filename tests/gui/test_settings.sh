@@ -1,0 +1,110 @@
+# The settings dialog with the real mouse and keys: opened from the "?" menu,
+# the main window page chosen in the category tree, the red grid slider
+# dragged by its handle, a catalogue symbol dragged into the favourites below
+# their last row, OK; then the new first favourite of the main window placed
+# on the page and saved, the grid dots of the page in the new colour and the
+# preferences file holding it.
+start_x 1280x1024
+first_run
+main="Vorquill 2.0 Beta 1"
+project="$VQ_DIR/Projects/einstellung.vql"
+el Vorquill2.01 Einstellung "$project" Anna 1 1 01.02.2025 01.02.2025 >"$project"
+set_pref Projekt Rescent_sist "$project"
+
+start_app
+win=$(wait_window "$main - Einstellung.*" 30) || fail "project not reloaded"
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+sleep 0.5
+xdotool mousemove 5 5
+sleep 0.3
+read -r ox oy < <(page_origin "$win")
+[ -n "$ox" ] || fail "no grid dot found on the screen"
+[ "$(pref "Fenster Main" Grid_Rot)" = 0 ] || fail "first-run red is not 0"
+
+# The settings are the second item of the last menu.
+xdotool key F10 Left Down Down Return
+dlg=$(wait_window "$(entry 169)" 10) || fail "settings dialog did not open"
+sleep 0.5
+read -r dx dy < <(client_origin "$dlg")
+shot settings_open
+# click_in X Y: a click at a point of the dialog's inner area.
+click_in() { xdotool mousemove $((dx + $1)) $((dy + $2)); sleep 0.3; xdotool click 1; sleep 0.5; }
+# drag_in X1 Y1 X2 Y2: the left button held from one point of the dialog to
+# another, the pointer moving in steps as a hand moves it.
+drag_in() {
+  local k
+  xdotool mousemove $((dx + $1)) $((dy + $2)); sleep 0.3
+  xdotool mousedown 1; sleep 0.3
+  for k in $(seq 1 20); do
+    xdotool mousemove $((dx + $1 + ($3 - $1) * k / 20)) $((dy + $2 + ($4 - $2) * k / 20)); sleep 0.1
+  done
+  # A last small move over the target, as a hand never stops dead.
+  xdotool mousemove_relative 2 2; sleep 0.3
+  xdotool mousemove_relative -- -2 -2; sleep 0.3
+  xdotool mouseup 1; sleep 0.7
+}
+
+# A click on the grid option already selected on the lines page counts as a
+# change: Escape then asks before discarding; No keeps the dialog open.
+click_in 70 146
+click_in 230 212
+xdotool key Escape
+question=$(entry 405 | sed 's/[?.*]/\\&/g')
+ask=$(wait_window "$question" 5) || fail "Escape after an option click did not ask"
+xdotool key Tab Return
+sleep 0.7
+xdotool search --onlyvisible --name "^${question}\$" >/dev/null 2>&1 && fail "the question is still open after No"
+wait_window "$(entry 169)" 2 >/dev/null || fail "No closed the settings dialog"
+pass "an option click counts as a change and Escape asks before discarding"
+
+# "Hauptfenster", the fourth row of the category tree.
+click_in 70 96
+# The red slider's handle, at 0, dragged to the right.
+drag_in 402 93 470 93
+shot slider_moved
+# "Widerstand, einstellbar" from the catalogue onto the empty space below the
+# last favourite.
+drag_in 480 318 250 420
+shot symbol_dropped
+pass "slider dragged and symbol dropped into the favourites"
+
+xdotool key Return
+sleep 2
+xdotool search --onlyvisible --name "^$(entry 169)\$" >/dev/null 2>&1 && fail "the dialog is still open after Return"
+xdotool mousemove 5 5
+sleep 0.5
+shot applied
+r=$(pref "Fenster Main" Grid_Rot) g=$(pref "Fenster Main" Grid_Gruen) b=$(pref "Fenster Main" Grid_Blau)
+[ "$r" -gt 0 ] && [ "$r" -le 220 ] || fail "red written as '$r'"
+[ "$g" = 0 ] || fail "green written as '$g'"
+# The blue slider holds at most 220, so the first run's 255 comes back as 220.
+[ "$b" = 220 ] || fail "blue written as '$b'"
+for p in 10,10 440,300 870,570; do
+  got=$(pixel $((ox + ${p%,*})) $((oy + ${p#*,})))
+  [ "$got" = "$r,$g,$b" ] || fail "grid dot ($p) of the page is $got, expected $r,$g,$b"
+done
+got=$(pixel $((ox + 15)) $((oy + 15)))
+[ "$got" = 255,255,255 ] || fail "page pixel (15,15) between the dots is $got"
+[ "$(sqlite3 "$VQ_DIR/Objects/main.obj" 'select Datei from Treeoft order by Platzierung limit 1')" = widerstand_einstellbar ] ||
+  fail "the dropped symbol is not the first favourite in the database"
+pass "OK wrote the grid colour $r,$g,$b into the preferences and painted the page's grid dots with it"
+
+# The first row of the main window's favourites list arms the new favourite;
+# a click places it and Save writes it into the project file.
+xdotool mousemove $((ox + 925)) $((oy + 237))
+sleep 0.3
+xdotool click 1
+sleep 0.5
+xdotool mousemove $((ox + 201)) $((oy + 203))
+sleep 0.3
+xdotool mousemove $((ox + 200)) $((oy + 200))
+sleep 0.3
+xdotool click 1
+sleep 0.7
+xdotool mousemove --window "$win" 29 12 click 1
+sleep 0.5
+xdotool key Down Down Down Return
+sleep 1
+shot placed
+grep -qx widerstand_einstellbar "$project" || fail "the placed favourite is not in the saved project: $(tail -n +9 "$project" | tr '\n' ,)"
+pass "the main window's first favourite is the dropped symbol"

@@ -1,0 +1,389 @@
+// The settings dialog driven through the dispatcher and the scripted toolkit:
+// what counts as a change, what Cancel, Escape and OK do, and what applying
+// writes, against a fresh program folder.
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app/settings_dialog.h"
+#include "base/command_ids.h"
+#include "base/shell.h"
+#include "canvas/canvas.h"
+#include "canvas/symbols.h"
+#include "fake_ui.h"
+#include "library/catalogue.h"
+#include "model/model.h"
+#include "render/raster.h"
+#include "render/renderer.h"
+#include "settings/preferences.h"
+#include "test_env.h"
+
+#include <glib/gstdio.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using W = SettingsWidget;
+SettingsDialogState& d = settingsDialog;
+
+struct SettingsDialog : ::testing::Test {
+    std::string dir;
+    void SetUp() override {
+        dir = startFreshProgram();
+        fakeUi.messages.clear();
+    }
+    void TearDown() override {
+        resetModel();
+        removeTree(dir);
+    }
+    static std::string prefs() { return readTextFile(shell.preferencesFile); }
+    static std::string database() { return readTextFile(shell.symbolFolder + "main.obj"); }
+    static std::string text(const std::string& group, const std::string& key) {
+        PreferencesFile pf;
+        EXPECT_TRUE(openPreferences(pf));
+        selectGroup(pf, group);
+        std::string v = readText(pf, key, "<fehlt>");
+        closePreferences(pf);
+        return v;
+    }
+    static void open() {
+        dispatchCommand(cmdSettings);
+        ASSERT_TRUE(d.frame.exists);
+    }
+    static void toggle(bool& box, W w) {
+        box = !box;
+        settingsWidgetChanged(w);
+    }
+    static void slide(int& slider, int value, W w) {
+        slider = value;
+        settingsWidgetChanged(w);
+    }
+};
+
+TEST_F(SettingsDialog, OpensOnceWithThePresetsAndNoChange) {
+    open();
+    EXPECT_EQ(d.page, SettingsPage::Intro);
+    EXPECT_EQ(d.settingsChanged, 0);
+    EXPECT_FALSE(fakeUi.mainEnabled);
+    EXPECT_EQ(fakeUi.dialog(DialogId::Settings).x, 100);
+    EXPECT_EQ(fakeUi.dialog(DialogId::Settings).y, 100);
+    // As the first run wrote them.
+    EXPECT_TRUE(d.askBeforeSave);
+    EXPECT_TRUE(d.relativePaths);
+    EXPECT_FALSE(d.foldersEnabled);
+    EXPECT_EQ(d.red, 0);
+    EXPECT_EQ(d.blue, 255);
+    EXPECT_EQ(d.colourLabels[2], lang(240) + "255");
+    EXPECT_EQ(d.lines.grid, 10);
+    EXPECT_EQ(d.text.grid, 5);
+    EXPECT_EQ(d.lines.dotStyle, 1);
+    EXPECT_EQ(d.fontName, "Arial");
+    open();
+    EXPECT_EQ(fakeUi.dialog(DialogId::Settings).created, 1);
+    EXPECT_EQ(fakeUi.dialog(DialogId::Settings).opened, 2);
+    EXPECT_GE(fakeUi.dialog(DialogId::Settings).focused, 1);
+}
+
+TEST_F(SettingsDialog, CategoryRowsChooseThePageWithTheSameText) {
+    open();
+    const std::vector<std::string>& rows = settingsCategoryRows();
+    ASSERT_EQ(rows.size(), 8u);
+    settingsCategoryChosen(rows[3]);
+    EXPECT_EQ(d.page, SettingsPage::MainWindow);
+    settingsCategoryChosen(rows[2]);  // the row above the window pages has none
+    EXPECT_EQ(d.page, SettingsPage::MainWindow);
+    d.projectsField = "x";
+    settingsCategoryChosen(rows[1]);
+    EXPECT_EQ(d.page, SettingsPage::Projects);
+    EXPECT_EQ(d.projectsField, dir + "Projects/");  // refreshed: relative folders
+    EXPECT_EQ(d.outputFormat, OutputFormat::Bmp);
+    EXPECT_EQ(d.settingsChanged, 0);
+}
+
+TEST_F(SettingsDialog, ChangeTrackingEdgeCases) {
+    const std::string acBefore = "zwei\neins\n";
+    writeTextFile(shell.dataFolder + "ac.dat", acBefore);
+
+    // OK without a change touches no file.
+    std::string before = prefs(), db = database();
+    open();
+    EXPECT_EQ(d.textRows, (std::vector<std::string>{"zwei", "eins"}));
+    dispatchCommand(cmdSettingsOk);
+    EXPECT_FALSE(d.frame.exists);
+    EXPECT_TRUE(fakeUi.mainEnabled);
+    EXPECT_EQ(prefs(), before);
+    EXPECT_EQ(database(), db);
+    EXPECT_EQ(readTextFile(shell.dataFolder + "ac.dat"), acBefore);
+
+    // A slider moved and moved back counts as nothing.
+    open();
+    slide(d.red, 50, W::GridRed);
+    EXPECT_EQ(d.settingsChanged, 1);
+    EXPECT_EQ(d.colourLabels[0], lang(352) + "50");
+    slide(d.red, 0, W::GridRed);
+    EXPECT_EQ(d.settingsChanged, 0);
+    dispatchCommand(cmdSettingsOk);
+    EXPECT_EQ(prefs(), before);
+
+    // A box toggled twice is no change; another changed box is written.
+    open();
+    toggle(d.askBeforeSave, W::AskBeforeSave);
+    toggle(d.mousePosition, W::MousePosition);
+    toggle(d.mousePosition, W::MousePosition);
+    EXPECT_EQ(d.settingsChanged, 1);
+    dispatchCommand(cmdSettingsOk);
+    EXPECT_EQ(text("Projekt", "Speichern fragen"), "0");
+    EXPECT_EQ(text("Fenster Main", "Mausposition"), "1");
+    EXPECT_EQ(preferenceValues.askBeforeSave, 0);
+
+    // A folder that does not exist is not written and the folder falls back.
+    const std::string storedProjects = text("Projekt", "Pfad_Projekt");
+    open();
+    d.projectsField = dir + "gibt-es-nicht/";
+    settingsWidgetChanged(W::ProjectsFolder);
+    EXPECT_EQ(d.settingsChanged, 1);
+    shell.projectsFolder = "/anderswo/";
+    dispatchCommand(cmdSettingsOk);
+    EXPECT_EQ(text("Projekt", "Pfad_Projekt"), storedProjects);
+    EXPECT_EQ(shell.projectsFolder, dir + "Projects/");
+
+    // An emptied text history leaves "ac.dat" as it was (the OKs above with
+    // rows in the list wrote it sorted).
+    EXPECT_EQ(readTextFile(shell.dataFolder + "ac.dat"), "eins\nzwei\n");
+    writeTextFile(shell.dataFolder + "ac.dat", acBefore);
+    open();
+    for (int k = 0; k < 2; ++k) {
+        d.selectedTextRow = 0;
+        dispatchCommand(cmdRemoveText);
+    }
+    EXPECT_TRUE(d.textRows.empty());
+    EXPECT_EQ(d.settingsChanged, 1);
+    dispatchCommand(cmdSettingsOk);
+    EXPECT_EQ(readTextFile(shell.dataFolder + "ac.dat"), acBefore);
+}
+
+TEST_F(SettingsDialog, MissingKeysCompareWithTheirOwnDefaults) {
+    // A file without the keys: the boxes compare with 1, the colours with 230.
+    writeTextFile(shell.preferencesFile, "\xEF\xBB\xBF\n[Projekt]\n[Fenster Main]\n");
+    open();
+    EXPECT_FALSE(d.relativePaths);       // shown with its own default, 0
+    EXPECT_EQ(d.red, 100);
+    toggle(d.relativePaths, W::RelativePaths);  // now 1, as the comparison assumes
+    EXPECT_EQ(d.settingsChanged, 0);
+    EXPECT_EQ(d.projectsField, dir + "Projects/");
+    EXPECT_FALSE(d.foldersEnabled);
+    slide(d.green, 230, W::GridGreen);
+    EXPECT_EQ(d.settingsChanged, 0);
+    slide(d.green, 229, W::GridGreen);
+    EXPECT_EQ(d.settingsChanged, 1);
+    // An option click counts even when it selects what is stored.
+    slide(d.green, 230, W::GridGreen);
+    EXPECT_EQ(d.settingsChanged, 0);
+    settingsWidgetChanged(W::LinesGrid);
+    EXPECT_EQ(d.settingsChanged, 1);
+}
+
+TEST_F(SettingsDialog, CancelAndEscapeAskOnlyWithChangesAndDiscardTheLists) {
+    struct Case { CommandId key; void (*press)(); int title, text1, text2; };
+    for (const Case& c : {Case{cmdSettingsCancel, nullptr, 405, 377, 378}, Case{cmdNone, settingsCancel, 346, 344, 345}}) {
+        auto press = [&] { c.press ? c.press() : dispatchCommand(c.key); };
+        open();
+        press();  // no change: closes at once
+        EXPECT_FALSE(d.frame.exists);
+        EXPECT_TRUE(fakeUi.messages.empty());
+
+        const std::vector<CatalogueEntry> shipped = catalogueEntries;
+        open();
+        fakeUi.inputAnswers.push_back("Neu");
+        dispatchCommand(cmdNewTopFolder);
+        fakeUi.answers.push_back(7);  // No: stays open
+        press();
+        ASSERT_EQ(fakeUi.messages.size(), 1u);
+        EXPECT_EQ(fakeUi.messages[0].title, lang(c.title));
+        EXPECT_EQ(fakeUi.messages[0].text, lang(c.text1) + "\n" + lang(c.text2));
+        EXPECT_EQ(fakeUi.messages[0].kind, 309);
+        EXPECT_TRUE(d.frame.exists);
+        EXPECT_EQ(catalogueEntries.front().Bezeichnung, "Neu");
+        fakeUi.answers.push_back(6);
+        press();
+        EXPECT_FALSE(d.frame.exists);
+        EXPECT_EQ(catalogueEntries.size(), shipped.size());
+        EXPECT_EQ(catalogueEntries.front().Bezeichnung, shipped.front().Bezeichnung);
+        fakeUi.messages.clear();
+    }
+}
+
+TEST_F(SettingsDialog, ApplyWritesEveryKeyShown) {
+    openNewProject(dir);
+    dispatchCommand(cmdSymbolTool);
+    ASSERT_TRUE(symbolWindow.frame.exists);
+    symbolWindowCancel();
+    const std::string finished = dir + "Fertig/";
+    ASSERT_EQ(g_mkdir(finished.c_str(), 0755), 0);
+    open();
+    toggle(d.loadLastProject, W::LoadLastProject);
+    toggle(d.relativePaths, W::RelativePaths);
+    EXPECT_TRUE(d.foldersEnabled);
+    fakeUi.folderAnswers.push_back(finished);
+    settingsChooseFolder(true);
+    EXPECT_EQ(fakeUi.chooserCalls.back().title, lang(351));
+    EXPECT_EQ(d.finishedField, finished);
+    fakeUi.folderAnswers.push_back(dir + "nicht-da/");   // not a folder: nothing changes
+    settingsChooseFolder(false);
+    EXPECT_EQ(d.projectsField, dir + "Projects/");
+    d.outputFormat = OutputFormat::Png;
+    settingsWidgetChanged(W::OutputFormat);
+    toggle(d.mainPosition, W::MainPosition);
+    toggle(d.mousePosition, W::MousePosition);
+    toggle(d.symbolPosition, W::SymbolPosition);
+    toggle(d.lines.position, W::LinesPosition);
+    toggle(d.freehand, W::Freehand);
+    toggle(d.lines.dotted, W::LinesDotted);
+    d.lines.grid = 2;
+    settingsWidgetChanged(W::LinesGrid);
+    d.lines.dotStyle = 3;
+    settingsWidgetChanged(W::LinesDotStyle);
+    toggle(d.rectangles.dotted, W::RectanglesDotted);
+    d.rectangles.grid = 0;   // no option selected: the key is left alone
+    d.rectangles.dotStyle = 2;
+    settingsWidgetChanged(W::RectanglesDotStyle);
+    d.text.grid = 1;
+    settingsWidgetChanged(W::TextGrid);
+    d.fontSize = 14;
+    fakeUi.fontAnswers.push_back({"", -1});   // cancelled: asked again
+    fakeUi.fontAnswers.push_back({"Serif", 12});
+    settingsFontButton();
+    EXPECT_EQ(fakeUi.fontChooserCalls, 2);
+    EXPECT_EQ(fakeUi.fontPresets.back(), (std::pair<std::string, int>{"Arial", 10}));
+    EXPECT_EQ(d.fontName, "Serif");
+    EXPECT_EQ(canvas.textFont, "Serif");
+    fakeUi.inputAnswers.push_back("Beta");
+    dispatchCommand(cmdAddText);
+    fakeUi.inputAnswers.push_back("alpha");
+    dispatchCommand(cmdAddText);
+    ASSERT_EQ(d.settingsChanged, 1);
+    const int fills = fakeUi.favouritesFilled;
+    fakeUi.dialog(DialogId::Symbol).x = 321;   // the user moved the symbol window
+    dispatchCommand(cmdSettingsOk);
+
+    struct Key { const char* group; const char* key; std::string value; };
+    const std::vector<Key> keys = {
+        {"Projekt", "Speichern fragen", "1"}, {"Projekt", "Letztes Projekt laden", "0"},
+        {"Projekt", "Pfad_relativ", "0"}, {"Projekt", "Pfad_Projekt", dir + "Projects/"},
+        {"Projekt", "Pfad_Projekt_fertig", finished}, {"Projekt", "Ausgabeformat", "png"},
+        {"Fenster Main", "Position", "0"}, {"Fenster Main", "Mausposition", "0"},
+        {"Fenster Main", "Grid_Rot", "0"}, {"Fenster Main", "Grid_Blau", "255"},
+        {"Fenster Alle Objekte", "Position", "0"}, {"Fenster Alle Objekte", "Anfang_x", "321"},
+        {"Fenster Linien", "Position", "0"}, {"Fenster Linien", "Freihand", "1"},
+        {"Fenster Linien", "Punktierung", "1"}, {"Fenster Linien", "Grid", "2"},
+        {"Fenster Linien", "Punktart", "StrichStrich"},
+        {"Fenster Rechteck", "Position", "1"}, {"Fenster Rechteck", "Punktierung", "1"},
+        {"Fenster Rechteck", "Grid", "10"}, {"Fenster Rechteck", "Punktart", "PunktStrich"},
+        {"Fenster Text", "Position", "1"}, {"Fenster Text", "Grid", "1"},
+        {"Fenster Text", "Schriftgroesse", "14"}, {"Fenster Text", "Schriftart", "Serif"},
+    };
+    for (const Key& k : keys) EXPECT_EQ(text(k.group, k.key), k.value) << k.group << " / " << k.key;
+    EXPECT_EQ(shell.finishedFolder, finished);
+    EXPECT_EQ(preferenceValues.mouseInGridUnits, 0);
+    EXPECT_EQ(readTextFile(shell.dataFolder + "ac.dat"), "alpha\nBeta\n");
+    EXPECT_EQ(fakeUi.favouritesFilled, fills + 1);
+    EXPECT_FALSE(symbolWindow.frame.exists);   // closed, so it shows the new catalogue
+    EXPECT_FALSE(d.frame.exists);
+    EXPECT_FALSE(fakeUi.busyOpen);
+}
+
+TEST_F(SettingsDialog, ClearRecentActsAtOnce) {
+    PreferencesFile pf;
+    ASSERT_TRUE(openPreferences(pf));
+    selectGroup(pf, "Projekt");
+    writeText(pf, "Rescent1", "/a.vql");
+    writeText(pf, "Rescent_sist", "/a.vql");
+    ASSERT_TRUE(closePreferences(pf));
+    open();
+    settingsClearRecent();
+    EXPECT_EQ(text("Projekt", "Rescent1"), "");
+    EXPECT_EQ(text("Projekt", "Rescent_sist"), "/a.vql");
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(fakeUi.menuCaption[cmdRecent1 + k], lang(347));
+        EXPECT_FALSE(fakeUi.menuEnabled[cmdRecent1 + k]);
+    }
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(348));
+    EXPECT_EQ(fakeUi.messages[0].text, lang(349));
+    EXPECT_EQ(d.settingsChanged, 0);
+}
+
+TEST_F(SettingsDialog, ColourChooserIsPresetAndHeldBelow221) {
+    open();
+    fakeUi.colourAnswers.push_back({255, 10, 221});
+    settingsSwatchClicked();
+    ASSERT_EQ(fakeUi.colourPresets.size(), 1u);
+    EXPECT_EQ(fakeUi.colourPresets[0], (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(d.red, 220);
+    EXPECT_EQ(d.green, 10);
+    EXPECT_EQ(d.blue, 220);
+    EXPECT_EQ(d.colourLabels[1], lang(353) + "10");
+    EXPECT_EQ(d.settingsChanged, 1);
+    settingsSwatchClicked();  // cancelled
+    EXPECT_EQ(d.green, 10);
+}
+
+// Pixels of a grid position that are dark enough to be repainted.
+std::vector<std::pair<int, int>> strokeOnGrid(const Raster& r) {
+    std::vector<std::pair<int, int>> cells;
+    for (int y = 0; y < r.height; y += 10)
+        for (int x = 0; x < r.width; x += 10)
+            if (r.at(x, y)[0] < 235) cells.push_back({x, y});
+    return cells;
+}
+
+TEST_F(SettingsDialog, ANewGridColourRepaintsPageAndLibrary) {
+    openNewProject(dir);
+    // A symbol of the copied library with a stroke pixel on a grid position.
+    const std::string picture = shell.symbolFolder + "original/widerstand/1000.bmp";
+    Raster symbolBefore;
+    ASSERT_TRUE(loadBmp(picture, symbolBefore));
+    setPixel(symbolBefore, 10, 10, colourBlack);
+    setPixel(symbolBefore, 11, 10, colourBlack);
+    ASSERT_TRUE(saveBmp(picture, symbolBefore));
+    open();
+    slide(d.red, 200, W::GridRed);
+    slide(d.green, 20, W::GridGreen);
+    slide(d.blue, 0, W::GridBlue);
+    dispatchCommand(cmdSettingsOk);
+    EXPECT_TRUE(fakeUi.messages.empty());
+    const uint32_t grid = rgbColour(200, 20, 0);
+
+    Raster blank;
+    ASSERT_TRUE(loadBmp(shell.imagesFolder + "projekt.bmp", blank));
+    for (auto [x, y] : {std::pair{10, 10}, {870, 570}, {440, 300}}) EXPECT_EQ(getPixel(blank, x, y), grid);
+    EXPECT_NE(getPixel(blank, 875, 570), grid);
+    EXPECT_EQ(getPixel(pageImage, 10, 10), grid);
+    EXPECT_EQ(getPixel(displayImage, 870, 570), grid);
+
+    Raster symbolAfter;
+    ASSERT_TRUE(loadBmp(picture, symbolAfter));
+    EXPECT_EQ(getPixel(symbolAfter, 10, 10), grid);
+    EXPECT_EQ(getPixel(symbolAfter, 11, 10), colourBlack);
+    for (auto [x, y] : strokeOnGrid(symbolBefore)) EXPECT_EQ(getPixel(symbolAfter, x, y), grid) << x << "," << y;
+    EXPECT_EQ(text("Fenster Main", "Grid_Rot"), "200");
+    EXPECT_EQ(text("Fenster Main", "Grid_Gruen"), "20");
+    EXPECT_EQ(text("Fenster Main", "Grid_Blau"), "0");
+}
+
+TEST_F(SettingsDialog, APictureThatCannotBeRecolouredIsNamedAndTheProgramGoesOn) {
+    const std::string picture = shell.symbolFolder + "original/kondensator/1001.bmp";
+    writeTextFile(picture, "kein Bild");
+    open();
+    slide(d.blue, 7, W::GridBlue);
+    EXPECT_NO_THROW(dispatchCommand(cmdSettingsOk));
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].kind, 306);
+    EXPECT_NE(fakeUi.messages[0].text.find(picture), std::string::npos);
+    EXPECT_EQ(readTextFile(picture), "kein Bild");
+    EXPECT_FALSE(d.frame.exists);
+    EXPECT_EQ(text("Fenster Main", "Grid_Blau"), "7");
+}
+
+}  // namespace
