@@ -35,8 +35,26 @@ void fatalReport(FatalReport report, const std::string& name) {
     uiTerminate();
 }
 
-void noticeReport(FatalReport report, const std::string& name) {
+ReportText noticeReportText(FatalReport report, const std::string& name) {
     ReportText t = fatalReportText(report, name);
+    // The fatal texts end by saying the program closes; a notice has its own
+    // ending, where the language file gives one (older files do not).
+    const std::string q = "\"";
+    auto ending = [&](int head, int notice) {
+        if (!lang(notice).empty()) t.text = lang(head) + q + name + q + lang(notice);
+    };
+    switch (report) {
+    case FatalReport::FileWrite: ending(77, 408); break;
+    case FatalReport::FileRead: ending(80, 409); break;
+    case FatalReport::ImageLoad: ending(83, 410); break;
+    case FatalReport::ImageCreate: ending(88, 411); break;
+    case FatalReport::Window: case FatalReport::Database: break;
+    }
+    return t;
+}
+
+void noticeReport(FatalReport report, const std::string& name) {
+    const ReportText t = noticeReportText(report, name);
     showMessage(t.title, t.text, msgNotice);
 }
 

@@ -20,8 +20,10 @@ ReportText fatalReportText(FatalReport report, const std::string& name);
 
 // Shows the report as a kind-307 message, then ends the process with status 0, saving nothing.
 [[noreturn]] void fatalReport(FatalReport report, const std::string& name = "");
-// The same title and text as a kind-306 notice, after which the program goes
-// on: for files the user's own action needed, where ending would lose work.
+// The same report as a kind-306 notice, after which the program goes on: for
+// files the user's own action needed, where ending would lose work. The text
+// ends without the sentence that the program closes.
+ReportText noticeReportText(FatalReport report, const std::string& name);
 void noticeReport(FatalReport report, const std::string& name);
 
 [[noreturn]] inline void fatalFileWrite(const std::string& path) { fatalReport(FatalReport::FileWrite, path); }

@@ -150,7 +150,7 @@ std::string executableFolderOfThis() {
 void failure(const std::string& text) { std::fprintf(stderr, "vorquill-export: %s\n", text.c_str()); }
 
 void failure(const ExportStop& stop) {
-    const ReportText t = fatalReportText(stop.report, stop.name);
+    const ReportText t = noticeReportText(stop.report, stop.name);
     failure(t.title + ": " + t.text);
 }
 

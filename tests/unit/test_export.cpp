@@ -493,7 +493,7 @@ TEST_F(ExportTest, FailuresAreToldAndTheProgramGoesOn) {
         c.arrange(*this);
         exportNow();
         setrlimit(RLIMIT_FSIZE, &unlimited);
-        const ReportText expected = c.folderCheck ? ReportText{lang(64), lang(65)} : fatalReportText(c.report, c.named(*this));
+        const ReportText expected = c.folderCheck ? ReportText{lang(64), lang(65)} : noticeReportText(c.report, c.named(*this));
         ASSERT_EQ(fakeUi.messages.size(), 2u);
         EXPECT_EQ(fakeUi.messages[1].title, expected.title);
         EXPECT_EQ(fakeUi.messages[1].text, expected.text);

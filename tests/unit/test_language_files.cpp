@@ -69,6 +69,12 @@ TEST_P(LanguageFiles, FatalReportsNameTheFileInQuotes) {
         EXPECT_NE(t.text.find("\"" + path + "\""), std::string::npos) << t.text;
         // With an empty table the report is the quoted name alone.
         EXPECT_GT(t.text.size(), path.size() + 2) << t.text;
+        // The notice says the same, except that the program closes.
+        const ReportText n = noticeReportText(r, path);
+        EXPECT_EQ(n.title, t.title);
+        EXPECT_NE(n.text.find("\"" + path + "\""), std::string::npos) << n.text;
+        EXPECT_LT(n.text.size(), t.text.size()) << n.text;
+        EXPECT_EQ(t.text.compare(0, n.text.size() - 1, n.text, 0, n.text.size() - 1), 0) << n.text;
     }
     // The database's own message ends the text.
     const std::string error = "no such table: Treealle";

@@ -52,7 +52,7 @@ struct ProjectWindows : ::testing::Test {
     }
     // The one message told for `file`: kind 306 with the report's title and text.
     static void expectNotice(FatalReport report, const std::string& file) {
-        const ReportText t = fatalReportText(report, file);
+        const ReportText t = noticeReportText(report, file);
         ASSERT_EQ(fakeUi.messages.size(), 1u);
         EXPECT_EQ(fakeUi.messages[0].kind, 306);
         EXPECT_EQ(fakeUi.messages[0].title, t.title);
