@@ -422,7 +422,9 @@ TEST_F(Move, EveryKindIsPickedShownInRedAndDroppedByItsRules) {
         dispatchCommand(cmdUndo);
         ASSERT_EQ(activeList().size(), 3u);
         for (const DrawingElement& x : activeList())
-            if (x.kind == e.kind && x.x1 != 700 && x.x1 != 800) EXPECT_EQ(coords(x), coords(e));
+            if (x.kind == e.kind && x.x1 != 700 && x.x1 != 800) {
+                EXPECT_EQ(coords(x), coords(e));
+            }
     }
 }
 
