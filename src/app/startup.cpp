@@ -1,4 +1,7 @@
 #include "app/startup.h"
+#include <cerrno>
+#include <sys/file.h>
+#include <fcntl.h>
 #include "app/settings_dialog.h"
 #include "app/pages.h"
 
@@ -29,7 +32,35 @@ RunState runState;
 
 void requestQuit() { runState.quitRequested = 1; }
 
+namespace {
+
+// The lock that makes a program folder one program's: held for the whole run
+// and released by the system however the process ends, so a crash never
+// leaves the folder locked.
+int folderLock = -1;
+
+void releaseFolderLock() {
+    if (folderLock >= 0) ::close(folderLock);
+    folderLock = -1;
+}
+
+// False when another running program holds the folder: two programs would
+// share the undo snapshots and the preferences and overwrite each other's.
+bool takeFolderLock() {
+    releaseFolderLock();
+    const std::string path = shell.dataFolder + ".vorquill.lock";
+    folderLock = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (folderLock < 0) return true;  // a folder that takes no lock file cannot be shared either
+    if (::flock(folderLock, LOCK_EX | LOCK_NB) == 0) return true;
+    const bool held = errno == EWOULDBLOCK;
+    if (!held) releaseFolderLock();
+    return !held;
+}
+
+}  // namespace
+
 void resetSessionState() {
+    releaseFolderLock();
     shell = ShellState{};
     preferenceValues = PreferenceValues{};
     runState = RunState{};
@@ -88,6 +119,12 @@ void runStartup(const std::string& programFolder) {
     for (const std::string* folder : {&shell.dataFolder, &shell.symbolFolder, &shell.snapshotFolder,
                                       &shell.projectsFolder, &shell.finishedFolder, &shell.imagesFolder}) {
         if (!isFolder(*folder)) endWithMessage(247, lang(248));
+    }
+
+    // One program per program folder; the second start changes nothing.
+    if (!takeFolderLock()) {
+        showMessage(lang(412), lang(413), msgNotice);
+        uiTerminate();
     }
 
     // The database engine.

@@ -11,6 +11,10 @@
 #include "settings/preferences.h"
 #include "test_env.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -64,6 +68,27 @@ TEST_F(Startup, FirstRunBuildsTheWindowInOrderAndCreatesPreferences) {
     ASSERT_EQ(fakeUi.recentAtStart.size(), 5u);
     EXPECT_FALSE(fakeUi.recentAtStart[0].enabled);
     EXPECT_EQ(fakeUi.recentAtStart[0].caption, lang(265));
+}
+
+TEST_F(Startup, ASecondProgramInTheSameFolderEndsChangingNothing) {
+    ASSERT_TRUE(start());
+    resetFakeUi();
+    // Another process holds the folder: its lock stands in for a running program.
+    const int other = ::open((dir + "Data/.vorquill.lock").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    resetSessionState();  // this process lets its own lock go
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    const std::string before = prefs();
+    EXPECT_FALSE(start());
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(412));
+    EXPECT_EQ(fakeUi.messages[0].text, lang(413));
+    EXPECT_EQ(prefs(), before);
+    EXPECT_TRUE(fakeUi.calls.empty());  // no window was built
+    // Once the other program has ended, the folder is free again.
+    ::close(other);
+    resetFakeUi();
+    EXPECT_TRUE(start());
 }
 
 TEST_F(Startup, MissingDataFolderIsAnUnreadableLanguageFile) {
