@@ -57,6 +57,20 @@ element_blocks() {
     if (i != 1) printf "%s,", $0
     if (i == 12) printf "|" }'
 }
+# eventually CHECK...: the check passes within ten seconds (undo and redo
+# redraw the page, which takes its time under the sanitizers); the last try
+# reports its failure.
+eventually() {
+  local i
+  for i in $(seq 1 50); do
+    ( "$@" ) >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  "$@"
+}
+no_dark() {  # no_dark X Y W H WHAT
+  [ "$(dark_pixels "$1" "$2" "$3" "$4")" = 0 ] || fail "$5"
+}
 save_from_menu() {  # File menu: New, Open, Save
   xdotool mousemove --window "$win" 29 12 click 1
   sleep 0.5
@@ -146,22 +160,24 @@ pass "the project file holds exactly the two pasted elements"
 xdotool key F2
 sleep 0.7
 off_canvas
+eventually no_dark 500 300 223 74 "the paste is still on the page after F2"
 shot undo_paste
-[ "$(dark_pixels 500 300 223 74)" = 0 ] || fail "the paste is still on the page after F2"
-[ "$(dark_pixels 90 90 223 74)" = 0 ] || fail "the cut elements are back after one F2"
+no_dark 90 90 223 74 "the cut elements are back after one F2"
 xdotool key F2
 sleep 0.7
 off_canvas
+eventually drawing_px $black "elements after the second F2" 0 0
 shot undo_cut
-drawing_px $black "elements after the second F2" 0 0
-[ "$(dark_pixels 500 300 223 74)" = 0 ] || fail "the paste came back with the second F2"
+no_dark 500 300 223 74 "the paste came back with the second F2"
 pass "F2 took back the paste, then the cut"
 
-xdotool key F3 F3
+xdotool key F3
+sleep 0.5
+xdotool key F3
 sleep 0.9
 off_canvas
-drawing_px $black "elements after two F3" 410 210
-[ "$(dark_pixels 90 90 223 74)" = 0 ] || fail "the cut elements are still there after two F3"
+eventually drawing_px $black "elements after two F3" 410 210
+eventually no_dark 90 90 223 74 "the cut elements are still there after two F3"
 pass "F3 brought back the cut and the paste"
 
 close_window "$win"
