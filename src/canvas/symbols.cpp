@@ -1,5 +1,6 @@
 #include "canvas/symbols.h"
 #include "canvas/canvas.h"
+#include "base/atomic_file.h"
 #include "base/messages.h"
 #include "base/shell.h"
 #include "base/ui.h"
@@ -9,9 +10,7 @@
 #include "settings/preferences.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 SymbolState symbols;
 SymbolWindowState symbolWindow;
@@ -31,20 +30,11 @@ namespace {
 // whole would only exhaust the memory.
 constexpr long long maxMaskBytes = 64LL << 20;
 
-bool readWholeFile(const std::string& path, std::string& bytes, long long limit) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    struct stat st;
-    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) {
-        std::fclose(f);
-        return false;
-    }
-    bytes.assign(size_t(st.st_size), '\0');
-    const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    bytes.resize(got);
-    return ok;
+// The base reader, for regular files no larger than `limit`.
+bool readSmallFile(const std::string& path, std::string& bytes, long long limit) {
+    const long long size = fileSize(path);
+    if (size < 0 || size > limit || isFolder(path)) return false;
+    return readWholeFile(path, bytes);
 }
 
 int32_t le32s(const unsigned char* p) {
@@ -103,7 +93,7 @@ void armPlaceSymbol(const std::string& hint) {
 
 bool readVariantCount(const std::string& path, int32_t& count, std::string& failedFile) {
     std::string bytes;
-    if (!readWholeFile(path, bytes, maxMaskBytes)) {
+    if (!readSmallFile(path, bytes, maxMaskBytes)) {
         failedFile = path;
         return false;
     }
@@ -114,7 +104,7 @@ bool readVariantCount(const std::string& path, int32_t& count, std::string& fail
 
 bool readSymbolMask(const std::string& path, SymbolMask& mask, std::string& failedFile) {
     std::string bytes;
-    if (!readWholeFile(path, bytes, maxMaskBytes)) {
+    if (!readSmallFile(path, bytes, maxMaskBytes)) {
         failedFile = path;
         return false;
     }

@@ -80,7 +80,7 @@ struct EditCase {
     std::vector<std::string> before;
     std::function<void()> act;
     std::vector<std::string> after;
-    int messageTitle;   // 0: no message
+    int messageTitle;   // language entry of the refusal's title; 0 for an edit that goes through
     int messageText;
 };
 
