@@ -16,6 +16,7 @@
 #include "project/lifecycle.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
+#include "project/recovery.h"
 #include "project/undo.h"
 #include "base/events.h"
 #include "render/renderer.h"
@@ -65,7 +66,8 @@ void resetSessionState() {
     preferenceValues = PreferenceValues{};
     runState = RunState{};
     resetModel();
-    resetUndo();
+    undoState = UndoState{};
+    resetRecovery();
     resetLifecycle();
     resetCanvas();
     resetPages();
@@ -75,6 +77,7 @@ void resetSessionState() {
     clearListeners();
     installCanvasListeners();
     installCommandHooks();
+    listen(CoreEvent::ProjectModified, refreshSessionRecord);
 }
 
 std::string executableFolder() {
@@ -126,6 +129,10 @@ void runStartup(const std::string& programFolder) {
         showMessage(lang(412), lang(413), msgNotice);
         uiTerminate();
     }
+
+    // What an unexpected end of the last run left to recover, moved out of
+    // the way of this run's snapshots before any is written.
+    prepareRecovery();
 
     // The database engine.
     sqlite3_initialize();
@@ -193,6 +200,10 @@ void runStartup(const std::string& programFolder) {
     disableProjectCommands();
     uiFinishSplash(2000);
 
+    // Unsaved work of a run that ended unexpectedly, before the last project
+    // is opened again: restored, that one is shown rather than its file.
+    offerRecovery();
+
     // The project of the last run, when the user wants it back.
     if (!openPreferences(pf)) fatalFileRead(shell.preferencesFile);
     selectGroup(pf, "Projekt");
@@ -245,5 +256,6 @@ void runShutdown() {
         closeProject();
         if (openProjectCount >= before) break;  // never spin on a close that did nothing
     }
+    endSession();
     uiTerminate();
 }

@@ -11,6 +11,7 @@
 #include "project/new_project_dialog.h"
 #include "project/notes.h"
 #include "project/projectfile.h"
+#include "project/recovery.h"
 #include "project/undo.h"
 #include "render/renderer.h"
 #include "base/atomic_file.h"
@@ -131,6 +132,10 @@ void showActiveAgain(bool edit) {
 
 }  // namespace
 
+namespace {
+void showLoadedSlot(int slot, bool modified);
+}  // namespace
+
 void showActiveProjectAfterEdit(bool markAsModified) {
     if (activeSlot == 0) return;
     announce(CoreEvent::ViewChanging);
@@ -158,7 +163,10 @@ void openProject(const std::string& P) {
     announce(CoreEvent::ViewChanging);
     announce(CoreEvent::CommandStateChanged);
     loadBlankPages();
-    if (P != lifecycle.lastShownPath) resetUndo();
+    if (P != lifecycle.lastShownPath) {
+        keepStateOfActive();
+        resetUndo();
+    }
 
     if (open != 0) {
         activeSlot = open;
@@ -197,7 +205,16 @@ void openProject(const std::string& P) {
     ElementList& list = elementLists[size_t(slot)];
     readProjectBytes(bytes.view(), P, record, list);
     bytes = ProjectBytes{};
-    if (record.name.empty()) record.name = filePart(P);  // a slot without a name counts as free
+    showLoadedSlot(slot, false);
+}
+
+namespace {
+
+// The end of loading a project into a free slot: the slot joins the list and
+// is shown with a new history.
+void showLoadedSlot(int slot, bool modified) {
+    ProjectRecord& record = projectSlots[size_t(slot)];
+    if (record.name.empty()) record.name = filePart(record.path);  // a slot without a name counts as free
 
     int previous = activeSlot;
     activeSlot = slot;
@@ -209,9 +226,45 @@ void openProject(const std::string& P) {
     announce(CoreEvent::CommandStateChanged);
     activeSlot = slot;
     redrawPage();
+    // Marked before its first snapshot, so that the session record never
+    // names a restored project as unmodified.
+    if (modified) markModified();
     writeSnapshot();
     announce(CoreEvent::CommandStateChanged);
     lifecycle.lastShownPath = record.path;
+}
+
+}  // namespace
+
+bool openRecoveredProject(const std::string& stateFile, const std::string& projectPath) {
+    int slot = 0;
+    for (int s = slotCount; s >= 1; --s) {
+        const ProjectRecord& r = projectSlots[size_t(s)];
+        if (!r.name.empty() && r.path == projectPath) return false;  // opened already: no second copy
+        if (r.name.empty()) slot = s;
+    }
+    if (slot == 0) return false;
+    ProjectBytes bytes;
+    if (!loadProjectBytes(stateFile, bytes)) {
+        noticeReport(FatalReport::FileRead, stateFile);
+        return false;
+    }
+    std::vector<std::string> libraries;
+    if (!readLibraryNames(libraries)) {
+        noticeReport(FatalReport::Database, lastCatalogueError());
+        return false;
+    }
+    if (checkProjectBytes(bytes.view(), libraries) != ProjectCheck::Accepted) return false;
+
+    announce(CoreEvent::ViewChanging);
+    announce(CoreEvent::CommandStateChanged);
+    keepStateOfActive();
+    loadBlankPages();
+    resetUndo();
+    // The project's own file stays as it is until the user saves.
+    readProjectBytes(bytes.view(), projectPath, projectSlots[size_t(slot)], elementLists[size_t(slot)]);
+    showLoadedSlot(slot, true);
+    return true;
 }
 
 // ---- saving ----
@@ -236,6 +289,7 @@ void saveProject() {
         }
     }
     if (!writeProjectFile(target, activeRecord(), activeList())) fatalFileWrite(target);
+    refreshSessionRecord();
 }
 
 void saveProjectAs() {
@@ -274,6 +328,7 @@ void closeProject() {
     activeList().clear();
     modifiedFlags[size_t(activeSlot)] = 0;
     resetUndo();
+    forgetSlot(activeSlot);
     if (openProjectCount > 0) {
         for (int s = 1; s <= slotCount; ++s) {
             if (!projectSlots[size_t(s)].name.empty()) {

@@ -32,6 +32,10 @@ void openProject(const std::string& path);
 // and recorded as a new undo snapshot (marked only when asked: a change just
 // saved is not).
 void showActiveProjectAfterEdit(bool markAsModified = true);
+// Opens the state kept by crash recovery as the project at `projectPath`,
+// marked modified; the project's own file is not touched. False (with the
+// reason shown) when it cannot be opened.
+bool openRecoveredProject(const std::string& stateFile, const std::string& projectPath);
 void saveProject();
 void saveProjectAs();
 // Closes the active project, asking about unsaved changes.

@@ -3,34 +3,69 @@
 #include "base/events.h"
 #include "base/messages.h"
 #include "base/shell.h"
+#include "base/language.h"
 #include "model/model.h"
 #include "project/lifecycle.h"
 #include "project/projectfile.h"
+#include "project/recovery.h"
 #include "render/renderer.h"
 
 #include <string>
 
 UndoState undoState;
 
-void resetUndo() { undoState = UndoState{}; }
+// A history ends with the project it belongs to; undo switched off stays off
+// for the run.
+void resetUndo() {
+    const int off = undoState.switchedOff;
+    undoState = UndoState{};
+    undoState.switchedOff = off;
+}
 
 static std::string snapshotPath(int n) { return shell.snapshotFolder + std::to_string(n) + ".vql"; }
 
+// A snapshot that cannot be written or read (a full disk, a folder that went
+// away) costs the undo history, not the projects: undo goes off for the rest
+// of the run with one message, and the user keeps working and can save.
+static void switchUndoOff(const std::string& file) {
+    if (undoState.switchedOff == 0) {
+        undoState.switchedOff = 1;
+        showMessage(lang(418), lang(419) + "\n\"" + file + "\"\n" + lang(420), msgNotice);
+    }
+    undoState.undoPosition = 0;
+    undoState.undoCount = 0;
+    keepActiveStateAside();
+    announce(CoreEvent::CommandStateChanged);
+}
+
 void writeSnapshot() {
-    if (activeSlot == 0) return;
+    if (activeSlot == 0 || undoState.switchedOff != 0) return;
     std::string target = snapshotPath(undoState.undoCount);
-    if (!writeSnapshotFile(target, activeRecord(), activeList())) fatalFileWrite(target);
+    if (!writeSnapshotFile(target, activeRecord(), activeList())) {
+        switchUndoOff(target);
+        return;
+    }
+    noteActiveState(undoState.undoCount);
 }
 
 void readSnapshot() {
-    if (activeSlot == 0) return;
+    if (activeSlot == 0 || undoState.switchedOff != 0) return;
     const std::string path = snapshotPath(undoState.undoPosition);
-    if (!readSnapshotFile(path, activeRecord(), activeList())) fatalFileRead(path);
+    // The reader changes nothing when it fails: the project stays as shown.
+    if (!readSnapshotFile(path, activeRecord(), activeList())) {
+        switchUndoOff(path);
+        return;
+    }
+    noteActiveState(undoState.undoPosition);
     announce(CoreEvent::CommandStateChanged);
     redrawPage();
 }
 
 void recordUndoSnapshot() {
+    if (undoState.switchedOff != 0) {
+        keepActiveStateAside();  // crash recovery still needs the state
+        return;
+    }
     ++undoState.undoCount;
     undoState.undoPosition = undoState.undoCount;
     writeSnapshot();
@@ -43,7 +78,7 @@ void undoStep() {
     if (undoState.undoPosition > 0) {
         --undoState.undoPosition;
         readSnapshot();
-        markModified();
+        if (undoState.switchedOff == 0) markModified();
     }
 }
 
@@ -51,6 +86,6 @@ void redoStep() {
     if (undoState.undoPosition < undoState.undoCount) {
         ++undoState.undoPosition;
         readSnapshot();
-        markModified();
+        if (undoState.switchedOff == 0) markModified();
     }
 }

@@ -6,9 +6,12 @@
 struct UndoState {
     int undoPosition = 0;  // the snapshot the page shows
     int undoCount = 0;     // the newest snapshot
+    int switchedOff = 0;   // a snapshot could not be written or read: no undo for the rest of the run
 };
 extern UndoState undoState;
 
+// A new, empty history (undo stays off once switched off; a new run starts
+// with `undoState = UndoState{}`).
 void resetUndo();
 // Writes the active project as snapshot `undoCount`.
 void writeSnapshot();
