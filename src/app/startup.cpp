@@ -130,6 +130,15 @@ void runStartup(const std::string& programFolder) {
         uiTerminate();
     }
 
+    // Temporary files of writes that a crash or a kill cut short. Symbol
+    // pictures are rewritten two levels down (library, symbol), exported
+    // pictures one level down (one folder per export).
+    for (const auto& [folder, levels] : {std::pair<const std::string*, int>{&shell.dataFolder, 0},
+                                         {&shell.snapshotFolder, 0}, {&shell.symbolFolder, 2},
+                                         {&shell.projectsFolder, 0}, {&shell.finishedFolder, 1},
+                                         {&shell.imagesFolder, 0}})
+        removeStaleTemporaryFiles(*folder, levels);
+
     // What an unexpected end of the last run left to recover, moved out of
     // the way of this run's snapshots before any is written.
     prepareRecovery();

@@ -1,12 +1,35 @@
 #include "base/atomic_file.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* temporarySuffix = ".vqtmp";
+constexpr const char* oldTemporarySuffix = ".tmp~";
+
+bool endsWith(const std::string& s, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+bool allDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
 
 bool writeAll(int fd, const char* p, size_t left) {
     while (left > 0) {
@@ -19,25 +42,127 @@ bool writeAll(int fd, const char* p, size_t left) {
     return true;
 }
 
+// Numbers the temporary files of this process; with the pid in the name two
+// processes never meet, and a file left by an earlier process of the same
+// pid is stepped over by the exclusive create.
+std::atomic<unsigned long long> temporaryCounter{0};
+
+// The temporary file of one write, removed again unless the rename took it,
+// also when the producer throws.
+struct TemporaryFile {
+    std::string path;
+    int fd = -1;
+    bool renamed = false;
+    ~TemporaryFile() {
+        if (fd >= 0) ::close(fd);
+        if (!path.empty() && !renamed) ::unlink(path.c_str());
+    }
+};
+
+bool createTemporary(const std::string& folder, const std::string& name, mode_t mode, TemporaryFile& tmp) {
+    // A long target name is shortened in the temporary name, which has to
+    // stay within the system's limit for one name.
+    const std::string shown = name.substr(0, std::min<size_t>(name.size(), NAME_MAX - 64));
+    const std::string prefix = folder + "." + shown + "." + std::to_string(long(::getpid())) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = prefix + std::to_string(temporaryCounter.fetch_add(1)) + temporarySuffix;
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            tmp.path = std::move(candidate);
+            tmp.fd = fd;
+            return true;
+        }
+        if (errno != EEXIST && errno != EINTR) return false;
+    }
+    return false;
+}
+
+// Best effort: makes the rename itself survive a power cut on file systems
+// that need it; the new content is already complete either way.
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::fsync(fd) != 0) {}  // nothing to do about it: the write itself succeeded
+    ::close(fd);
+}
+
+// The pid in a name ".<file>.<pid>.<number>.vqtmp"; 0 when the name is not one.
+pid_t temporaryFilePid(const std::string& name) {
+    if (name.size() < 2 || name[0] != '.' || !endsWith(name, temporarySuffix)) return 0;
+    const std::string stem = name.substr(0, name.size() - std::strlen(temporarySuffix));
+    const size_t numberDot = stem.rfind('.');
+    if (numberDot == std::string::npos || numberDot == 0 || !allDigits(stem.substr(numberDot + 1))) return 0;
+    const size_t pidDot = stem.rfind('.', numberDot - 1);
+    // The file name between the leading dot and the pid is never empty.
+    if (pidDot == std::string::npos || pidDot < 2) return 0;
+    const std::string pidText = stem.substr(pidDot + 1, numberDot - pidDot - 1);
+    if (!allDigits(pidText) || pidText.size() > 9) return 0;
+    const long pid = std::stol(pidText);
+    return pid > 0 ? pid_t(pid) : 0;
+}
+
+bool isStaleTemporaryFile(const std::string& name) {
+    if (endsWith(name, oldTemporarySuffix)) return name.size() > std::strlen(oldTemporarySuffix);
+    const pid_t pid = temporaryFilePid(name);
+    // A process of another user answers EPERM: it runs all the same.
+    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::function<bool(const ByteSink&)>& produce,
                          bool durable) {
-    const std::string tmp = path + ".tmp~";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = path.substr(folder.size());
+    if (name.empty()) return false;
+
+    // A replaced file keeps its mode; while the bytes are written the
+    // temporary file is private, so a private target is never readable
+    // through it.
+    struct stat st;
+    const bool replaces = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    TemporaryFile tmp;
+    if (!createTemporary(folder, name, replaces ? 0600 : 0666, tmp)) return false;
+
+    const int fd = tmp.fd;
     const ByteSink sink = [fd](const char* bytes, size_t size) { return writeAll(fd, bytes, size); };
-    bool ok = produce(sink) && (!durable || ::fsync(fd) == 0);
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
+    if (!produce(sink)) return false;
+    // After the writes, which clear set-id bits on the way.
+    if (replaces && ::fchmod(fd, st.st_mode & 07777) != 0) {}  // a file system without modes keeps 0600
+    if (durable && ::fsync(fd) != 0) return false;
+    tmp.fd = -1;
+    if (::close(fd) != 0) return false;
+    if (::rename(tmp.path.c_str(), path.c_str()) != 0) return false;
+    tmp.renamed = true;
+    if (durable) syncFolder(folder);
     return true;
 }
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     return writeFileAtomically(path, [&](const ByteSink& sink) { return sink(bytes.data(), bytes.size()); });
+}
+
+int removeStaleTemporaryFiles(const std::string& folder, int subfolderLevels) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    std::vector<std::string> subfolders;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        if (::lstat((prefix + name).c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (subfolderLevels > 0) subfolders.push_back(prefix + name);
+        } else if (S_ISREG(st.st_mode) && isStaleTemporaryFile(name) && ::unlink((prefix + name).c_str()) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    for (const std::string& sub : subfolders) removed += removeStaleTemporaryFiles(sub, subfolderLevels - 1);
+    return removed;
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes) {

@@ -1,6 +1,10 @@
 // Whole-file writes that never leave a truncated file behind: the bytes go to
 // a temporary file beside the target, are flushed, and the temporary file is
-// renamed over the target.
+// renamed over the target. Each write has a temporary file of its own, named
+// ".<file name>.<pid>.<number>.vqtmp", so that two writers of one file never
+// share one; a replaced file keeps its permission bits, a new one gets 0666
+// less the umask. A failed write removes its temporary file and leaves the
+// target as it was.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -15,6 +19,15 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes);
 using ByteSink = std::function<bool(const char* bytes, size_t size)>;
 bool writeFileAtomically(const std::string& path, const std::function<bool(const ByteSink&)>& produce,
                          bool durable = true);
+
+// Removes the temporary files that writes of this program left in `folder`
+// when the process died before the rename: those whose process no longer
+// runs (one that runs may be another program folder's instance writing into
+// a shared folder), and the "<name>.tmp~" files of earlier versions. Any
+// other file stays. `subfolderLevels` says how deep to go into sub-folders
+// (0: the folder alone); symbolic links are never followed. Answers how many
+// files were removed.
+int removeStaleTemporaryFiles(const std::string& folder, int subfolderLevels = 0);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& bytes);

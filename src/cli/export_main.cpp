@@ -236,11 +236,15 @@ bool writeRawSheet(const std::string& path, const Raster& sheet) {
 
 // One A4 landscape page per sheet, each sheet embedded whole at its own pixel
 // size (cairo keeps image data lossless) and scaled to fit the paper.
-bool writePdf(const std::string& target, const std::string& sheetsFolder, const std::vector<int>& pages,
-              const ProjectRecord& record) {
+bool bindPdf(const ByteSink& sink, const std::string& sheetsFolder, const std::vector<int>& pages,
+             const ProjectRecord& record) {
     const double paperWidth = 841.89, paperHeight = 595.28, margin = 18;
-    const std::string temporary = target + ".part~";
-    cairo_surface_t* pdf = cairo_pdf_surface_create(temporary.c_str(), paperWidth, paperHeight);
+    cairo_write_func_t toSink = [](void* closure, const unsigned char* data, unsigned int length) {
+        const ByteSink& out = *static_cast<const ByteSink*>(closure);
+        return out(reinterpret_cast<const char*>(data), length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    };
+    cairo_surface_t* pdf =
+        cairo_pdf_surface_create_for_stream(toSink, const_cast<ByteSink*>(&sink), paperWidth, paperHeight);
     cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, record.name.c_str());
     cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_AUTHOR, record.drafter.c_str());
     cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, versionText);
@@ -277,9 +281,14 @@ bool writePdf(const std::string& target, const std::string& sheetsFolder, const 
     cairo_surface_finish(pdf);
     ok = ok && cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(pdf);
-    if (ok) ok = std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) std::remove(temporary.c_str());
     return ok;
+}
+
+// Bound through the whole-file writer: the target's name never holds a
+// half-made document.
+bool writePdf(const std::string& target, const std::string& sheetsFolder, const std::vector<int>& pages,
+              const ProjectRecord& record) {
+    return writeFileAtomically(target, [&](const ByteSink& sink) { return bindPdf(sink, sheetsFolder, pages, record); });
 }
 
 void removeFolderOfSheets(const std::string& folder, const std::vector<int>& pages) {

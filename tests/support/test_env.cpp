@@ -12,6 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <algorithm>
+#include <csignal>
+#include <dirent.h>
+#include <sys/resource.h>
 
 std::string makeTempFolder() {
     GError* err = nullptr;
@@ -50,6 +54,37 @@ std::string readTextFile(const std::string& path) {
     std::string s(contents, len);
     g_free(contents);
     return s;
+}
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+struct rlimit savedFileSizeLimit;
+}  // namespace
+
+FileWritesFail::FileWritesFail() {
+    ::getrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
+    // Without this the first refused write would end the process.
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none = savedFileSizeLimit;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+}
+
+FileWritesFail::~FileWritesFail() {
+    ::setrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
+    ::signal(SIGXFSZ, SIG_DFL);
 }
 
 void resetShell(const std::string& programFolder) {

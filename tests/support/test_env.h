@@ -2,6 +2,7 @@
 // program folder laid out like the installed one.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "model/model.h"
 
@@ -12,6 +13,17 @@ void removeTree(const std::string& path);
 std::string copyProgramFolder();
 void writeTextFile(const std::string& path, const std::string& bytes);
 std::string readTextFile(const std::string& path);
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> folderEntries(const std::string& folder);
+
+// While one lives, no regular file of this process grows: every write that
+// would make a file longer fails (also for root, whom no permission stops).
+struct FileWritesFail {
+    FileWritesFail();
+    ~FileWritesFail();
+    FileWritesFail(const FileWritesFail&) = delete;
+    FileWritesFail& operator=(const FileWritesFail&) = delete;
+};
 // Resets the shell, model and canvas globals to their start-up state and
 // points the folder layout at `programFolder`.
 void resetShell(const std::string& programFolder);

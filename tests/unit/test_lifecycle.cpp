@@ -162,7 +162,7 @@ TEST_F(Projects, EveryEditWritesItsSnapshotWhole) {
     edit(10);
     edit(20);
     EXPECT_EQ(readTextFile(dir + "Rescent/2.vql"), projectFileContent(activeRecord(), activeList()));
-    EXPECT_FALSE(pathExists(dir + "Rescent/2.vql.tmp~"));
+    EXPECT_EQ(folderEntries(dir + "Rescent"), (std::vector<std::string>{"0.vql", "1.vql", "2.vql"}));
     // The path line is the project's own, not the snapshot's.
     EXPECT_NE(readTextFile(dir + "Rescent/2.vql").find("\n" + project("haus.vql") + "\n"), std::string::npos);
 }

@@ -321,18 +321,21 @@ TEST_F(PreferencesTest, AFailedWriteLeavesTheOldFileWholeAndNoLeftovers) {
     open(original);
     selectGroup(pf, "A");
     writeInteger(pf, "k", 2);
-    // The temporary file cannot be made: the old file must stay as it was.
-    ASSERT_EQ(::mkdir((file + ".tmp~").c_str(), 0755), 0);
-    EXPECT_FALSE(closePreferences(pf));
+    // The new file cannot be written: the old file must stay as it was.
+    {
+        FileWritesFail refused;
+        EXPECT_FALSE(closePreferences(pf));
+    }
     EXPECT_EQ(readTextFile(file), original);
-    ASSERT_EQ(::rmdir((file + ".tmp~").c_str()), 0);
+    EXPECT_EQ(folderEntries(root + "Data"), std::vector<std::string>{"Preferences"});
 
     ASSERT_TRUE(openPreferences(pf));
     selectGroup(pf, "A");
     writeInteger(pf, "k", 3);
     ASSERT_TRUE(closePreferences(pf));
     EXPECT_EQ(readTextFile(file), bom + "\n[A]\nk = 3\n");
-    EXPECT_FALSE(pathExists(file + ".tmp~")) << "the temporary file is renamed, not left behind";
+    EXPECT_EQ(folderEntries(root + "Data"), std::vector<std::string>{"Preferences"})
+        << "the temporary file is renamed, not left behind";
 }
 
 TEST_F(PreferencesTest, FirstRunFileHasTheFixedContent) {

@@ -200,7 +200,7 @@ TEST_F(ProjectFileTest, WritesTheExactBytes) {
     // Overwriting replaces the content and leaves no temporary file behind.
     ASSERT_TRUE(writeProjectFile(path, fixtureRecord(), {}));
     EXPECT_EQ(readTextFile(path), fixtureHeader);
-    EXPECT_EQ(readTextFile(path + ".tmp~"), "<missing>");
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"Anlage.vql"});
 }
 
 TEST_F(ProjectFileTest, FilesWrittenInPiecesHoldExactlyTheContent) {
@@ -220,7 +220,7 @@ TEST_F(ProjectFileTest, FilesWrittenInPiecesHoldExactlyTheContent) {
     EXPECT_EQ(readTextFile(folder + "p.vql"), expected);
     ASSERT_TRUE(writeSnapshotFile(folder + "s.vql", record, list));
     EXPECT_EQ(readTextFile(folder + "s.vql"), expected);
-    EXPECT_EQ(readTextFile(folder + "s.vql.tmp~"), "<missing>");
+    EXPECT_EQ(folderEntries(folder), (std::vector<std::string>{"p.vql", "s.vql"}));
 
     EXPECT_FALSE(writeSnapshotFile(folder + "fehlt/s.vql", record, list));
 }

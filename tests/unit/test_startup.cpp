@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "base/shell.h"
 #include "app/startup.h"
+#include "base/atomic_file.h"
 #include "project/lifecycle.h"
 #include "fake_ui.h"
 #include "render/renderer.h"
@@ -13,6 +14,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -89,6 +92,34 @@ TEST_F(Startup, ASecondProgramInTheSameFolderEndsChangingNothing) {
     ::close(other);
     resetFakeUi();
     EXPECT_TRUE(start());
+}
+
+TEST_F(Startup, LeftoversOfWritesCutShortAreRemovedFromTheProgramFolders) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string live = std::to_string(::getpid());  // stands in for an instance of another program folder
+    ASSERT_EQ(::mkdir((dir + "Finished_Projects/plan_1").c_str(), 0755), 0);
+    const struct {
+        std::string path;
+        bool removed;
+    } files[] = {
+        {"Data/.Preferences." + dead + ".4.vqtmp", true},
+        {"Data/ac.dat.tmp~", true},
+        {"Data/Bilder/.projekt.bmp." + dead + ".0.vqtmp", true},
+        {"Rescent/.3.vql." + dead + ".1.vqtmp", true},
+        {"Objects/.main.obj." + dead + ".1.vqtmp", true},
+        {"Objects/original/diode/.1000.bmp." + dead + ".2.vqtmp", true},
+        {"Projects/plan.vql.tmp~", true},
+        {"Finished_Projects/plan_1/.1.bmp." + dead + ".7.vqtmp", true},
+        {"Projects/.plan.vql." + live + ".1.vqtmp", false},
+        {"Projects/plan.vql", false},
+        {"Projects/.notiz", false},
+    };
+    for (const auto& f : files) writeTextFile(dir + f.path, "x");
+    ASSERT_TRUE(start());
+    for (const auto& f : files) EXPECT_NE(pathExists(dir + f.path), f.removed) << f.path;
 }
 
 TEST_F(Startup, MissingDataFolderIsAnUnreadableLanguageFile) {

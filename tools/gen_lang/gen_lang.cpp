@@ -13,6 +13,8 @@
 // time: a missing or doubled entry, a text the loader would split into two
 // lines, and the pairs of texts the program compares with each other.
 
+#include "base/atomic_file.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -183,36 +185,12 @@ std::string buildOutput(const std::vector<Entry>& entries) {
     return out;
 }
 
-// Writes beside the target and renames over it, so an interrupted build
-// never leaves a short language file that the program would load silently.
+// Through the program's whole-file writer, so an interrupted build never
+// leaves a short language file that the program would load silently.
 bool writeAtomically(const std::filesystem::path& target, const std::string& bytes) {
-    std::filesystem::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        if (!f) {
-            std::cerr << "gen_lang: cannot create " << temp << "\n";
-            return false;
-        }
-        f.write(bytes.data(), std::streamsize(bytes.size()));
-        f.flush();
-        if (!f) {
-            std::cerr << "gen_lang: cannot write " << temp << "\n";
-            f.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::cerr << "gen_lang: cannot rename " << temp << " to " << target << ": " << ec.message() << "\n";
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return false;
-    }
-    return true;
+    if (writeFileAtomically(target.string(), bytes)) return true;
+    std::cerr << "gen_lang: cannot write " << target << "\n";
+    return false;
 }
 
 }  // namespace
