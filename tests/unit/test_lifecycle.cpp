@@ -162,7 +162,8 @@ TEST_F(Projects, EveryEditWritesItsSnapshotWhole) {
     edit(10);
     edit(20);
     EXPECT_EQ(readTextFile(dir + "Rescent/2.vql"), projectFileContent(activeRecord(), activeList()));
-    EXPECT_EQ(folderEntries(dir + "Rescent"), (std::vector<std::string>{"0.vql", "1.vql", "2.vql"}));
+    // Beside them only the session record of crash recovery, no temporary file.
+    EXPECT_EQ(folderEntries(dir + "Rescent"), (std::vector<std::string>{"0.vql", "1.vql", "2.vql", "Sitzung"}));
     // The path line is the project's own, not the snapshot's.
     EXPECT_NE(readTextFile(dir + "Rescent/2.vql").find("\n" + project("haus.vql") + "\n"), std::string::npos);
 }
