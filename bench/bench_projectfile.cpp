@@ -5,7 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include "model/model.h"
+#include "base/events.h"
+#include "base/shell.h"
 #include "project/projectfile.h"
+#include "project/recovery.h"
+#include "project/undo.h"
 #include "test_env.h"
 
 #include <chrono>
@@ -218,5 +222,48 @@ void BM_SnapshotWrite(benchmark::State& state) {
     state.counters["ratio"] = snapshot / floor;
 }
 BENCHMARK(BM_SnapshotWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// What an edit of the big project costs on disk with crash recovery kept up
+// to date (the snapshot and the session record it names), against the bare
+// snapshot write of the same state in the same iterations.
+void BM_EditWithRecovery(benchmark::State& state) {
+    BigProject& p = bigProject();
+    const std::string rescent = p.folder + "Rescent/";
+    ::mkdir(rescent.c_str(), 0755);
+    shell.snapshotFolder = rescent;
+    resetModel();
+    resetRecovery();
+    undoState = UndoState{};
+    clearListeners();
+    listen(CoreEvent::ProjectModified, refreshSessionRecord);
+    projectSlots[1] = p.record;
+    elementLists[1] = p.list;
+    activeSlot = 1;
+    openProjectCount = 1;
+    double edit = 0, snapshot = 0;
+    for (auto _ : state) {
+        Clock::time_point t0 = Clock::now();
+        bool ok = writeSnapshotFile(rescent + "bare.vql", p.record, p.list);
+        snapshot += secondsSince(t0);
+
+        // Every edit after a save: the first marks the project modified.
+        modifiedFlags[1] = 0;
+        t0 = Clock::now();
+        recordUndoSnapshot();
+        markModified();
+        double t = secondsSince(t0);
+        edit += t;
+        state.SetIterationTime(t);
+        if (!ok || recovery.written.empty()) state.SkipWithError("write failed");
+    }
+    double n = double(state.iterations());
+    state.counters["edit_ms"] = 1e3 * edit / n;
+    state.counters["snapshot_ms"] = 1e3 * snapshot / n;
+    state.counters["ratio"] = edit / snapshot;
+    endSession();
+    clearListeners();
+    resetModel();
+}
+BENCHMARK(BM_EditWithRecovery)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
