@@ -1,4 +1,5 @@
 #include "project/project_windows.h"
+#include "project/undo.h"
 
 #include "base/atomic_file.h"
 #include "base/events.h"
@@ -68,9 +69,13 @@ void propertiesWindowOk() {
         // shown, the title takes the language file's words again.
         uiSetMainTitle(std::string(appTitle) + " - " + r.name + " Seite " + r.currentPage + " von " + r.pageCount);
     }
-    takeOver(w.drafterField, r.drafter);
-    takeOver(w.createdField, r.createdDate);
-    takeOver(w.openedField, r.openedDate);
+    bool changed = r.name != oldName;
+    changed = takeOver(w.drafterField, r.drafter) || changed;
+    changed = takeOver(w.createdField, r.createdDate) || changed;
+    changed = takeOver(w.openedField, r.openedDate) || changed;
+    // The newest snapshot is the state crash recovery would bring back: it
+    // takes the new fields as a page move takes the new page.
+    if (changed) writeSnapshot();
     dialogDestroy(DialogId::Properties, w.frame);
 }
 

@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "project/lifecycle.h"
 #include "project/projectfile.h"
+#include "project/project_windows.h"
 #include "project/recovery.h"
 #include "project/undo.h"
 #include "test_env.h"
@@ -296,6 +297,24 @@ TEST_F(Recovery, ASnapshotThatVanishedSwitchesUndoOffAndKeepsThePage) {
     EXPECT_EQ(fakeUi.messages.back().title, lang(418));
     EXPECT_NE(fakeUi.messages.back().text.find(dir + "Rescent/1.vql"), std::string::npos);
     EXPECT_EQ(undoState.switchedOff, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The properties window changes no element and records no undo step, but a
+// crash right after it must not cost the new fields.
+TEST_F(Recovery, ChangedPropertiesAreRecovered) {
+    create("Haus", "haus.vql");
+    openPropertiesWindow();
+    propertiesWindow.drafterField = "Bert";
+    propertiesWindowOk();
+    ASSERT_EQ(modifiedFlags[size_t(activeSlot)], 1);
+    crashAndRestart({6});
+    int s = slotOf(project("haus.vql"));
+    ASSERT_NE(s, 0);
+    EXPECT_EQ(projectSlots[size_t(s)].drafter, "Bert");
 }
 
 }  // namespace
