@@ -81,8 +81,8 @@ TEST_F(LanguageLoader, ShortAndRaggedFiles) {
 TEST_F(LanguageLoader, GroupsBeyondTheTableAreIgnored) {
     load(groups(1000, "\n"));
     EXPECT_EQ(lang(1), "E1");
-    EXPECT_EQ(lang(413), "E413");
-    EXPECT_EQ(lang(414), "");
+    EXPECT_EQ(lang(414), "E414");
+    EXPECT_EQ(lang(415), "");
     EXPECT_EQ(shell.languageTable[0], "");
 }
 

@@ -4,7 +4,7 @@
 //   gen_lang <source.txt> <output lang.txt>
 //
 // Source: one entry per line, "<number><TAB><text>"; empty lines and lines
-// starting with "#" are comments. Output: for every entry n = 1..413 a group
+// starting with "#" are comments. Output: for every entry n = 1..414 a group
 // of three lines, "#### n", the text, and an empty line; LF line ends, UTF-8
 // without byte-order mark.
 //
@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int firstEntry = 1;
-constexpr int lastEntry = 413;
+constexpr int lastEntry = 414;
 
 struct Entry {
     bool present = false;
