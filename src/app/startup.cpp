@@ -236,19 +236,30 @@ void endEventTurn() {
 
 void runShutdown() {
     runState.shutdownRunning = 1;
+    // Preferences that cannot be written are told once, and the projects are
+    // still closed with their questions: ending here would lose their changes.
+    bool preferencesTold = false;
+    auto preferencesNotWritten = [&] {
+        if (preferencesTold) return;
+        preferencesTold = true;
+        noticeReport(FatalReport::FileWrite, shell.preferencesFile);
+    };
     PreferencesFile pf;
-    if (!openPreferences(pf)) fatalFileWrite(shell.preferencesFile);
-    selectGroup(pf, "Fenster Main");
-    if (readInteger(pf, "Position", 1) == 1) {
-        int x = 0, y = 0;
-        uiMainWindowPosition(x, y);
-        writeInteger(pf, "Anfang_x", x);
-        writeInteger(pf, "Anfang_y", y);
+    if (openPreferences(pf)) {
+        selectGroup(pf, "Fenster Main");
+        if (readInteger(pf, "Position", 1) == 1) {
+            int x = 0, y = 0;
+            uiMainWindowPosition(x, y);
+            writeInteger(pf, "Anfang_x", x);
+            writeInteger(pf, "Anfang_y", y);
+        } else {
+            writeInteger(pf, "Anfang_x", 0);
+            writeInteger(pf, "Anfang_y", 0);
+        }
+        if (!closePreferences(pf)) preferencesNotWritten();
     } else {
-        writeInteger(pf, "Anfang_x", 0);
-        writeInteger(pf, "Anfang_y", 0);
+        preferencesNotWritten();
     }
-    closePreferences(pf);
 
     if (openPreferences(pf)) {
         selectGroup(pf, "Projekt");
@@ -257,7 +268,9 @@ void runShutdown() {
         } else {
             writeText(pf, "Rescent_sist", "");
         }
-        closePreferences(pf);
+        if (!closePreferences(pf)) preferencesNotWritten();
+    } else {
+        preferencesNotWritten();
     }
 
     while (openProjectCount > 0) {

@@ -48,7 +48,10 @@ ReportText noticeReportText(FatalReport report, const std::string& name) {
     case FatalReport::FileRead: ending(80, 409); break;
     case FatalReport::ImageLoad: ending(83, 410); break;
     case FatalReport::ImageCreate: ending(88, 411); break;
-    case FatalReport::Window: case FatalReport::Database: break;
+    case FatalReport::Database:
+        if (!lang(421).empty()) t.text = lang(421) + name;
+        break;
+    case FatalReport::Window: break;
     }
     return t;
 }

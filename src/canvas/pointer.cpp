@@ -75,13 +75,13 @@ void pointerHover() {
         // The number first: it rules out nearly every element at the cost of
         // one comparison, the page text only for the few that remain.
         if (e.number != cell || !pageMatches(e.page, currentPage)) continue;
-        std::string unreadable;
-        if (!drawHighlighted(e, displayImage, colourGreen, pageFallbackFont(), &unreadable)) {
+        DrawFailure failure;
+        if (!drawHighlighted(e, displayImage, colourGreen, pageFallbackFont(), &failure)) {
             // The last highlight stays: nothing half drawn, nothing hovered anew.
             copyRaster(displayImage, pageImage);
-            if (unreadable != reportedUnreadable) {
-                reportedUnreadable = unreadable;
-                noticeReport(FatalReport::FileRead, unreadable);
+            if (failure.file != reportedUnreadable) {
+                reportedUnreadable = failure.file;
+                noticeReport(failure.report, failure.file);
             }
             return;
         }
@@ -120,7 +120,8 @@ void pointerPick() {
         canvas.textSize = numberFromLine(e.sizeOrLibrary);
         loadTextToolFont();
         canvas.textVertical = e.variant == 1 ? 0 : 1;
-        if (canvas.textVertical == 1) buildTurnedText();
+        // A turned text that cannot be built stays where it is, in Pointer mode.
+        if (canvas.textVertical == 1 && !buildTurnedText()) return;
         canvas.toolMode = toolMoveText;
     } else if (e.kind == "Punkt") {
         canvas.toolMode = toolMovePoint;

@@ -41,7 +41,7 @@ struct SeenNumbers {
 
 // The selection picture of a frame that caught something the program could
 // not draw: no selection at all, and the user is told which file it was.
-void abandonSelection(const std::string& unreadable) {
+void abandonSelection(const DrawFailure& failure) {
     selection.selectedNumbers.clear();
     selection.selectedElements.clear();
     canvas.selectionActive = 0;
@@ -49,7 +49,7 @@ void abandonSelection(const std::string& unreadable) {
     uiShowCanvas(CanvasPicture::Display);
     busyBox("normal");
     announce(CoreEvent::CommandStateChanged);
-    noticeReport(FatalReport::FileRead, unreadable);
+    noticeReport(failure.report, failure.file);
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ void selectInFrame(int ax, int ay, int bx, int by) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 
     selection.selectedElements.clear();
-    std::string unreadable;
+    DrawFailure unreadable;
     for (int32_t n : selection.selectedNumbers) {
         auto it = std::lower_bound(byNumber.begin(), byNumber.end(), std::make_pair(n, size_t(0)));
         for (; it != byNumber.end() && it->first == n; ++it) {

@@ -15,9 +15,12 @@ bool loadTextToolFont() {
     return textTool.textFontHandle.valid();
 }
 
-void buildTurnedText() {
+bool buildTurnedText() {
     const std::string base = shell.imagesFolder + "karte.bmp";
-    if (!loadImageFile(base, textTool.textSourcePicture)) fatalImageLoad(base);
+    if (!loadImageFile(base, textTool.textSourcePicture)) {
+        noticeReport(FatalReport::ImageLoad, base);
+        return false;
+    }
     if (!textTool.textFontHandle.valid()) loadTextToolFont();
     int w = 0, h = 0;
     measureText(textTool.textFontHandle, canvas.textContent, w, h);
@@ -28,7 +31,7 @@ void buildTurnedText() {
     if (w <= 0 || h <= 0) {
         textTool.textSourcePicture = Raster{};
         textTool.turnedText = Raster{};
-        return;
+        return true;
     }
 
     // Red glyphs on black, then a black-and-white mask of them: anti-aliased
@@ -51,6 +54,7 @@ void buildTurnedText() {
             for (int x = 0; x < mw; ++x)
                 if (textMask[y][x] == 1) setPixel(textTool.turnedText, y, w - 1 - (first + x), colourRed);
     }
+    return true;
 }
 
 namespace {

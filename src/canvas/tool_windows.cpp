@@ -47,9 +47,11 @@ int dotStyleOf(const std::string& keyword) {
 }
 
 // The preferences of a window being created. The file stays open for the
-// text window's font question, which may write the chosen font.
+// text window's font question, which may write the chosen font. A file that
+// cannot be read is told and the window opens with its defaults (a record
+// that is not open reads every key as missing and writes nothing).
 void openWindowPreferences(PreferencesFile& pf, DialogId w, DialogFrame& frame) {
-    if (!openPreferences(pf)) fatalFileRead(shell.preferencesFile);
+    if (!openPreferences(pf)) noticeReport(FatalReport::FileRead, shell.preferencesFile);
     selectGroup(pf, groupOf(w));
     frame.positionPreference = int(readInteger(pf, "Position", 1));
     if (frame.positionPreference == 1) {
@@ -60,14 +62,18 @@ void openWindowPreferences(PreferencesFile& pf, DialogId w, DialogFrame& frame) 
     }
 }
 
-// The text window cannot do without its history file.
-void requireTextHistory(TextHistoryResult result) {
-    if (result == TextHistoryResult::ReadFailed) fatalFileRead(textHistoryFile());
-    if (result == TextHistoryResult::WriteFailed) fatalFileWrite(textHistoryFile());
+// A history file that cannot be read or written is told; true when it was
+// read or written as asked.
+bool textHistoryDone(TextHistoryResult result) {
+    if (result == TextHistoryResult::ReadFailed) noticeReport(FatalReport::FileRead, textHistoryFile());
+    if (result == TextHistoryResult::WriteFailed) noticeReport(FatalReport::FileWrite, textHistoryFile());
+    return result == TextHistoryResult::Done || result == TextHistoryResult::Unchanged;
 }
 
+// Only the text window's chosen font is ever written here: a file that does
+// not take it is told, and the font still serves for this run.
 void closeWindowPreferences(PreferencesFile& pf) {
-    if (!closePreferences(pf)) fatalFileWrite(shell.preferencesFile);
+    if (!closePreferences(pf)) noticeReport(FatalReport::FileWrite, shell.preferencesFile);
 }
 
 void returnToMainWithTool(int mode, const std::string& hint) {
@@ -84,12 +90,16 @@ void closeWindow(DialogId w, DialogFrame& frame) {
     if (frame.positionPreference == 1) {
         int x = 0, y = 0;
         uiDialogPosition(w, x, y);
+        // A position that cannot be kept is told; the window closes all the same.
         PreferencesFile pf;
-        if (!openPreferences(pf)) fatalFileWrite(shell.preferencesFile);
-        selectGroup(pf, groupOf(w));
-        writeInteger(pf, "Anfang_x", x);
-        writeInteger(pf, "Anfang_y", y);
-        if (!closePreferences(pf)) fatalFileWrite(shell.preferencesFile);
+        if (openPreferences(pf)) {
+            selectGroup(pf, groupOf(w));
+            writeInteger(pf, "Anfang_x", x);
+            writeInteger(pf, "Anfang_y", y);
+            if (!closePreferences(pf)) noticeReport(FatalReport::FileWrite, shell.preferencesFile);
+        } else {
+            noticeReport(FatalReport::FileWrite, shell.preferencesFile);
+        }
     }
     dialogDestroy(w, frame);
 }
@@ -191,7 +201,8 @@ void openTextWindow() {
     closeWindowPreferences(pf);
     s.fontName = font;
     s.fontSize = clampFontSize(size);
-    requireTextHistory(readTextHistory(toolWindows.textHistory));
+    // Without its history file the window opens with an empty list.
+    textHistoryDone(readTextHistory(toolWindows.textHistory));
     s.rows = toolWindows.textHistory;
     dialogCreate(DialogId::Text, s.frame);
 }
@@ -209,7 +220,9 @@ void textWindowOk(ConfirmedBy how) {
     canvas.textFont = s.fontName;
     canvas.textSize = s.fontSize;
     loadTextToolFont();
-    if (canvas.textVertical == 1) buildTurnedText();
+    // Without its text base the turned text cannot be made: the window stays
+    // open and no tool is armed, so the user may take a horizontal text.
+    if (canvas.textVertical == 1 && !buildTurnedText()) return;
     dialogHide(DialogId::Text, s.frame);
     const bool vertical = canvas.textVertical == 1;
     std::string hint = how == ConfirmedBy::Button ? " " + lang(vertical ? 358 : 357) : lang(vertical ? 382 : 381);
@@ -244,10 +257,14 @@ void textWindowRememberText() {
     TextWindowState& s = toolWindows.text;
     if (!s.frame.shown) return;
     if (!s.text.empty()) {
-        requireTextHistory(readTextHistory(toolWindows.textHistory));
-        requireTextHistory(addToTextHistory(toolWindows.textHistory, s.text));
-        s.rows = toolWindows.textHistory;
-        uiDialogSync(DialogId::Text);
+        // The list offered stays what the file holds: a text the file did not
+        // take is not shown as remembered.
+        std::vector<std::string> history;
+        if (textHistoryDone(readTextHistory(history)) && textHistoryDone(addToTextHistory(history, s.text))) {
+            toolWindows.textHistory = std::move(history);
+            s.rows = toolWindows.textHistory;
+            uiDialogSync(DialogId::Text);
+        }
     }
     uiDialogFocus(DialogId::Text);
 }

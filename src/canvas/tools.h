@@ -55,6 +55,7 @@ void placeAnotherCopy();
 // Loads textFontHandle from textFont at textSize; false when that font
 // cannot be loaded.
 bool loadTextToolFont();
-// Builds turnedText (and textMask) for textContent in textFontHandle. Ends the
-// program with the fatal image-load report when "karte.bmp" is missing.
-void buildTurnedText();
+// Builds turnedText (and textMask) for textContent in textFontHandle. False,
+// after the image-load report as a notice, when "karte.bmp" is missing; the
+// turned text is then left as it was.
+bool buildTurnedText();

@@ -81,9 +81,9 @@ ExportStop makeSheet(SheetMaker& maker, int32_t page, Raster& sheet) {
     ProjectRecord& record = activeRecord();
     if (!loadBlankExportPage(maker.exportPage)) return {FatalReport::ImageLoad, blankExportPagePath()};
     record.currentPage = decimal(page);
-    std::string unreadable;
-    if (!renderExportPage(maker.pages, page, maker.exportPage, maker.fallback, unreadable))
-        return {FatalReport::FileRead, unreadable};
+    DrawFailure failure;
+    if (!renderExportPage(maker.pages, page, maker.exportPage, maker.fallback, failure))
+        return {failure.report, failure.file};
     const TitleBlock title{lang(66) + record.name, lang(67) + record.drafter,
                            lang(68) + record.createdDate + lang(69) + record.openedDate,
                            lang(70) + record.currentPage + lang(71) + record.pageCount};

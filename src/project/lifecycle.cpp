@@ -61,8 +61,12 @@ void restoreActiveView() {
     }
 }
 
-void requirePreferences(PreferencesFile& pf) {
-    if (!openPreferences(pf)) fatalFileRead(shell.preferencesFile);
+// The preferences an action the user started needs; a file that cannot be
+// read is told, and false tells the caller to stop before changing anything.
+bool requirePreferences(PreferencesFile& pf) {
+    if (openPreferences(pf)) return true;
+    noticeReport(FatalReport::FileRead, shell.preferencesFile);
+    return false;
 }
 
 bool lessIgnoringCase(const std::string& a, const std::string& b) { return foldCase(a) < foldCase(b); }
@@ -180,11 +184,13 @@ void openProject(const std::string& P) {
     if (!loadProjectBytes(P, bytes)) {
         if (lifecycle.openingRecentEntry == 1 || lifecycle.reloadingAtStart == 1) {
             if (lifecycle.reloadingAtStart == 1) {
+                // Not forgotten, the project is asked for again at the next start.
                 PreferencesFile pf;
-                requirePreferences(pf);
-                selectGroup(pf, "Projekt");
-                writeText(pf, "Rescent_sist", "");
-                if (!closePreferences(pf)) fatalFileWrite(shell.preferencesFile);
+                if (requirePreferences(pf)) {
+                    selectGroup(pf, "Projekt");
+                    writeText(pf, "Rescent_sist", "");
+                    if (!closePreferences(pf)) noticeReport(FatalReport::FileWrite, shell.preferencesFile);
+                }
             }
             showMessage(lang(60), lang(400) + Q + P + Q + NL + lang(401) + Q + shell.projectsFolder + Q + lang(402) + NL +
                                       lang(403),
@@ -192,11 +198,17 @@ void openProject(const std::string& P) {
             restoreActiveView();
             return;
         }
-        fatalFileRead(P);
+        noticeReport(FatalReport::FileRead, P);
+        restoreActiveView();
+        return;
     }
 
     std::vector<std::string> libraries;
-    if (!readLibraryNames(libraries)) fatalDatabase(lastCatalogueError());
+    if (!readLibraryNames(libraries)) {
+        noticeReport(FatalReport::Database, lastCatalogueError());
+        restoreActiveView();
+        return;
+    }
     if (checkProjectBytes(bytes.view(), libraries) != ProjectCheck::Accepted) {
         restoreActiveView();
         return;
@@ -288,7 +300,13 @@ void saveProject() {
             return;
         }
     }
-    if (!writeProjectFile(target, activeRecord(), activeList())) fatalFileWrite(target);
+    if (!writeProjectFile(target, activeRecord(), activeList())) {
+        // The file on disk is the old one whole (atomic write): the changes
+        // are still unsaved, and a later close must still ask about them.
+        modifiedFlags[size_t(activeSlot)] = 1;
+        announce(CoreEvent::CommandStateChanged);
+        noticeReport(FatalReport::FileWrite, target);
+    }
     refreshSessionRecord();
 }
 
@@ -301,15 +319,25 @@ void saveProjectAs() {
     if (fileSize(chosen) > 0) {
         if (showMessage(lang(3), lang(4) + NL + lang(5), 310) != 6) return;
     }
+    const std::string oldPath = activeRecord().path;
+    const int wasModified = modifiedFlags[size_t(activeSlot)];
     activeRecord().path = chosen;
     modifiedFlags[size_t(activeSlot)] = 1;
     preferenceValues.askBeforeSave = 0;
     saveProject();
     preferenceValues.askBeforeSave = 1;
+    if (modifiedFlags[size_t(activeSlot)] == 1) {
+        // Not written (saveProject told which file): the project stays where it was.
+        activeRecord().path = oldPath;
+        modifiedFlags[size_t(activeSlot)] = wasModified;
+        announce(CoreEvent::CommandStateChanged);
+        return;
+    }
     std::string failed;
     if (!copyNotes(oldNotes, chosen, failed)) {
-        if (failed == oldNotes) fatalFileRead(failed);
-        fatalFileWrite(failed);
+        // The project is saved under its new name all the same, which is told
+        // next; only its notes did not come along.
+        noticeReport(failed == oldNotes ? FatalReport::FileRead : FatalReport::FileWrite, failed);
     }
     const ProjectRecord& r = activeRecord();
     showMessage(lang(6), lang(7) + NL + Q + r.name + Q + NL + lang(8) + NL + Q + r.path + Q + NL + lang(9), msgNotice);
@@ -351,7 +379,7 @@ void closeProject() {
 void openProjectDialog() {
     if (openProjectCount >= 5) return;
     PreferencesFile pf;
-    requirePreferences(pf);
+    if (!requirePreferences(pf)) return;
     selectGroup(pf, "Projekt");
     std::string folder = readText(pf, "Pfad_Projekt", "C:\\");
     closePreferences(pf);
@@ -371,7 +399,7 @@ void openProjectDialog() {
 void openRecentEntry(int n) {
     if (n < 1 || n > 5) return;
     PreferencesFile pf;
-    requirePreferences(pf);
+    if (!requirePreferences(pf)) return;
     selectGroup(pf, "Projekt");
     std::string path = readText(pf, "Rescent" + std::to_string(n), "");
     closePreferences(pf);
@@ -420,7 +448,7 @@ void rememberDrafter(PreferencesFile& pf, const std::string& drafter) {
 void newProjectCommand() {
     if (openProjectCount >= 5) return;
     PreferencesFile pf;
-    requirePreferences(pf);
+    if (!requirePreferences(pf)) return;
     std::vector<std::string> drafters = readDrafters(pf);
     closePreferences(pf);
     std::string name, drafter;
@@ -430,11 +458,16 @@ void newProjectCommand() {
     name = singleLine(name);
     drafter = singleLine(drafter);
 
-    requirePreferences(pf);
+    // Preferences that cannot be read or written now end the command before
+    // anything is made: they would fail again for the recent list.
+    if (!requirePreferences(pf)) return;
     rememberDrafter(pf, drafter);
     selectGroup(pf, "Projekt");
     std::string folder = readText(pf, "Pfad_Projekt", "C:\\");
-    if (!closePreferences(pf)) fatalFileWrite(shell.preferencesFile);
+    if (!closePreferences(pf)) {
+        noticeReport(FatalReport::FileWrite, shell.preferencesFile);
+        return;
+    }
 
     bool named = projectNamePassesFileCheck(name);
     std::string title = named ? lang(22) : lang(29);
@@ -453,7 +486,10 @@ void newProjectCommand() {
         if (showMessage(named ? lang(24) : lang(31), question, 309) == 6) break;
     }
     ProjectRecord record{name, chosen, drafter, "1", "1", todayDotted(), todayDotted()};
-    if (!writeProjectFile(chosen, record, ElementList{})) fatalFileWrite(chosen);
+    if (!writeProjectFile(chosen, record, ElementList{})) {
+        noticeReport(FatalReport::FileWrite, chosen);
+        return;
+    }
     openProject(chosen);
 }
 
@@ -482,8 +518,10 @@ std::vector<RecentItem> startupRecentItems(PreferencesFile& pf) {
 }
 
 void updateRecentList(const std::string& P) {
+    // A list that cannot be kept is told and the project opens all the same;
+    // the menu goes on showing what the file holds.
     PreferencesFile pf;
-    requirePreferences(pf);
+    if (!requirePreferences(pf)) return;
     selectGroup(pf, "Projekt");
     std::string R[6];
     for (int k = 1; k <= 5; ++k) R[k] = readText(pf, "Rescent" + std::to_string(k), "");
@@ -499,11 +537,14 @@ void updateRecentList(const std::string& P) {
     }
     R[1] = P;
     for (int k = 1; k <= 5; ++k) writeText(pf, "Rescent" + std::to_string(k), R[k]);
+    if (!closePreferences(pf)) {
+        noticeReport(FatalReport::FileWrite, shell.preferencesFile);
+        return;
+    }
     for (int k = 1; k <= 5; ++k) {
         const CommandId item = CommandId(cmdRecent1 + k - 1);
         bool used = !R[k].empty();
         uiSetMenuItemCaption(item, used ? recentDisplayText(R[k]) : "<leer>");
         uiSetMenuItemEnabled(item, used);
     }
-    if (!closePreferences(pf)) fatalFileWrite(shell.preferencesFile);
 }

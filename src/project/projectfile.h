@@ -56,7 +56,7 @@ std::string projectFileContent(const ProjectRecord& record, const ElementList& l
 
 // Writes the project file atomically (the target is either the old file or the
 // complete new one) and forces it to disk before it replaces the old one.
-// False when it cannot be written; the caller raises the fatal file-write report.
+// False when it cannot be written; the caller tells the user which file.
 bool writeProjectFile(const std::string& path, const ProjectRecord& record, const ElementList& list);
 
 // Writes an undo snapshot: atomic like a project (temporary file renamed over

@@ -24,7 +24,7 @@ namespace {
 // that needs them. The decoded picture is kept together with the file's
 // identity (device, inode, size, modification time), and the file is decoded
 // again whenever any of them differs, so a repainted or replaced file is seen
-// at once and a missing one is still the fatal report.
+// at once, and so is a missing one.
 struct FileStamp {
     dev_t device = 0;
     ino_t inode = 0;
@@ -145,7 +145,8 @@ void drawTextElement(const DrawingElement& e, Raster& target, bool hitsOn, uint3
     // Turned a quarter counter-clockwise, reading from bottom to top. The
     // glyphs become a two-valued mask first (no intermediate shades); the
     // turned box is painted opaque, white behind the text.
-    loadFixedImage(textBaseCache, shell.imagesFolder + "karte.bmp");
+    const std::string textBase = shell.imagesFolder + "karte.bmp";
+    if (!tryFixedImage(textBaseCache, textBase)) throw DrawFailure{FatalReport::ImageLoad, textBase};
     measureText(font, e.formOrText, w, h);
     // Text column x lands on target row y1 + w - 1 - x, text row y on target
     // column x1 + y. Only the window of the text that lands on the target is
@@ -211,12 +212,9 @@ constexpr long long maskFirstRead = 64 * 1024;
 // read at once; beyond it (a damaged file), each visible row on its own.
 constexpr long long maskValuesReadAtOnce = 1LL << 20;
 
-// A mask file that cannot be read leaves the symbol through this, so that the
-// caller decides between the fatal report and a notice.
-struct UnreadableMask {
-    std::string path;
-};
-[[noreturn]] void maskUnreadable(const std::string& path) { throw UnreadableMask{path}; }
+// A mask file that cannot be read leaves the symbol through a thrown
+// DrawFailure, so that the caller decides between the fatal report and a notice.
+[[noreturn]] void maskUnreadable(const std::string& path) { throw DrawFailure{FatalReport::FileRead, path}; }
 
 void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour) {
     const std::string path = symbolMaskPath(e.sizeOrLibrary.empty() ? std::string("original") : e.sizeOrLibrary,
@@ -295,20 +293,18 @@ std::string symbolMaskPath(const std::string& library, const std::string& kind, 
 }
 
 bool drawElement(const DrawingElement& element, Raster& target, bool hitsOn, const FallbackFont& fallback,
-                 std::string* unreadableFile) {
+                 DrawFailure* failure) {
     const std::string& kind = element.kind;
-    if (isKeyword(kind, "Linie")) drawLineElement(element, target, hitsOn);
-    else if (isKeyword(kind, "Punkt")) drawPointElement(element, target, hitsOn);
-    else if (isKeyword(kind, "Rechteck")) drawRectangleElement(element, target, hitsOn);
-    else if (isKeyword(kind, "Text")) drawTextElement(element, target, hitsOn, colourBlack, fallback);
-    else {
-        try {
-            drawSymbolElement(element, target, hitsOn, colourBlack);
-        } catch (const UnreadableMask& m) {
-            if (!unreadableFile) fatalFileRead(m.path);
-            *unreadableFile = m.path;
-            return false;
-        }
+    try {
+        if (isKeyword(kind, "Linie")) drawLineElement(element, target, hitsOn);
+        else if (isKeyword(kind, "Punkt")) drawPointElement(element, target, hitsOn);
+        else if (isKeyword(kind, "Rechteck")) drawRectangleElement(element, target, hitsOn);
+        else if (isKeyword(kind, "Text")) drawTextElement(element, target, hitsOn, colourBlack, fallback);
+        else drawSymbolElement(element, target, hitsOn, colourBlack);
+    } catch (const DrawFailure& f) {
+        if (!failure) fatalReport(f.report, f.file);
+        *failure = f;
+        return false;
     }
     return true;
 }
@@ -323,24 +319,18 @@ bool loadBlankExportPage(Raster& target) {
 std::string blankExportPagePath() { return shell.imagesFolder + "projekt_ausgabe.bmp"; }
 
 bool drawHighlighted(const DrawingElement& e, Raster& target, uint32_t colour, const FallbackFont& fallback,
-                     std::string* unreadableFile) {
+                     DrawFailure* failure) {
     const std::string& kind = e.kind;
-    if (isKeyword(kind, "Linie")) {
-        drawSolidLine(target, e.x1, e.y1, e.x2, e.y2, colour);
-    } else if (isKeyword(kind, "Punkt")) {
-        fillBox(target, e.x1, e.y1, 3, 3, colour);
-    } else if (isKeyword(kind, "Rechteck")) {
-        drawRectangleSides(target, e.x1, e.y1, e.x2, e.y2, "Linie", colour);
-    } else if (isKeyword(kind, "Text")) {
-        drawTextElement(e, target, false, colour, fallback);
-    } else {
-        try {
-            drawSymbolElement(e, target, false, colour);
-        } catch (const UnreadableMask& m) {
-            if (!unreadableFile) fatalFileRead(m.path);
-            *unreadableFile = m.path;
-            return false;
-        }
+    try {
+        if (isKeyword(kind, "Linie")) drawSolidLine(target, e.x1, e.y1, e.x2, e.y2, colour);
+        else if (isKeyword(kind, "Punkt")) fillBox(target, e.x1, e.y1, 3, 3, colour);
+        else if (isKeyword(kind, "Rechteck")) drawRectangleSides(target, e.x1, e.y1, e.x2, e.y2, "Linie", colour);
+        else if (isKeyword(kind, "Text")) drawTextElement(e, target, false, colour, fallback);
+        else drawSymbolElement(e, target, false, colour);
+    } catch (const DrawFailure& f) {
+        if (!failure) fatalReport(f.report, f.file);
+        *failure = f;
+        return false;
     }
     return true;
 }
@@ -362,14 +352,19 @@ void renderPage(const FallbackFont& fallback) {
 
     const PageKey currentPage = pageKeyOf(activeRecord().currentPage);
     int32_t counter = 0;
+    // An element whose file is missing is left out and the rest of the page
+    // drawn: the user hears of the first such file once, after the redraw,
+    // not once per element while the page is half drawn.
+    DrawFailure first, failure;
     for (DrawingElement& e : activeList()) {
         if (!pageMatches(e.page, currentPage)) continue;
         e.number = ++counter;
         if (e.sizeOrLibrary.empty() && !isBuiltInKind(e.kind)) e.sizeOrLibrary = "original";
-        drawElement(e, pageImage, true, fallback);
+        if (!drawElement(e, pageImage, true, fallback, &failure) && first.file.empty()) first = failure;
     }
 
     copyRaster(displayImage, pageImage);
     uiShowCanvas(CanvasPicture::Display);
     busyBox("normal");
+    if (!first.file.empty()) noticeReport(first.report, first.file);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/messages.h"
 #include "model/model.h"
 #include "render/raster.h"
 
@@ -27,19 +28,30 @@ const Raster& blankPageImage();
 // Redraws the shown page of the active project from the blank page: draws the
 // elements of the page in list order, numbers them 1..n, rebuilds the hit map,
 // copies the page into displayImage and shows it. Does nothing while no
-// project is open.
+// project is open. An element whose file cannot be had (a symbol's mask, the
+// text base of a turned text) is left out, and the first such file is told
+// once as a notice when the page is shown.
 void renderPage(const FallbackFont& fallback);
 // The fallback font of the latest redraw: highlights of the shown page use it.
 const FallbackFont& pageFallbackFont();
 
+// The file an element could not be drawn without, and the report it calls
+// for: a symbol's mask file (FileRead) or the text base "karte.bmp" of a
+// turned text (ImageLoad).
+struct DrawFailure {
+    FatalReport report = FatalReport::FileRead;
+    std::string file;
+};
+
 // Draws one element in black into `target`; with `hitsOn` its cells go into
 // the hit map under the element's number. A symbol with an empty library is
 // drawn from "original" (renderPage writes that name into the element first).
-// A symbol whose mask file cannot be read is the fatal report, unless
-// `unreadableFile` is given: its path then comes back there with false, and
-// the target may hold part of the symbol.
+// An element whose file cannot be had is the fatal report, unless `failure`
+// is given: the file then comes back there with false, no hit cell is
+// recorded, and the target may hold part of a symbol whose mask broke off
+// while it was read.
 bool drawElement(const DrawingElement& element, Raster& target, bool hitsOn, const FallbackFont& fallback,
-                 std::string* unreadableFile = nullptr);
+                 DrawFailure* failure = nullptr);
 
 // The empty page the export draws on, copied into `target`; false when its
 // file cannot be loaded. Unlike the blank page of the screen it has no grid.
@@ -50,11 +62,11 @@ std::string blankExportPagePath();
 // rectangle sides solid whatever their style or form, a point as its 3 x 3
 // square, texts and symbols exactly as drawElement draws them (same font
 // fallback, same turning with its white box, same mask file and fatal
-// reports). Records no hit cell and changes no element. Given
-// `unreadableFile`, a symbol whose mask cannot be read is not fatal: its path
-// comes back there with false, and the target may hold part of the symbol.
+// reports). Records no hit cell and changes no element. Given `failure`, an
+// element whose file cannot be had is not fatal: the file comes back there
+// with false, and the target may hold part of the symbol.
 bool drawHighlighted(const DrawingElement& element, Raster& target, uint32_t colour, const FallbackFont& fallback,
-                     std::string* unreadableFile = nullptr);
+                     DrawFailure* failure = nullptr);
 
 // Path of a symbol's mask file under the symbol folder.
 std::string symbolMaskPath(const std::string& library, const std::string& kind, int32_t variant);

@@ -27,10 +27,10 @@ ExportPages groupExportPages(long long pageCount);
 // Draws the elements of `page` in list order into `target` with the same
 // drawing as the screen. Records no hit cell, numbers nothing and changes no
 // element: a symbol with an empty library is drawn from "original" without
-// being given that name. False, with the mask file in `unreadableFile`, when a
-// symbol's mask cannot be read. The list must be as it was grouped.
+// being given that name. False, with the file in `failure`, when an element's
+// file cannot be had (drawElement). The list must be as it was grouped.
 bool renderExportPage(const ExportPages& pages, int32_t page, Raster& target, const FallbackFont& fallback,
-                      std::string& unreadableFile);
+                      DrawFailure& failure);
 
 // The four texts of the title block, each as it is shown.
 struct TitleBlock {

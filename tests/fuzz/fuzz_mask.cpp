@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         e.x1 = x;
         e.y1 = y;
         drawElement(e, page, true, FallbackFont{});
-        drawHighlighted(e, page, colourGreen, FallbackFont{}, &failed);
+        DrawFailure failure;
+        drawHighlighted(e, page, colourGreen, FallbackFont{}, &failure);
     }
     return 0;
 }

@@ -73,12 +73,12 @@ namespace {
 struct rlimit savedFileSizeLimit;
 }  // namespace
 
-FileWritesFail::FileWritesFail() {
+FileWritesFail::FileWritesFail(long long limit) {
     ::getrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
     // Without this the first refused write would end the process.
     ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit none = savedFileSizeLimit;
-    none.rlim_cur = 0;
+    none.rlim_cur = rlim_t(limit);
     ::setrlimit(RLIMIT_FSIZE, &none);
 }
 

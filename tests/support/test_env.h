@@ -18,8 +18,10 @@ std::vector<std::string> folderEntries(const std::string& folder);
 
 // While one lives, no regular file of this process grows: every write that
 // would make a file longer fails (also for root, whom no permission stops).
+// With `limit`, only writes past that many bytes of a file fail: a nearly
+// full disk that still takes small files.
 struct FileWritesFail {
-    FileWritesFail();
+    explicit FileWritesFail(long long limit = 0);
     ~FileWritesFail();
     FileWritesFail(const FileWritesFail&) = delete;
     FileWritesFail& operator=(const FileWritesFail&) = delete;

@@ -6,6 +6,8 @@
 #include "app/startup.h"
 #include "canvas/canvas.h"
 #include "fake_ui.h"
+#include "base/messages.h"
+#include "library/catalogue.h"
 #include "model/model.h"
 #include "project/projectfile.h"
 #include "project/lifecycle.h"
@@ -21,6 +23,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -598,6 +603,262 @@ TEST_F(Projects, MissingSymbolEditorIsReported) {
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].title, lang(365));
     EXPECT_EQ(fakeUi.messages[0].text, lang(366) + "\"" + lang(367) + "\"" + lang(368));
+}
+
+// ---- Files an action needs that cannot be had -----------------------------------
+
+void replaceByFolder(const std::string& path) {
+    std::remove(path.c_str());
+    ASSERT_EQ(std::system(("mkdir -p '" + path + "'").c_str()), 0);
+}
+// A folder in the place of a file that is only ever written makes every
+// write of it fail (whoever runs the tests): the rename cannot replace it.
+void blockWrites(const std::string& path) {
+    replaceByFolder(path);
+    writeTextFile(path + "/x", "x");
+}
+
+long long cellsWith(int32_t number) {
+    long long n = 0;
+    for (int y = 0; y < hitMapHeight; ++y)
+        for (int x = 0; x < hitMapWidth; ++x) n += hitMapCells[y][x] == number;
+    return n;
+}
+
+// Line `first` and the `count` lines after it.
+std::string linesOf(const std::string& bytes, size_t first, size_t count) {
+    size_t at = 0;
+    for (size_t i = 0; i < first && at != std::string::npos; ++i) at = bytes.find('\n', at) + 1;
+    size_t end = at;
+    for (size_t i = 0; i < count && end != std::string::npos; ++i) end = bytes.find('\n', end) + 1;
+    return bytes.substr(at, end - at);
+}
+
+TEST_F(Projects, ShutdownWithUnwritablePreferencesStillAsksForEveryModifiedProject) {
+    create("A", "a");
+    edit(10);
+    create("B", "b");
+    edit(20);
+    replaceByFolder(dir + "Data/Preferences");
+    fakeUi.answers = {1, 6, 7};  // the notice, then: save B, discard A
+    EXPECT_TRUE(ended([] { runShutdown(); }));
+    ASSERT_EQ(fakeUi.messages.size(), 3u);
+    const ReportText told = noticeReportText(FatalReport::FileWrite, dir + "Data/Preferences");
+    EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+    EXPECT_EQ(fakeUi.messages[0].title, told.title);
+    EXPECT_EQ(fakeUi.messages[0].text, told.text);
+    EXPECT_EQ(fakeUi.messages[1].kind, 309);
+    EXPECT_NE(fakeUi.messages[1].text.find("\"B\""), std::string::npos);
+    EXPECT_EQ(fakeUi.messages[2].kind, 309);
+    EXPECT_NE(fakeUi.messages[2].text.find("\"A\""), std::string::npos);
+    EXPECT_NE(readTextFile(project("b.vql")).find("\n20\n"), std::string::npos) << "B saved as answered";
+    EXPECT_EQ(readTextFile(project("a.vql")).find("\n10\n"), std::string::npos) << "A discarded as answered";
+}
+
+TEST_F(Projects, AProjectNamingSymbolsThatAreNotInstalledOpensAndKeepsThem) {
+    create("A", "a");
+    edit(10);
+    const ElementList otherBefore = activeList();
+
+    // One installed symbol between two that are not: lines 8 + 13 n hold element n.
+    ProjectRecord record{"B", project("b.vql"), "Anna", "1", "1", "01.01.2020", todayDotted()};
+    ElementList list = {makeElement("diode", 100, 100, 0, 0, "", "", "original"),
+                        makeElement("fehlt", 200, 200, 0, 0, "", "", "original", 3),
+                        makeElement("weg", 300, 300, 0, 0, "", "", "original")};
+    for (size_t i = 0; i < list.size(); ++i) list[i].number = int32_t(i + 1);
+    const std::string original = projectFileContent(record, list);
+    writeTextFile(project("b.vql"), original);
+    fakeUi.openFileAnswers = {project("b.vql")};
+    dispatchCommand(187);
+
+    ASSERT_EQ(fakeUi.messages.size(), 1u) << "one message, not one per element";
+    const ReportText told = noticeReportText(FatalReport::FileRead, dir + "Objects/original/fehlt/3.lst");
+    EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+    EXPECT_EQ(fakeUi.messages[0].title, told.title);
+    EXPECT_EQ(fakeUi.messages[0].text, told.text);
+    ASSERT_EQ(openProjectCount, 2);
+    EXPECT_EQ(activeRecord().name, "B");
+    ASSERT_EQ(activeList().size(), 3u);
+    EXPECT_GT(cellsWith(1), 0) << "the installed symbol is drawn";
+    EXPECT_EQ(cellsWith(2), 0);
+    EXPECT_EQ(cellsWith(3), 0);
+    EXPECT_EQ(elementLists[1].size(), otherBefore.size()) << "the other project is untouched";
+    EXPECT_EQ(projectSlots[1].name, "A");
+    EXPECT_EQ(modifiedFlags[1], 1);
+
+    // Saved back, the elements that could not be drawn are as they were.
+    edit(400);
+    fakeUi.answers = {6};
+    dispatchCommand(189);
+    const std::string saved = readTextFile(project("b.vql"));
+    std::vector<std::string> savedBlocks;
+    for (size_t n = 0; n < 4; ++n) savedBlocks.push_back(linesOf(saved, 8 + 13 * n, 13));
+    EXPECT_EQ(linesOf(saved, 8 + 13 * 4, 1), "") << "four elements";
+    for (size_t n = 0; n < 3; ++n) {
+        const std::string block = linesOf(original, 8 + 13 * n, 13);
+        EXPECT_NE(std::find(savedBlocks.begin(), savedBlocks.end(), block), savedBlocks.end()) << block;
+    }
+}
+
+// An action the user started whose preferences cannot be read stops before it
+// changes anything; the open project and its changes stay.
+TEST_F(Projects, PreferencesThatCannotBeReadStopTheCommandBeforeAnythingChanges) {
+    struct Case { const char* what; std::function<void()> act; };
+    const Case cases[] = {
+        {"open a project", [] { dispatchCommand(187); }},
+        {"open a recent entry", [] { openRecentEntry(2); }},
+        {"new project", [] { dispatchCommand(186); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree(dir);
+        dir = startFreshProgram();
+        create("A", "a");
+        create("B", "b");
+        edit(10);
+        replaceByFolder(dir + "Data/Preferences");
+        fakeUi.messages.clear();
+        fakeUi.chooserCalls.clear();
+        fakeUi.newProjectAnswers = {{"C", "Anna"}};
+        fakeUi.openFileAnswers = {project("a.vql")};
+        c.act();
+        ASSERT_EQ(fakeUi.messages.size(), 1u);
+        EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+        EXPECT_EQ(fakeUi.messages[0].text, noticeReportText(FatalReport::FileRead, dir + "Data/Preferences").text);
+        EXPECT_TRUE(fakeUi.chooserCalls.empty());
+        EXPECT_EQ(fakeUi.newProjectAnswers.size(), 1u) << "the dialog was not shown";
+        EXPECT_EQ(openProjectCount, 2);
+        EXPECT_EQ(activeRecord().name, "B");
+        EXPECT_EQ(modifiedFlags[size_t(activeSlot)], 1);
+    }
+}
+
+// Files an action cannot read or write are told once, naming the file; the
+// program goes on and nothing is left half done.
+TEST_F(Projects, FilesAnActionCannotHaveAreToldAndNothingIsHalfDone) {
+    const std::string voll = "Vorquill2.01\nVoll\nx\nA\n1\n1\n01.01.2020\n01.01.2020\n";
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        FatalReport report;
+        std::function<std::string()> file;
+        size_t messages;  // the notice first, then what the action tells anyway
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"save",
+         [&] {
+             FileWritesFail fail;
+             dispatchCommand(189);
+         },
+         FatalReport::FileWrite, [&] { return project("haus.vql"); }, 1,
+         [&] {
+             EXPECT_EQ(modifiedFlags[1], 1) << "the changes are still unsaved";
+             EXPECT_TRUE(fakeUi.menuEnabled.at(189));
+             EXPECT_EQ(readTextFile(project("haus.vql")).find("\n10\n"), std::string::npos);
+             dispatchCommand(194);  // a later close still saves them
+             EXPECT_NE(readTextFile(project("haus.vql")).find("\n10\n"), std::string::npos);
+         }},
+        {"save as into a folder that is not there",
+         [&] {
+             fakeUi.saveFileAnswers.push_back(dir + "fehlt/hof");
+             dispatchCommand(190);
+         },
+         FatalReport::FileWrite, [&] { return dir + "fehlt/hof.vql"; }, 1,
+         [&] {
+             EXPECT_EQ(activeRecord().path, project("haus.vql")) << "the project stays where it was";
+             EXPECT_EQ(modifiedFlags[1], 1);
+             EXPECT_EQ(preferenceValues.askBeforeSave, 1);
+         }},
+        {"save as whose notes cannot be copied",
+         [&] {
+             writeTextFile(project("haus.txt"), "Notiz\n");
+             blockWrites(project("hof.txt"));
+             fakeUi.saveFileAnswers.push_back(project("hof"));
+             dispatchCommand(190);
+         },
+         FatalReport::FileWrite, [&] { return project("hof.txt"); }, 2,
+         [&] {
+             EXPECT_EQ(fakeUi.messages[1].title, lang(6)) << "the project itself is saved under the new name";
+             EXPECT_EQ(activeRecord().path, project("hof.vql"));
+             EXPECT_NE(readTextFile(project("hof.vql")).find("\n10\n"), std::string::npos);
+             EXPECT_EQ(modifiedFlags[1], 0);
+         }},
+        {"new project into a folder that is not there",
+         [&] {
+             fakeUi.newProjectAnswers.push_back({"Hof", "Berta"});
+             fakeUi.saveFileAnswers.push_back(dir + "fehlt/hof");
+             dispatchCommand(186);
+         },
+         FatalReport::FileWrite, [&] { return dir + "fehlt/hof.vql"; }, 1,
+         [&] { EXPECT_EQ(openProjectCount, 1); }},
+        {"new project whose drafter cannot be kept",
+         [&] {
+             fakeUi.newProjectAnswers.push_back({"Hof", "Berta"});
+             fakeUi.saveFileAnswers.push_back(project("hof"));
+             FileWritesFail fail;
+             dispatchCommand(186);
+         },
+         FatalReport::FileWrite, [&] { return dir + "Data/Preferences"; }, 1,
+         [&] {
+             EXPECT_EQ(fakeUi.saveFileAnswers.size(), 1u) << "stopped before the file chooser";
+             EXPECT_EQ(openProjectCount, 1);
+             EXPECT_FALSE(pathExists(project("hof.vql")));
+         }},
+        {"recent list when a project opens",
+         [&] {
+             writeTextFile(project("voll.vql"), voll);
+             fakeUi.menuCaption[195] = "unverändert";
+             fakeUi.openFileAnswers = {project("voll.vql")};
+             // The preferences are longer than this, the snapshot of the
+             // empty project and the session record shorter.
+             ASSERT_GT(fileSize(dir + "Data/Preferences"), 600);
+             FileWritesFail fail(600);
+             dispatchCommand(187);
+         },
+         FatalReport::FileWrite, [&] { return dir + "Data/Preferences"; }, 1,
+         [&] {
+             EXPECT_EQ(openProjectCount, 2) << "the project opens all the same";
+             EXPECT_EQ(activeRecord().name, "Voll");
+             EXPECT_EQ(fakeUi.menuCaption[195], "unverändert") << "the menu shows what the file holds";
+             EXPECT_EQ(pref("Projekt", "Rescent1"), project("haus.vql"));
+         }},
+        {"symbol database when a project opens",
+         [&] {
+             writeTextFile(project("voll.vql"), voll);
+             writeTextFile(dir + "Objects/main.obj", std::string(4096, 'x'));
+             fakeUi.openFileAnswers = {project("voll.vql")};
+             dispatchCommand(187);
+         },
+         FatalReport::Database, [] { return lastCatalogueError(); }, 1,
+         [&] {
+             EXPECT_FALSE(lastCatalogueError().empty());
+             EXPECT_EQ(openProjectCount, 1);
+             EXPECT_EQ(activeRecord().name, "Haus");
+         }},
+        {"project file that cannot be read",
+         [&] { openProject(project("weg.vql")); },
+         FatalReport::FileRead, [&] { return project("weg.vql"); }, 1,
+         [&] {
+             EXPECT_EQ(openProjectCount, 1);
+             EXPECT_EQ(activeRecord().name, "Haus");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree(dir);
+        dir = startFreshProgram();
+        create("Haus", "haus");
+        edit(10);
+        fakeUi.messages.clear();
+        c.act();
+        ASSERT_EQ(fakeUi.messages.size(), c.messages);
+        const ReportText told = noticeReportText(c.report, c.file());
+        EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+        EXPECT_EQ(fakeUi.messages[0].title, told.title);
+        EXPECT_EQ(fakeUi.messages[0].text, told.text);
+        c.check();
+    }
 }
 
 }  // namespace

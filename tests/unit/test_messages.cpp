@@ -93,6 +93,35 @@ TEST_F(Messages, FatalReportsShowTheirTextAndEndTheProgram) {
     }
 }
 
+TEST_F(Messages, NoticeReportsShowTheFatalTextWithTheirOwnEndingAndTheProgramGoesOn) {
+    const std::string name = "/opt/Vorquill/Data/Preferences";
+    const std::string q = "\"";
+    struct Case { FatalReport report; std::string title, text, olderFileText; };
+    const Case cases[] = {
+        {FatalReport::FileWrite, "L76", "L77" + q + name + q + "L408", "L77" + q + name + q + "L78"},
+        {FatalReport::FileRead, "L79", "L80" + q + name + q + "L409", "L80" + q + name + q + "L81"},
+        {FatalReport::ImageLoad, "L82", "L83" + q + name + q + "L410", "L83" + q + name + q + "L84"},
+        {FatalReport::ImageCreate, "L87", "L88" + q + name + q + "L411", "L88" + q + name + q + "L89"},
+        {FatalReport::Database, "L90", "L421" + name, "L91" + name},
+        {FatalReport::Window, "L85", "L86", "L86"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        resetFakeUi();
+        noticeReport(c.report, name);
+        ASSERT_EQ(fakeUi.messages.size(), 1u);
+        EXPECT_EQ(fakeUi.messages[0].title, c.title);
+        EXPECT_EQ(fakeUi.messages[0].text, c.text);
+        EXPECT_EQ(fakeUi.messages[0].kind, 306);
+    }
+    // A language file from before the notice endings keeps the fatal texts.
+    for (int n : {408, 409, 410, 411, 421}) shell.languageTable[size_t(n)].clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(noticeReportText(c.report, name).text, c.olderFileText);
+    }
+}
+
 TEST_F(Messages, FatalReportWithAnEmptyLanguageTableShowsTheQuotedNameAlone) {
     for (auto& s : shell.languageTable) s.clear();
     EXPECT_THROW(fatalFileRead("/x/Data/lang.txt"), ProgramEnded);

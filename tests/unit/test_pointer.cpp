@@ -17,6 +17,7 @@
 #include "render/renderer.h"
 #include "render/text.h"
 #include "settings/preferences.h"
+#include "base/messages.h"
 #include "test_env.h"
 
 #include <glib/gstdio.h>
@@ -518,18 +519,36 @@ TEST_F(Move, MovedSymbolTakesItsCatalogueNameOrKeepsItsOwn) {
     }
 }
 
-TEST_F(Move, ASymbolWhoseFilesAreGoneIsNotPicked) {
-    showPage({element("kreuz", 99, 200, 0, 0, "", "", "pruef")});
-    move(100, 201);
-    const std::string path = shell.symbolFolder + "pruef/kreuz/kreuz.txt";
-    ASSERT_EQ(std::remove(path.c_str()), 0);
-    canvasLeftClick();
-    ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].kind, 306);
-    EXPECT_NE(fakeUi.messages[0].text.find(path), std::string::npos);
-    EXPECT_EQ(canvas.toolMode, toolPointer);
-    EXPECT_EQ(activeList().size(), 1u);
-    EXPECT_EQ(modifiedFlags[1], 0);
+// An element whose files went away after the highlight stays where it is, in
+// Pointer mode, and the user is told which file it was.
+TEST_F(Move, AnElementWhoseFilesAreGoneIsNotPicked) {
+    struct Case {
+        const char* what;
+        DrawingElement e;
+        std::string file;
+        FatalReport report;
+    };
+    const Case cases[] = {
+        {"symbol", element("kreuz", 99, 200, 0, 0, "", "", "pruef"), shell.symbolFolder + "pruef/kreuz/kreuz.txt",
+         FatalReport::FileRead},
+        {"turned text", element("Text", 99, 200, 0, 0, "Relais", "DejaVu Sans", "14", 2),
+         shell.imagesFolder + "karte.bmp", FatalReport::ImageLoad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        showPage({c.e});
+        move(100, 201);
+        ASSERT_EQ(canvas.hoveredNumber, 1);
+        ASSERT_EQ(std::remove(c.file.c_str()), 0);
+        fakeUi.messages.clear();
+        canvasLeftClick();
+        ASSERT_EQ(fakeUi.messages.size(), 1u);
+        EXPECT_EQ(fakeUi.messages[0].kind, 306);
+        EXPECT_EQ(fakeUi.messages[0].text, noticeReportText(c.report, c.file).text);
+        EXPECT_EQ(canvas.toolMode, toolPointer);
+        EXPECT_EQ(activeList().size(), 1u);
+        EXPECT_EQ(modifiedFlags[1], 0);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // cells, numbering, and damaged or missing input.
 #include <gtest/gtest.h>
 
+#include "base/messages.h"
 #include "base/shell.h"
 #include "fake_ui.h"
 #include "model/model.h"
@@ -580,26 +581,68 @@ TEST_F(RendererTest, HugeMaskBoxesRepeatTheLastValueUpToTheEdges) {
     EXPECT_EQ(cellsWith(1), 1079 * 3);
 }
 
-TEST_F(RendererTest, MissingOrUnreadableMaskFileIsAFatalReadReportNamingThePath) {
-    writeMask("original", "Da", 1, bytesOf({1, 1, 1}));
-    activeList() = {make("Da", 10, 10), make("Fehlt", 10, 10, 0, 0, "", "", "norm", 4)};
-    EXPECT_THROW(redrawPage(), ProgramEnded);
-    ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].kind, 307);
-    std::string path = shell.symbolFolder + "norm/Fehlt/4.lst";
-    EXPECT_NE(fakeUi.messages[0].text.find("\"" + path + "\""), std::string::npos) << fakeUi.messages[0].text;
+TEST_F(RendererTest, AnElementWhoseFileIsMissingIsLeftOutAndToldOncePerRedraw) {
+    // Two elements the page cannot have, between two it can: the first broken
+    // file is told once, after the redraw, and everything else is drawn.
+    writeMask("original", "Da", 1, bytesOf({2, 2, 1, 1, 1, 1}));
+    g_mkdir_with_parents((shell.symbolFolder + "norm/Ordner/1.lst").c_str(), 0755);
+    struct Case {
+        const char* what;
+        DrawingElement broken, alsoBroken;
+        FatalReport report;
+        std::string file;
+        bool withoutTextBase;
+    };
+    const Case cases[] = {
+        {"mask file missing", make("Fehlt", 300, 300, 0, 0, "", "", "norm", 4), make("Weg", 400, 400),
+         FatalReport::FileRead, shell.symbolFolder + "norm/Fehlt/4.lst", false},
+        {"mask file is a folder", make("Ordner", 300, 300, 0, 0, "", "", "norm", 1), make("Weg", 400, 400),
+         FatalReport::FileRead, shell.symbolFolder + "norm/Ordner/1.lst", false},
+        {"text base missing for a turned text", text(300, 300, "Senkrecht", 2), make("Weg", 400, 400),
+         FatalReport::ImageLoad, shell.imagesFolder + "karte.bmp", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.withoutTextBase) std::remove((shell.imagesFolder + "karte.bmp").c_str());
+        else ASSERT_TRUE(saveBmp(shell.imagesFolder + "karte.bmp", makeRaster(300, 100)));
+        resetFakeUi();
+        renderOnly({make("Da", 10, 10), c.broken, c.alsoBroken, make("Punkt", 50, 50)});
+        const ReportText told = noticeReportText(c.report, c.file);
+        ASSERT_EQ(fakeUi.messages.size(), 1u);
+        EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+        EXPECT_EQ(fakeUi.messages[0].title, told.title);
+        EXPECT_EQ(fakeUi.messages[0].text, told.text);
+        // The symbol before and the point after are drawn and can be hit;
+        // the broken elements leave neither pixels nor cells.
+        EXPECT_TRUE(boxIs(10, 10, 11, 11, 1));
+        EXPECT_EQ(getPixel(pageImage, 11, 11), colourBlack);
+        EXPECT_TRUE(boxIs(50, 50, 52, 52, 4));
+        EXPECT_EQ(getPixel(pageImage, 52, 52), colourBlack);
+        EXPECT_EQ(cellsWith(2), 0);
+        EXPECT_EQ(cellsWith(3), 0);
+        EXPECT_EQ(getPixel(pageImage, 300, 300), getPixel(blank, 300, 300));
+        EXPECT_EQ(getPixel(displayImage, 11, 11), colourBlack) << "the page is shown";
+        EXPECT_EQ(activeList().size(), 4u) << "the elements stay in the project";
 
-    // A mask "file" that is a folder opens but cannot be read.
-    path = shell.symbolFolder + "norm/Ordner/1.lst";
-    g_mkdir_with_parents(path.c_str(), 0755);
+        redrawPage();
+        EXPECT_EQ(fakeUi.messages.size(), 2u) << "every redraw tells it again";
+    }
+
+    // The text base went with the last case; a horizontal text needs none.
     resetFakeUi();
-    activeList() = {make("Ordner", 10, 10, 0, 0, "", "", "norm", 1)};
-    EXPECT_THROW(redrawPage(), ProgramEnded);
+    renderOnly({text(10, 10, "Horizontal", 1)});
+    EXPECT_TRUE(fakeUi.messages.empty());
+
+    // Without somewhere to put the file, drawing an element is the fatal report.
+    Raster target = makeRaster(40, 40);
+    EXPECT_THROW(drawElement(make("Fehlt", 1, 1, 0, 0, "", "", "norm", 4), target, false, FallbackFont{}),
+                 ProgramEnded);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_NE(fakeUi.messages[0].text.find("\"" + path + "\""), std::string::npos) << fakeUi.messages[0].text;
+    EXPECT_EQ(fakeUi.messages[0].kind, msgError);
+    EXPECT_NE(fakeUi.messages[0].text.find("\"" + shell.symbolFolder + "norm/Fehlt/4.lst\""), std::string::npos);
 }
 
-TEST_F(RendererTest, MissingFixedImagesAreFatalLoadReports) {
+TEST_F(RendererTest, MissingBlankPageIsAFatalLoadReport) {
     activeList() = {make("Punkt", 10, 10)};
     redrawPage();  // loads and keeps the blank page
     std::remove((shell.imagesFolder + "projekt.bmp").c_str());
@@ -607,17 +650,6 @@ TEST_F(RendererTest, MissingFixedImagesAreFatalLoadReports) {
     EXPECT_THROW(redrawPage(), ProgramEnded);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_NE(fakeUi.messages[0].text.find("\"" + shell.imagesFolder + "projekt.bmp\""), std::string::npos);
-
-    ASSERT_TRUE(saveBmp(shell.imagesFolder + "projekt.bmp", blank));
-    std::remove((shell.imagesFolder + "karte.bmp").c_str());
-    activeList() = {text(10, 10, "Horizontal", 1)};
-    resetFakeUi();
-    redrawPage();  // horizontal text needs no text base
-    EXPECT_TRUE(fakeUi.messages.empty());
-    activeList() = {text(10, 10, "Senkrecht", 2)};
-    EXPECT_THROW(redrawPage(), ProgramEnded);
-    ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_NE(fakeUi.messages[0].text.find("\"" + shell.imagesFolder + "karte.bmp\""), std::string::npos);
 }
 
 TEST_F(RendererTest, ARepaintedBlankPageIsUsedAtTheNextRedraw) {

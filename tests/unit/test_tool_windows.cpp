@@ -18,6 +18,8 @@
 #include "test_env.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -202,12 +204,107 @@ TEST_F(ToolWindows, WindowsThatCannotBeMadeEndTheProgram) {
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].text, fatalReportText(FatalReport::Window, "").text);
 
-    fakeUi.dialog(DialogId::Line).failCreate = false;
-    fakeUi.messages.clear();
-    ASSERT_EQ(std::remove(shell.preferencesFile.c_str()), 0);
-    EXPECT_THROW(dispatchCommand(221), ProgramEnded);
-    ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].text, fatalReportText(FatalReport::FileRead, shell.preferencesFile).text);
+}
+
+// A file around a tool window that cannot be read or written is told once,
+// and the program goes on with the window in a state that holds together.
+TEST_F(ToolWindows, FilesTheWindowsCannotHaveAreToldAndTheWindowsGoOn) {
+    auto replaceByFolder = [](const std::string& path) {
+        std::remove(path.c_str());
+        ASSERT_EQ(std::system(("mkdir -p '" + path + "'").c_str()), 0);
+    };
+    // Each case runs in a program folder of its own: the paths are asked for then.
+    auto preferences = [] { return shell.preferencesFile; };
+    auto history = [] { return shell.dataFolder + "ac.dat"; };
+    auto textBase = [] { return shell.imagesFolder + "karte.bmp"; };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        FatalReport report;
+        std::function<std::string()> file;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"preferences unreadable when a window is made",
+         [&] {
+             writePrefs("Fenster Linien", {{"Anfang_x", "321"}, {"Grid", "2"}});
+             replaceByFolder(shell.preferencesFile);
+             dispatchCommand(219);
+         },
+         FatalReport::FileRead, preferences,
+         [&] {
+             EXPECT_TRUE(shown(DialogId::Line));
+             EXPECT_EQ(toolWindows.line.frame.x, 100) << "the window's own defaults";
+             EXPECT_EQ(toolWindows.line.step, 10);
+         }},
+        {"preferences unwritable when a window closes",
+         [&] {
+             writePrefs("Fenster Rechteck", {{"Anfang_x", "321"}});
+             dispatchCommand(221);
+             fakeUi.dialog(DialogId::Rectangle).x = 333;
+             FileWritesFail fail;
+             rectangleWindowClose();
+         },
+         FatalReport::FileWrite, preferences,
+         [&] {
+             EXPECT_FALSE(toolWindows.rectangle.frame.exists) << "closed all the same";
+             EXPECT_EQ(pref("Fenster Rechteck", "Anfang_x"), "321");
+         }},
+        {"text history unreadable when the text window is made",
+         [&] {
+             replaceByFolder(history());
+             dispatchCommand(220);
+         },
+         FatalReport::FileRead, history,
+         [&] {
+             EXPECT_TRUE(shown(DialogId::Text));
+             EXPECT_TRUE(toolWindows.text.rows.empty());
+         }},
+        {"text history unwritable when a text is remembered",
+         [&] {
+             writeTextFile(history(), "Bus\n");
+             dispatchCommand(220);
+             toolWindows.text.text = "abc";
+             FileWritesFail fail;
+             textWindowRememberText();
+         },
+         FatalReport::FileWrite, history,
+         [&] {
+             EXPECT_EQ(readTextFile(history()), "Bus\n");
+             EXPECT_EQ(toolWindows.text.rows, std::vector<std::string>{"Bus"}) << "not shown as remembered";
+             EXPECT_EQ(toolWindows.textHistory, std::vector<std::string>{"Bus"});
+         }},
+        {"text base missing for a turned text",
+         [&] {
+             dispatchCommand(220);
+             ASSERT_EQ(std::remove(textBase().c_str()), 0);
+             toolWindows.text.text = "Relais";
+             toolWindows.text.vertical = 1;
+             textWindowOk(ConfirmedBy::Button);
+         },
+         FatalReport::ImageLoad, textBase,
+         [&] {
+             EXPECT_TRUE(shown(DialogId::Text)) << "left open for a horizontal text";
+             EXPECT_EQ(canvas.toolMode, toolIdle);
+             toolWindows.text.vertical = 0;
+             textWindowOk(ConfirmedBy::Button);
+             EXPECT_EQ(canvas.toolMode, toolText);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree(dir);
+        dir = startFreshProgram();
+        openNewProject(dir);
+        c.act();
+        ASSERT_EQ(fakeUi.messages.size(), 1u);
+        const ReportText told = noticeReportText(c.report, c.file());
+        EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+        EXPECT_EQ(fakeUi.messages[0].title, told.title);
+        EXPECT_EQ(fakeUi.messages[0].text, told.text);
+        c.check();
+        EXPECT_EQ(openProjectCount, 1);
+    }
 }
 
 // ---- text window ----------------------------------------------------------------

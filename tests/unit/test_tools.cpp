@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
+#include "base/messages.h"
 #include "base/shell.h"
 #include "app/startup.h"
 #include "canvas/canvas.h"
@@ -439,9 +440,13 @@ TEST_F(Tools, TurningNeedsTheTextBaseImage) {
     ASSERT_EQ(std::remove((shell.imagesFolder + "karte.bmp").c_str()), 0);
     canvas.textContent = "X";
     ASSERT_TRUE(loadTextToolFont());
-    EXPECT_THROW(buildTurnedText(), ProgramEnded);
+    textTool.turnedText = makeRaster(3, 4);
+    EXPECT_FALSE(buildTurnedText());
     ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_NE(fakeUi.messages[0].text.find("karte.bmp"), std::string::npos);
+    EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+    EXPECT_EQ(fakeUi.messages[0].text, noticeReportText(FatalReport::ImageLoad, shell.imagesFolder + "karte.bmp").text);
+    EXPECT_EQ(textTool.turnedText.width, 3) << "the turned text is left as it was";
+    EXPECT_EQ(textTool.turnedText.height, 4);
 }
 
 // ---- Commands and switching tools ----------------------------------------------
