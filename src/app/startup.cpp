@@ -276,7 +276,13 @@ void runShutdown() {
     while (openProjectCount > 0) {
         int before = openProjectCount;
         closeProject();
-        if (openProjectCount >= before) break;  // never spin on a close that did nothing
+        if (openProjectCount >= before) {
+            // A project whose changes could not be saved stays open: ending
+            // now would lose them, so the program goes on instead.
+            runState.quitRequested = 0;
+            runState.shutdownRunning = 0;
+            return;
+        }
     }
     endSession();
     uiTerminate();

@@ -50,5 +50,7 @@ void endEventTurn();
 
 // Ends the run in order: stores the window position and the last project,
 // closes every open project, then ends the process through uiTerminate.
-[[noreturn]] void runShutdown();
+// Returns, with the program going on, only when a project whose changes the
+// user wanted saved could not be written.
+void runShutdown();
 

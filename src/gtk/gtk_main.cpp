@@ -286,6 +286,9 @@ int main(int argc, char** argv) {
         "class \"GtkButton\" style \"vorquill-button\"\n");
     installCommandHooks();
     runStartup(executableFolder());
-    uiRunEventLoop();
-    runShutdown();
+    // The shutdown comes back only when it was called off to keep unsaved work.
+    for (;;) {
+        uiRunEventLoop();
+        runShutdown();
+    }
 }

@@ -281,11 +281,11 @@ bool openRecoveredProject(const std::string& stateFile, const std::string& proje
 
 // ---- saving ----
 
-void saveProject() {
-    if (activeSlot == 0) return;
+bool saveProject() {
+    if (activeSlot == 0) return true;
     const ProjectRecord& r = activeRecord();
     std::string target = r.path;
-    if (modifiedFlags[size_t(activeSlot)] == 0) return;
+    if (modifiedFlags[size_t(activeSlot)] == 0) return true;
     modifiedFlags[size_t(activeSlot)] = 0;
     announce(CoreEvent::CommandStateChanged);
     if (preferenceValues.askBeforeSave == 1) {
@@ -297,7 +297,7 @@ void saveProject() {
             // still ask about them (closing itself throws the slot away).
             modifiedFlags[size_t(activeSlot)] = 1;
             announce(CoreEvent::CommandStateChanged);
-            return;
+            return true;
         }
     }
     if (!writeProjectFile(target, activeRecord(), activeList())) {
@@ -306,8 +306,11 @@ void saveProject() {
         modifiedFlags[size_t(activeSlot)] = 1;
         announce(CoreEvent::CommandStateChanged);
         noticeReport(FatalReport::FileWrite, target);
+        refreshSessionRecord();
+        return false;
     }
     refreshSessionRecord();
+    return true;
 }
 
 void saveProjectAs() {
@@ -351,7 +354,15 @@ void closeProject() {
     uiProjectListRemove(activeRecord().name);
     --openProjectCount;
     announce(CoreEvent::CommandStateChanged);
-    saveProject();
+    if (!saveProject()) {
+        // The user wanted the changes kept and they could not be written
+        // (the reason has been told): the project stays open with them.
+        uiProjectListAppend(activeRecord().name);
+        ++openProjectCount;
+        uiProjectListSelect(activeRecord().name);
+        announce(CoreEvent::CommandStateChanged);
+        return;
+    }
     activeRecord() = ProjectRecord{};
     activeList().clear();
     modifiedFlags[size_t(activeSlot)] = 0;

@@ -36,9 +36,13 @@ void showActiveProjectAfterEdit(bool markAsModified = true);
 // marked modified; the project's own file is not touched. False (with the
 // reason shown) when it cannot be opened.
 bool openRecoveredProject(const std::string& stateFile, const std::string& projectPath);
-void saveProject();
+// Saves the active project when it is modified (asking first when the
+// preferences say so). False only when it could not be written: the user has
+// been told and the changes stay unsaved.
+bool saveProject();
 void saveProjectAs();
-// Closes the active project, asking about unsaved changes.
+// Closes the active project, asking about unsaved changes; a project whose
+// changes were to be saved and could not be stays open.
 void closeProject();
 
 // Commands.

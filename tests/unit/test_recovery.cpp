@@ -318,3 +318,58 @@ TEST_F(Recovery, ChangedPropertiesAreRecovered) {
 }
 
 }  // namespace
+
+namespace {
+
+// Yes to saving, and the save cannot be written: closing the project or the
+// program would throw the changes away, so both are called off.
+TEST_F(Recovery, ASaveThatFailsOnCloseKeepsTheProjectAndTheProgram) {
+    create("Eins", "eins.vql");
+    edit(100);
+    create("Zwei", "zwei.vql");
+    edit(100);
+    edit(200);
+    {
+        FileWritesFail fail;
+        fakeUi.answers = {6, 1};  // save Zwei: yes; the notice
+        dispatchCommand(194);
+    }
+    EXPECT_EQ(openProjectCount, 2);
+    EXPECT_EQ(activeRecord().name, "Zwei");
+    EXPECT_EQ(activeList().size(), 2u);
+    EXPECT_EQ(modifiedFlags[size_t(activeSlot)], 1);
+    EXPECT_EQ(fakeUi.projectRows, (std::vector<std::string>{"Eins", "Zwei"}));
+
+    bool ended = false;
+    {
+        FileWritesFail fail;
+        fakeUi.answers = {1, 6, 1};  // the preferences notice; save Zwei: yes; its notice
+        requestQuit();
+        try {
+            runShutdown();
+        } catch (const ProgramEnded&) {
+            ended = true;
+        }
+    }
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(runState.quitRequested, 0);
+    EXPECT_EQ(openProjectCount, 2);
+    EXPECT_TRUE(pathExists(record())) << "still recoverable";
+
+    // Once the disk takes it again, the same exit saves and ends.
+    fakeUi.answers = {6, 6};
+    requestQuit();
+    try {
+        runShutdown();
+    } catch (const ProgramEnded&) {
+        ended = true;
+    }
+    EXPECT_TRUE(ended);
+    ProjectRecord r;
+    ElementList list;
+    ASSERT_TRUE(readProjectFile(project("zwei.vql"), r, list));
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_FALSE(pathExists(record()));
+}
+
+}  // namespace
