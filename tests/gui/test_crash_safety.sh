@@ -298,7 +298,7 @@ recovery_trial() {
   if [ "$answer" = yes ]; then
     before=$(sig "$project")
     save_from_menu
-    wait_for "Save after the recovery did not write the project" changed "$project" "$before"
+    wait_for "Save after the recovery did not write the project (not restored as modified?)" changed "$project" "$before"
     shot recovered_saved
   fi
   end_app
@@ -315,6 +315,13 @@ recovery_trial() {
   fi
   echo "recovery: $k edits, killed $delay ms after the last, answered $answer ($(($(now_ms) - t0)) ms)"
 }
+
+# The last kill above may have left unsaved edits behind: one start throws
+# them away and ends cleanly, which takes the session record with it.
+launch
+shown discard
+end_app
+[ ! -e "$session" ] || fail "a clean exit left the session record behind"
 
 for trial in $(seq 1 "$recovery_trials"); do
   recovery_trial $((1 + RANDOM % 3)) yes
