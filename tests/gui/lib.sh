@@ -60,8 +60,10 @@ start_app() {
   local dir=${1:-$VQ_DIR}
   VQ_RUN=$((${VQ_RUN:-0} + 1))
   rm -f "$VQ_TMP/app$VQ_RUN.rc"
-  # The exit status goes to a file: the waiting helpers run in subshells.
-  (cd / && "$dir/vorquill" >>"$VQ_TMP/app.log" 2>&1; echo $? >"$VQ_TMP/app$VQ_RUN.rc") &
+  # The exit status goes to a file: the waiting helpers run in subshells. The
+  # subshell must not end with a failing program (set -e), or a crash or a
+  # kill would leave no status behind and look like a program still running.
+  (set +e; cd / && "$dir/vorquill" >>"$VQ_TMP/app.log" 2>&1; echo $? >"$VQ_TMP/app$VQ_RUN.rc") &
   VQ_PIDS+=($!)
   VQ_APP=$VQ_RUN
 }

@@ -1,0 +1,336 @@
+# Crash safety on a project of 100,000 elements. First the program is killed
+# (SIGKILL) at a random moment around a save: the project file must then be
+# the old bytes or the complete new file, never a torn one, and the temporary
+# file of an unfinished save must not pass for the project. Then edits that
+# were never saved must come back after a kill: the next start asks, Yes
+# restores them into the project (saved only on Save), No throws them away.
+# VQ_CRASH_TRIALS kills around a save (20 unless set), VQ_RECOVERY_TRIALS
+# kills after unsaved edits (5 unless set) and one more that discards.
+start_x 1280x1024
+first_run
+main="Vorquill 2.0 Beta 1"
+project="$VQ_DIR/Projects/gross.vql"
+elements=100000
+crash_trials=${VQ_CRASH_TRIALS:-20}
+recovery_trials=${VQ_RECOVERY_TRIALS:-5}
+session="$VQ_DIR/Rescent/Sitzung"
+question="Ungespeicherte Änderungen"
+# Generous limits for the sanitizer build: every wait below polls for a state.
+limit=120
+
+# Lines and rectangles in file order (sorted by catalogue name, as the program
+# keeps them), numbered per page. Page 1, the one shown, holds every hundredth
+# element below y 300, which leaves its top free for the grid dot the page is
+# found by and for the lines the test draws; pages 2 to 4 hold the rest.
+awk -v path="$project" -v n="$elements" 'BEGIN {
+  print "Vorquill2.01"; print "Gross"; print path; print "Anna"; print 1; print 4; print "01.02.2025"; print "01.02.2025"
+  for (i = 0; i < n; i++) {
+    if (i % 100 == 0) { page = 1; j = i / 100; x = 20 + (j * 37) % 800; y = 300 + (j * 17) % 250 }
+    else { page = 2 + i % 3; x = 20 + (i * 7) % 800; y = 20 + (i * 13) % 530 }
+    num = ++count[page]
+    if (i < n / 2) printf "%d\n%d\nLinie\nLinie\n1\n%d\n%d\n%d\n%d\n10\ngerade\nLinie\n\n", page, num, x, y, x + 10 + i % 50, y
+    else printf "%d\n%d\nRechteck\nRechteck\n1\n%d\n%d\n%d\n%d\n10\ngerade\nLinie\n\n", page, num, x, y, x + 5 + i % 40, y + 5 + i % 20
+  }
+}' >"$project"
+[ "$(wc -l <"$project")" = $((8 + 13 * elements)) ] || fail "generated project has $(wc -l <"$project") lines"
+set_pref Projekt Rescent_sist "$project"
+set_pref Projekt "Letztes Projekt laden" 1
+
+now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
+# now_us: microseconds into the variable us, without a process, for tight polls.
+now_us() { us=${EPOCHREALTIME/[.,]/}; }
+ms_to_s() { awk -v ms="$1" 'BEGIN { printf "%.3f", (ms > 0 ? ms / 1000 : 0) }'; }
+visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true; }
+# sig FILE: inode and modification time, "-" when missing; a file renamed
+# into place brings both anew, so a changed sig means a completed write.
+sig() { stat -c '%i %y' "$1" 2>/dev/null || echo -; }
+element_count() { echo $((($(wc -l <"$1") - 8) / 13)); }
+# blocks FILE: one element a line, fields joined by commas, without the
+# element number (the page an element is added to is numbered afresh).
+blocks() { tail -n +9 "$1" | awk '{ i = (NR - 1) % 13; if (i != 1) printf "%s,", $0; if (i == 12) printf "\n" }'; }
+
+# launch: starts the program and finds its own process id (the child of the
+# subshell start_app runs it in), the one the kills are aimed at.
+launch() {
+  start_app
+  local sub=${VQ_PIDS[-1]}
+  VQ_PID=
+  for _ in $(seq 1 $((limit * 20))); do
+    VQ_PID=$(pgrep -P "$sub" | head -n1 || true)
+    [ -n "$VQ_PID" ] && return 0
+    sleep 0.05
+  done
+  fail "the program's process did not appear"
+}
+
+kill_app() {
+  kill -KILL "$VQ_PID" 2>/dev/null || fail "the program had ended before the kill"
+  local rc
+  rc=$(wait_exit "$VQ_APP" "$limit") || fail "the killed program did not end"
+  [ "$rc" = 137 ] || fail "the program ended with $rc before it was killed (a crash of its own?)"
+}
+
+end_app() {
+  close_window "$win"
+  local rc
+  rc=$(wait_exit "$VQ_APP" "$limit") || fail "program did not end on the close box (a question left open?)"
+  [ "$rc" = 0 ] || fail "program ended with status $rc"
+}
+
+# shown [discard]: waits until the main window shows the project and finds the
+# page on the screen. With "discard", a recovery question on the way (a kill
+# before the save had finished leaves unsaved edits behind) is answered No.
+shown() {
+  local q
+  win=
+  for _ in $(seq 1 $((limit * 10))); do
+    win=$(visible "$main - Gross.*")
+    [ -n "$win" ] && break
+    q=$(visible "$question")
+    if [ -n "$q" ]; then
+      [ "${1:-}" = discard ] || fail "an unexpected question \"$question\""
+      xdotool windowactivate --sync "$q" 2>/dev/null || true
+      xdotool key Tab Return
+      wait_for "the question stayed after No" question_gone
+    fi
+    sleep 0.1
+  done
+  [ -n "$win" ] || fail "the project was not shown"
+  xdotool windowactivate --sync "$win" 2>/dev/null || true
+  xdotool mousemove 5 5
+  ox=
+  for _ in $(seq 1 $((limit * 2))); do
+    read -r ox oy < <(page_origin "$win")
+    [ -n "$ox" ] && return 0
+    sleep 0.5
+  done
+  fail "no page on the screen"
+}
+
+at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.2; }
+# wait_for WHAT CONDITION...: polls the condition until it holds (for
+# wait_s seconds when set, else the general limit).
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 1 $((${wait_s:-$limit} * 50))); do
+    "$@" && return 0
+    sleep 0.02
+  done
+  fail "$what"
+}
+# The open menu is a borderless window of the program named after it.
+menu_open() { [ -n "$(visible vorquill)" ]; }
+red_at() { [ "$(pixel $((ox + $1)) $((oy + $2)))" = 255,0,0 ]; }
+question_gone() { [ -z "$(visible "$question")" ]; }
+changed() { [ "$(sig "$1")" != "$2" ] && [ -e "$1" ]; }
+
+# draw_line Y N: a line from (100,Y) to (300,Y) with the straight-line tool as
+# edit N since the project was opened; returns when its undo snapshot is written.
+draw_line() {
+  local y=$1 snap="$VQ_DIR/Rescent/$2.vql" before
+  before=$(sig "$snap")  # a killed run leaves its snapshots behind
+  xdotool key alt+l
+  at 101 $((y - 1))
+  xdotool click 1
+  at 297 $((y + 3))
+  # The rubber band from the first point proves where that point was taken.
+  wait_for "no rubber band from (100,$y)" red_at 110 "$y"
+  wait_for "no rubber band to (300,$y)" red_at 290 "$y"
+  xdotool click 1
+  wait_for "edit $2 wrote no undo snapshot" changed "$snap" "$before"
+}
+
+# save_from_menu [KILL]: File menu (New, Open, Save); Save writes at once,
+# it asks nothing; key_us is the clock just before the key. KILL kills the
+# program: a number of milliseconds after the key (xdotool itself sleeps and
+# runs the kill, so no process start of the test falls in between), or
+# "writing" for the moment another file appears in the project folder (the
+# save's temporary file), polled without starting a process.
+save_from_menu() {
+  xdotool mousemove --window "$win" 29 12 click 1
+  wait_for "the File menu did not open" menu_open
+  xdotool key Down Down Down
+  now_us
+  key_us=$us
+  case "${1:-}" in
+    "") xdotool key --delay 0 Return; return 0 ;;
+    writing)
+      xdotool key --delay 0 Return &
+      local xdo=$! f
+      seen=
+      while [ -z "$seen" ]; do
+        for f in "$VQ_DIR"/Projects/*; do
+          [ "$f" != "$project" ] && [ "$f" -nt "$VQ_TMP/mark" ] && seen=$f
+        done
+        [ "$project" -nt "$VQ_TMP/mark" ] && seen=-  # the save was over before it was seen
+        now_us
+        [ $((us - key_us)) -gt $((limit * 1000000)) ] && fail "the save neither began nor ended"
+      done
+      kill -KILL "$VQ_PID"
+      wait "$xdo" || true
+      ;;
+    *) xdotool key --delay 0 Return sleep "$(ms_to_s "$1")" exec kill -KILL "$VQ_PID" ;;
+  esac
+  local rc
+  rc=$(wait_exit "$VQ_APP" "$limit") || fail "the killed program did not end"
+  [ "$rc" = 137 ] || fail "the program ended with $rc, not by the kill (a crash of its own?)"
+}
+
+# check_project OLD_COPY: after a kill, the project is the old file byte for
+# byte or the complete new one: the old elements plus the drawn line, with
+# the same record. Sets outcome to "old" or "new".
+check_project() {
+  local old=$1 lines n added
+  [ -f "$project" ] || fail "the project file is gone"
+  [ "$(head -n1 "$project")" = Vorquill2.01 ] || fail "project header is \"$(head -n1 "$project")\""
+  lines=$(wc -l <"$project")
+  [ $(((lines - 8) % 13)) = 0 ] || fail "project has $lines lines, no whole number of elements"
+  n=$(element_count "$project")
+  if cmp -s "$old" "$project"; then
+    outcome=old
+    return 0
+  fi
+  [ "$n" = $(($(element_count "$old") + 1)) ] || fail "project changed but holds $n elements, $(element_count "$old") before"
+  [ "$(sed -n 2,7p "$project")" = "$(sed -n 2,7p "$old")" ] || fail "project record changed: $(sed -n 2,7p "$project" | tr '\n' '|')"
+  [[ "$(sed -n 8p "$project")" =~ ^[0-9]{2}\.[0-9]{2}\.[0-9]{4}$ ]] || fail "opened date is \"$(sed -n 8p "$project")\""
+  # Exactly one block added and none lost or altered: diff shows one line ">".
+  added=$(diff <(blocks "$old") <(blocks "$project") | grep -v '^[0-9]' || true)
+  [ "$added" = "> 1,Linie,Linie,1,100,100,300,100,10,gerade,Linie,," ] || fail "the new project differs by: $(echo "$added" | head -n 5)"
+  outcome=new
+}
+
+# no_stand_in: no other file in the project folder passes for a project (a
+# temporary file of an unfinished save has a name of its own), and the next
+# start still reloads the project itself.
+no_stand_in() {
+  local f
+  for f in "$VQ_DIR"/Projects/*.vql "$VQ_DIR"/Projects/*.VQL; do
+    [ -e "$f" ] || continue
+    [ "$f" = "$project" ] || fail "a second project file appeared: $f"
+  done
+  [ "$(pref Projekt Rescent_sist)" = "$project" ] || fail "the last project is now $(pref Projekt Rescent_sist)"
+}
+
+# ---- Saving, killed at a random moment ----
+
+# One save that runs to its end, timed from the key to the file replaced: the
+# kills below fall into that time and a half again, so some come before the
+# new file is in place and some after, in either build.
+cp "$project" "$VQ_TMP/old.vql"
+launch
+shown
+draw_line 100 1
+# The poll runs without a process start (builtin tests on the clock and on
+# the file times) so that it sees the short-lived temporary file.
+touch "$VQ_TMP/mark"
+save_from_menu
+begun_ms= save_ms=
+while [ -z "$save_ms" ]; do
+  now_us
+  [ -z "$begun_ms" ] && [ -e "$project.tmp~" ] && begun_ms=$(((us - key_us) / 1000))
+  [ "$project" -nt "$VQ_TMP/mark" ] && save_ms=$(((us - key_us) / 1000))
+  [ $((us - key_us)) -gt $((limit * 1000000)) ] && fail "the save did not replace the project file"
+done
+shot saved
+end_app
+check_project "$VQ_TMP/old.vql"
+[ "$outcome" = new ] || fail "the finished save left the old file"
+ls "$VQ_DIR/Projects" | grep -v '^gross\.vql$' && fail "a finished save left a file behind"
+window=$((save_ms * 3 / 2))
+pass "a finished save wrote $(element_count "$project") elements: the file was replaced $save_ms ms after the key (a temporary file seen after ${begun_ms:-?} ms); kills fall 0 to $window ms after the key"
+
+olds=0 news=0 times=""
+for trial in $(seq 1 "$crash_trials"); do
+  t_start=$(now_ms)
+  cp "$project" "$VQ_TMP/old.vql"
+  launch
+  shown discard
+  t_shown=$(now_ms)
+  draw_line 100 1
+  if [ "$trial" = 1 ]; then shot edited_before_save; fi
+  touch "$VQ_TMP/mark"
+  # Every third kill waits for the save's own file to appear; the others fall
+  # at random from the key to half again the time a whole save takes.
+  if [ $((trial % 3)) = 0 ]; then when=writing; else when=$((RANDOM % (window + 1))); fi
+  save_from_menu "$when"
+  check_project "$VQ_TMP/old.vql"
+  no_stand_in
+  if [ "$outcome" = old ]; then olds=$((olds + 1)); else news=$((news + 1)); fi
+  t_end=$(now_ms)
+  times="$times $((t_end - t_start))"
+  [ "$when" = writing ] && when="when ${seen##*/} appeared:" || when="$when ms after the key:"
+  echo "trial $trial: killed $when $outcome file (start $((t_shown - t_start)) ms, trial $((t_end - t_start)) ms)"
+done
+pass "$crash_trials kills around a save: $olds left the old file, $news the complete new one; trial times (ms):$times"
+
+# ---- Unsaved edits after a kill ----
+
+# recovery_trial K ANSWER: K lines drawn, each awaited until the session record
+# holds it, a kill, then the question at the next start answered Yes or No.
+recovery_trial() {
+  local k=$1 answer=$2 e before old_md5 n rc y delay added want t0
+  t0=$(now_ms)
+  cp "$project" "$VQ_TMP/old.vql"
+  old_md5=$(md5sum <"$project")
+  launch
+  shown
+  for e in $(seq 1 "$k"); do
+    before=$(sig "$session")
+    draw_line $((50 + 50 * e)) "$e"
+    # The record follows the snapshot at once: no need to wait the full limit.
+    wait_s=30 wait_for "edit $e did not reach the session record $session" changed "$session" "$before"
+  done
+  delay=$((RANDOM % 301))
+  sleep "$(ms_to_s "$delay")"
+  kill_app
+  [ "$(md5sum <"$project")" = "$old_md5" ] || fail "unsaved edits changed the project file"
+
+  launch
+  q=$(wait_window "$question" "$limit") || fail "no question \"$question\" after a kill with $k unsaved edits"
+  shot "question_$answer"
+  xdotool windowactivate --sync "$q" 2>/dev/null || true
+  if [ "$answer" = no ]; then xdotool key Tab; fi
+  xdotool key Return
+  shown
+  [ -z "$(visible "$question")" ] || fail "the question came twice"
+  [ "$(md5sum <"$project")" = "$old_md5" ] || fail "answering the question changed the project file"
+  if [ "$answer" = yes ]; then
+    before=$(sig "$project")
+    save_from_menu
+    wait_for "Save after the recovery did not write the project (not restored as modified?)" changed "$project" "$before"
+    shot recovered_saved
+  fi
+  end_app
+  [ ! -e "$session" ] || fail "a clean exit left the session record behind"
+  [ "$(head -n1 "$project")" = Vorquill2.01 ] || fail "project header is \"$(head -n1 "$project")\""
+  if [ "$answer" = no ]; then
+    [ "$(md5sum <"$project")" = "$old_md5" ] || fail "the project changed after No"
+  else
+    n=$(element_count "$project")
+    [ "$n" = $(($(element_count "$VQ_TMP/old.vql") + k)) ] || fail "recovered project holds $n elements, expected $(element_count "$VQ_TMP/old.vql") + $k"
+    want=$(for e in $(seq 1 "$k"); do y=$((50 + 50 * e)); echo "> 1,Linie,Linie,1,100,$y,300,$y,10,gerade,Linie,,"; done | sort)
+    added=$(diff <(blocks "$VQ_TMP/old.vql") <(blocks "$project") | grep -v '^[0-9]' | sort || true)
+    [ "$added" = "$want" ] || fail "the recovered project differs from the old one by: $(echo "$added" | head -n 5)"
+  fi
+  echo "recovery: $k edits, killed $delay ms after the last, answered $answer ($(($(now_ms) - t0)) ms)"
+}
+
+# The last kill above may have left unsaved edits behind: one start throws
+# them away and ends cleanly, which takes the session record with it.
+launch
+shown discard
+end_app
+[ ! -e "$session" ] || fail "a clean exit left the session record behind"
+
+for trial in $(seq 1 "$recovery_trials"); do
+  recovery_trial $((1 + RANDOM % 3)) yes
+done
+pass "$recovery_trials kills after unsaved edits: Yes at the next start brought every finished edit back"
+
+recovery_trial 1 no
+launch
+shown
+[ -z "$(visible "$question")" ] || fail "the start after No asked again"
+end_app
+pass "No at the next start kept the project file as it was, and the start after that asked nothing"
