@@ -96,6 +96,8 @@ shown() {
     sleep 0.1
   done
   [ -n "$win" ] || fail "the project was not shown"
+  # What a killed save left behind is swept away by the start.
+  if compgen -G "$VQ_DIR/Projects/.*.vqtmp" >/dev/null; then fail "a killed save's temporary file survived the start"; fi
   xdotool windowactivate --sync "$win" 2>/dev/null || true
   xdotool mousemove 5 5
   ox=
@@ -160,7 +162,7 @@ save_from_menu() {
       local xdo=$! f
       seen=
       while [ -z "$seen" ]; do
-        for f in "$VQ_DIR"/Projects/*; do
+        for f in "$VQ_DIR"/Projects/* "$VQ_DIR"/Projects/.[!.]*; do
           [ "$f" != "$project" ] && [ "$f" -nt "$VQ_TMP/mark" ] && seen=$f
         done
         [ "$project" -nt "$VQ_TMP/mark" ] && seen=-  # the save was over before it was seen
@@ -228,7 +230,7 @@ save_from_menu
 begun_ms= save_ms=
 while [ -z "$save_ms" ]; do
   now_us
-  [ -z "$begun_ms" ] && [ -e "$project.tmp~" ] && begun_ms=$(((us - key_us) / 1000))
+  [ -z "$begun_ms" ] && compgen -G "$VQ_DIR/Projects/.gross.vql.*.vqtmp" >/dev/null && begun_ms=$(((us - key_us) / 1000))
   [ "$project" -nt "$VQ_TMP/mark" ] && save_ms=$(((us - key_us) / 1000))
   [ $((us - key_us)) -gt $((limit * 1000000)) ] && fail "the save did not replace the project file"
 done
@@ -236,7 +238,7 @@ shot saved
 end_app
 check_project "$VQ_TMP/old.vql"
 [ "$outcome" = new ] || fail "the finished save left the old file"
-ls "$VQ_DIR/Projects" | grep -v '^gross\.vql$' && fail "a finished save left a file behind"
+ls -A "$VQ_DIR/Projects" | grep -v '^gross\.vql$' && fail "a finished save left a file behind"
 window=$((save_ms * 3 / 2))
 pass "a finished save wrote $(element_count "$project") elements: the file was replaced $save_ms ms after the key (a temporary file seen after ${begun_ms:-?} ms); kills fall 0 to $window ms after the key"
 
