@@ -93,6 +93,9 @@ int uiMessage(const std::string& title, const std::string& text, int kind) {
         r = gtk_dialog_run(GTK_DIALOG(d));
     } while (r == GTK_RESPONSE_DELETE_EVENT);
     gtk_widget_destroy(d);
+    // The answer may start long work (opening a large project): the window
+    // must leave the screen now, not when the event loop next runs.
+    gdk_flush();
     if (r != 1 && r != 2 && r != 6 && r != 7) r = 0;
     if (gtk.main && gtk_widget_get_visible(gtk.main)) gtk_window_present(GTK_WINDOW(gtk.main));
     return r;

@@ -294,6 +294,7 @@ recovery_trial() {
   xdotool windowactivate --sync "$q" 2>/dev/null || true
   if [ "$answer" = no ]; then xdotool key Tab; fi
   xdotool key Return
+  wait_for "the question stayed after the answer" question_gone
   shown
   [ -z "$(visible "$question")" ] || fail "the question came twice"
   [ "$(md5sum <"$project")" = "$old_md5" ] || fail "answering the question changed the project file"
