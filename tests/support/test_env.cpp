@@ -6,6 +6,8 @@
 #include "canvas/canvas.h"
 #include "fake_ui.h"
 #include "project/lifecycle.h"
+#include "project/undo.h"
+#include "model/model.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -100,10 +102,20 @@ std::string startFreshProgram() {
     return dir;
 }
 
-void openNewProject(const std::string& programFolder) {
-    fakeUi.newProjectAnswers.push_back({"Plan", "Anna"});
-    fakeUi.saveFileAnswers.push_back(programFolder + "Projects/plan.vql");
+void createProject(const std::string& name, const std::string& path, const std::string& drafter) {
+    fakeUi.newProjectAnswers.push_back({name, drafter});
+    fakeUi.saveFileAnswers.push_back(path);
     dispatchCommand(186);
+}
+
+void editWithLine(int x) {
+    insertElement("Linie", "Linie", 1, x, 10, x, 50, "10", "gerade", "Linie", "");
+    recordUndoSnapshot();
+    markModified();
+}
+
+void openNewProject(const std::string& programFolder) {
+    createProject("Plan", programFolder + "Projects/plan.vql");
     fakeUi.messages.clear();
 }
 

@@ -34,6 +34,12 @@ void resetShell(const std::string& programFolder);
 // the scripted toolkit), with the canvas, lifecycle and command hooks reset
 // and no message left over. Returns the folder.
 std::string startFreshProgram();
+// Creates and opens a project through the New command, its dialog and its
+// file chooser: `name` drawn by `drafter`, written to `path`.
+void createProject(const std::string& name, const std::string& path, const std::string& drafter = "Anna");
+// An edit of the active project as the drawing tools finish one: a line on
+// page 1 at `x`, an undo snapshot, the project marked modified.
+void editWithLine(int x);
 // Creates and opens the project "Plan", drawn by "Anna", as
 // Projects/plan.vql of `programFolder` through the New command.
 void openNewProject(const std::string& programFolder);

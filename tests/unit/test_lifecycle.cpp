@@ -39,18 +39,10 @@ struct Projects : ::testing::Test {
 
     std::string project(const std::string& file) { return dir + "Projects/" + file; }
 
-    // Creates a project through the new-project dialog and its file chooser.
     void create(const std::string& name, const std::string& file, const std::string& drafter = "Anna") {
-        fakeUi.newProjectAnswers.push_back({name, drafter});
-        fakeUi.saveFileAnswers.push_back(project(file));
-        dispatchCommand(186);
+        createProject(name, project(file), drafter);
     }
-    // An edit as the drawing tools make it.
-    void edit(int x) {
-        insertElement("Linie", "Linie", 1, x, 10, x, 50, "10", "gerade", "Linie", "");
-        recordUndoSnapshot();
-        markModified();
-    }
+    void edit(int x) { editWithLine(x); }
     std::string pref(const std::string& group, const std::string& key) {
         PreferencesFile pf;
         EXPECT_TRUE(openPreferences(pf, dir + "Data/Preferences"));

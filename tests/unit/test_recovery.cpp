@@ -70,17 +70,8 @@ struct Recovery : ::testing::Test {
     std::string project(const std::string& file) { return dir + "Projects/" + file; }
     std::string record() { return dir + "Rescent/Sitzung"; }
 
-    void create(const std::string& name, const std::string& file) {
-        fakeUi.newProjectAnswers.push_back({name, "Anna"});
-        fakeUi.saveFileAnswers.push_back(project(file));
-        dispatchCommand(186);
-    }
-    // An edit as the drawing tools finish it.
-    void edit(int x) {
-        insertElement("Linie", "Linie", 1, x, 10, x, 50, "10", "gerade", "Linie", "");
-        recordUndoSnapshot();
-        markModified();
-    }
+    void create(const std::string& name, const std::string& file) { createProject(name, project(file)); }
+    void edit(int x) { editWithLine(x); }
     void save() {
         fakeUi.answers.push_back(6);
         saveProject();
@@ -91,6 +82,16 @@ struct Recovery : ::testing::Test {
         resetFakeUi();
         for (int a : answers) fakeUi.answers.push_back(a);
         runStartup(dir);
+    }
+    // Exit as the user asks for it; true when the program ended.
+    bool exitProgram() {
+        requestQuit();
+        try {
+            runShutdown();
+        } catch (const ProgramEnded&) {
+            return true;
+        }
+        return false;
     }
     int slotOf(const std::string& path) {
         for (int s = 1; s <= slotCount; ++s)
@@ -135,11 +136,7 @@ TEST_F(Recovery, RecordFollowsTheUnsavedWorkAndACleanExitRemovesIt) {
 
     fakeUi.answers.push_back(7);  // the close questions: not saved
     fakeUi.answers.push_back(7);
-    requestQuit();
-    try {
-        runShutdown();
-    } catch (const ProgramEnded&) {
-    }
+    EXPECT_TRUE(exitProgram());
     EXPECT_FALSE(pathExists(record()));
     EXPECT_FALSE(leftovers(true));
 }
@@ -340,31 +337,18 @@ TEST_F(Recovery, ASaveThatFailsOnCloseKeepsTheProjectAndTheProgram) {
     EXPECT_EQ(modifiedFlags[size_t(activeSlot)], 1);
     EXPECT_EQ(fakeUi.projectRows, (std::vector<std::string>{"Eins", "Zwei"}));
 
-    bool ended = false;
     {
         FileWritesFail fail;
         fakeUi.answers = {1, 6, 1};  // the preferences notice; save Zwei: yes; its notice
-        requestQuit();
-        try {
-            runShutdown();
-        } catch (const ProgramEnded&) {
-            ended = true;
-        }
+        EXPECT_FALSE(exitProgram());
     }
-    EXPECT_FALSE(ended);
     EXPECT_EQ(runState.quitRequested, 0);
     EXPECT_EQ(openProjectCount, 2);
     EXPECT_TRUE(pathExists(record())) << "still recoverable";
 
     // Once the disk takes it again, the same exit saves and ends.
     fakeUi.answers = {6, 6};
-    requestQuit();
-    try {
-        runShutdown();
-    } catch (const ProgramEnded&) {
-        ended = true;
-    }
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(exitProgram());
     ProjectRecord r;
     ElementList list;
     ASSERT_TRUE(readProjectFile(project("zwei.vql"), r, list));
