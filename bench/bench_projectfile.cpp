@@ -243,7 +243,8 @@ void BM_EditWithRecovery(benchmark::State& state) {
     double edit = 0, snapshot = 0;
     for (auto _ : state) {
         Clock::time_point t0 = Clock::now();
-        bool ok = writeSnapshotFile(rescent + "bare.vql", p.record, p.list);
+        // A file of its own each time, as each edit's snapshot is.
+        bool ok = writeSnapshotFile(rescent + "bare" + std::to_string(undoState.undoCount) + ".vql", p.record, p.list);
         snapshot += secondsSince(t0);
 
         // Every edit after a save: the first marks the project modified.
