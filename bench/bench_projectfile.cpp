@@ -247,8 +247,11 @@ void BM_EditWithRecovery(benchmark::State& state) {
         bool ok = writeSnapshotFile(rescent + "bare" + std::to_string(undoState.undoCount) + ".vql", p.record, p.list);
         snapshot += secondsSince(t0);
 
-        // Every edit after a save: the first marks the project modified.
-        modifiedFlags[1] = 0;
+        // Arg 1: every edit is the first after a save, which also writes the
+        // record anew (the save has removed it); arg 0: the project is
+        // modified already and the record only names the newer snapshot.
+        modifiedFlags[1] = state.range(0) == 1 ? 0 : 1;
+        refreshSessionRecord();
         t0 = Clock::now();
         recordUndoSnapshot();
         markModified();
@@ -262,9 +265,30 @@ void BM_EditWithRecovery(benchmark::State& state) {
     state.counters["snapshot_ms"] = 1e3 * snapshot / n;
     state.counters["ratio"] = edit / snapshot;
     endSession();
+    undoState = UndoState{};
     clearListeners();
     resetModel();
 }
-BENCHMARK(BM_EditWithRecovery)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+// The record alone, as each edit rewrites it: the part of an edit's cost
+// that crash recovery adds.
+void BM_SessionRecordWrite(benchmark::State& state) {
+    const std::string folder = makeTempFolder();
+    shell.snapshotFolder = folder;
+    resetModel();
+    resetRecovery();
+    projectSlots[1] = {"Grossanlage", folder + "Grossanlage.vql", "M. Ohm", "1", "99", "05.03.2009", "06.03.2009"};
+    modifiedFlags[1] = 1;
+    activeSlot = 1;
+    openProjectCount = 1;
+    int number = 0;
+    for (auto _ : state) noteActiveState(++number);
+    if (recovery.written.empty()) state.SkipWithError("write failed");
+    endSession();
+    resetModel();
+    removeTree(folder);
+}
+BENCHMARK(BM_SessionRecordWrite)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_EditWithRecovery)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
