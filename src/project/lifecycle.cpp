@@ -134,10 +134,41 @@ void showActiveAgain(bool edit) {
     lifecycle.lastShownPath = activeRecord().path;
 }
 
-}  // namespace
+// The end of loading a project into a free slot: the slot joins the list and
+// is shown with a new history.
+void showLoadedSlot(int slot, bool modified) {
+    ProjectRecord& record = projectSlots[size_t(slot)];
+    if (record.name.empty()) record.name = filePart(record.path);  // a slot without a name counts as free
 
-namespace {
-void showLoadedSlot(int slot, bool modified);
+    int previous = activeSlot;
+    activeSlot = slot;
+    uiShowCanvas(CanvasPicture::Display);
+    setProjectTitle(58, 59);
+    activeSlot = previous;
+    uiProjectListAppend(record.name);
+    ++openProjectCount;
+    announce(CoreEvent::CommandStateChanged);
+    activeSlot = slot;
+    redrawPage();
+    // Marked before its first snapshot, so that the session record never
+    // names a restored project as unmodified.
+    if (modified) markModified();
+    writeSnapshot();
+    announce(CoreEvent::CommandStateChanged);
+    lifecycle.lastShownPath = record.path;
+}
+
+// Whether the symbol libraries a project file names are installed; a
+// database that cannot be read is told.
+bool librariesAccept(const ProjectBytes& bytes) {
+    std::vector<std::string> libraries;
+    if (!readLibraryNames(libraries)) {
+        noticeReport(FatalReport::Database, lastCatalogueError());
+        return false;
+    }
+    return checkProjectBytes(bytes.view(), libraries) == ProjectCheck::Accepted;
+}
+
 }  // namespace
 
 void showActiveProjectAfterEdit(bool markAsModified) {
@@ -203,13 +234,7 @@ void openProject(const std::string& P) {
         return;
     }
 
-    std::vector<std::string> libraries;
-    if (!readLibraryNames(libraries)) {
-        noticeReport(FatalReport::Database, lastCatalogueError());
-        restoreActiveView();
-        return;
-    }
-    if (checkProjectBytes(bytes.view(), libraries) != ProjectCheck::Accepted) {
+    if (!librariesAccept(bytes)) {
         restoreActiveView();
         return;
     }
@@ -219,34 +244,6 @@ void openProject(const std::string& P) {
     bytes = ProjectBytes{};
     showLoadedSlot(slot, false);
 }
-
-namespace {
-
-// The end of loading a project into a free slot: the slot joins the list and
-// is shown with a new history.
-void showLoadedSlot(int slot, bool modified) {
-    ProjectRecord& record = projectSlots[size_t(slot)];
-    if (record.name.empty()) record.name = filePart(record.path);  // a slot without a name counts as free
-
-    int previous = activeSlot;
-    activeSlot = slot;
-    uiShowCanvas(CanvasPicture::Display);
-    setProjectTitle(58, 59);
-    activeSlot = previous;
-    uiProjectListAppend(record.name);
-    ++openProjectCount;
-    announce(CoreEvent::CommandStateChanged);
-    activeSlot = slot;
-    redrawPage();
-    // Marked before its first snapshot, so that the session record never
-    // names a restored project as unmodified.
-    if (modified) markModified();
-    writeSnapshot();
-    announce(CoreEvent::CommandStateChanged);
-    lifecycle.lastShownPath = record.path;
-}
-
-}  // namespace
 
 bool openRecoveredProject(const std::string& stateFile, const std::string& projectPath) {
     int slot = 0;
@@ -261,12 +258,7 @@ bool openRecoveredProject(const std::string& stateFile, const std::string& proje
         noticeReport(FatalReport::FileRead, stateFile);
         return false;
     }
-    std::vector<std::string> libraries;
-    if (!readLibraryNames(libraries)) {
-        noticeReport(FatalReport::Database, lastCatalogueError());
-        return false;
-    }
-    if (checkProjectBytes(bytes.view(), libraries) != ProjectCheck::Accepted) return false;
+    if (!librariesAccept(bytes)) return false;
 
     announce(CoreEvent::ViewChanging);
     announce(CoreEvent::CommandStateChanged);
@@ -300,17 +292,16 @@ bool saveProject() {
             return true;
         }
     }
-    if (!writeProjectFile(target, activeRecord(), activeList())) {
+    const bool written = writeProjectFile(target, activeRecord(), activeList());
+    if (!written) {
         // The file on disk is the old one whole (atomic write): the changes
         // are still unsaved, and a later close must still ask about them.
         modifiedFlags[size_t(activeSlot)] = 1;
         announce(CoreEvent::CommandStateChanged);
         noticeReport(FatalReport::FileWrite, target);
-        refreshSessionRecord();
-        return false;
     }
     refreshSessionRecord();
-    return true;
+    return written;
 }
 
 void saveProjectAs() {
@@ -327,9 +318,9 @@ void saveProjectAs() {
     activeRecord().path = chosen;
     modifiedFlags[size_t(activeSlot)] = 1;
     preferenceValues.askBeforeSave = 0;
-    saveProject();
+    const bool saved = saveProject();
     preferenceValues.askBeforeSave = 1;
-    if (modifiedFlags[size_t(activeSlot)] == 1) {
+    if (!saved) {
         // Not written (saveProject told which file): the project stays where it was.
         activeRecord().path = oldPath;
         modifiedFlags[size_t(activeSlot)] = wasModified;
