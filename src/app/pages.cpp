@@ -174,6 +174,7 @@ void offerPastedPage() {
         noticeReport(FatalReport::FileRead, path);  // nothing is added
         return;
     }
+    if (!pastedElementsAccepted(bytes)) return;  // told; nothing is added
     pages.pageClipboardElements.clear();
     LineReader lines(bytes);
     while (!lines.atEnd()) {

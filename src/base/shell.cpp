@@ -23,3 +23,10 @@ const std::string& lang(int n) {
     if (n < 1 || n >= languageSlots) return none;
     return shell.languageTable[size_t(n)];
 }
+
+bool isPlainName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char c : name)
+        if (c == '/' || c < 0x20 || c == 0x7f) return false;
+    return true;
+}

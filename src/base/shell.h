@@ -3,9 +3,10 @@
 #pragma once
 #include <string>
 #include <array>
+#include <string_view>
 
 inline constexpr const char* appTitle = "Vorquill 2.0 Beta 1";
-inline constexpr int languageSlots = 422;
+inline constexpr int languageSlots = 426;
 
 struct ShellState {
     // Folder layout; every folder ends with "/".
@@ -31,5 +32,12 @@ extern ShellState shell;
 // Computes every folder and file path from the program folder (with or without a trailing "/").
 void setProgramFolder(const std::string& folder);
 
-// Language entry n; "" for anything outside 1..421.
+// Whether `name` can stand as one folder or file name inside a program
+// folder: not empty, not "." or "..", no "/" and no control character.
+// Symbol and library names come from project files, the page clipboard and
+// the catalogue database; any other name would build a path that leads out
+// of the symbol library, so no path is built from it.
+bool isPlainName(std::string_view name);
+
+// Language entry n; "" for anything outside 1..425.
 const std::string& lang(int n);

@@ -55,6 +55,12 @@ struct LoadedVariant {
 bool loadVariantFiles(const std::string& name, const std::string& library, int32_t variant, bool withCount,
                       LoadedVariant& out) {
     const std::string folder = symbolFolderOf(libraryFolderName(library), name);
+    // Told as a file that cannot be read, and never opened: the path would
+    // lead out of the library.
+    if (!isPlainName(libraryFolderName(library)) || !isPlainName(name)) {
+        noticeReport(FatalReport::FileRead, folder + name + ".txt");
+        return false;
+    }
     std::string failed;
     if (withCount && !readVariantCount(folder + name + ".txt", out.count, failed)) {
         noticeReport(FatalReport::FileRead, failed);
@@ -246,6 +252,9 @@ bool recolourSymbolGrid(uint32_t colour, std::string& failedFile) {
     const std::vector<CatalogueEntry> entries = catalogueEntries;
     for (const CatalogueEntry& e : entries) {
         if (isBuiltInName(e.Datei) || e.Ordner == 1) continue;
+        // A name that is no folder of the library has no pictures there to
+        // repaint, and a path built from it would lead out of the library.
+        if (!isPlainName(e.Library) || !isPlainName(e.Datei)) continue;
         const std::string folder = symbolFolderOf(e.Library, e.Datei);
         int32_t count = 0;
         if (!readVariantCount(folder + e.Datei + ".txt", count, failedFile)) return false;

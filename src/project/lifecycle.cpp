@@ -158,18 +158,25 @@ void showLoadedSlot(int slot, bool modified) {
     lifecycle.lastShownPath = record.path;
 }
 
-// Whether the symbol libraries a project file names are installed; a
-// database that cannot be read is told.
-bool librariesAccept(const ProjectBytes& bytes) {
+// Whether the symbol libraries a project file (or, without its header, the
+// page clipboard) names are installed and its names plain; a database that
+// cannot be read is told.
+bool librariesAccept(std::string_view bytes, bool withHeader) {
     std::vector<std::string> libraries;
     if (!readLibraryNames(libraries)) {
         noticeReport(FatalReport::Database, lastCatalogueError());
         return false;
     }
-    return checkProjectBytes(bytes.view(), libraries) == ProjectCheck::Accepted;
+    const ProjectCheck check =
+        withHeader ? checkProjectBytes(bytes, libraries) : checkElementBytes(bytes, libraries);
+    return check == ProjectCheck::Accepted;
 }
 
+bool librariesAccept(const ProjectBytes& bytes) { return librariesAccept(bytes.view(), true); }
+
 }  // namespace
+
+bool pastedElementsAccepted(std::string_view elementBlocks) { return librariesAccept(elementBlocks, false); }
 
 void showActiveProjectAfterEdit(bool markAsModified) {
     if (activeSlot == 0) return;

@@ -2,6 +2,7 @@
 // the new-project dialog's file handling and the undo history.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/ui.h"
@@ -36,6 +37,10 @@ void showActiveProjectAfterEdit(bool markAsModified = true);
 // marked modified; the project's own file is not touched. False (with the
 // reason shown) when it cannot be opened.
 bool openRecoveredProject(const std::string& stateFile, const std::string& projectPath);
+// The check opening a project makes, on the page clipboard's element blocks:
+// false, after its message, when a symbol's library is not installed or a
+// name could lead out of the library.
+bool pastedElementsAccepted(std::string_view elementBlocks);
 // Saves the active project when it is modified (asking first when the
 // preferences say so). False only when it could not be written: the user has
 // been told and the changes stay unsaved.

@@ -325,6 +325,47 @@ ProjectCheck checkProjectFile(const std::string& path, const std::vector<std::st
     return checkProjectBytes(file.view(), libraryNames);
 }
 
+namespace {
+
+// A name as a message may show it: a control character would break the line.
+std::string shownName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if ((unsigned char)c < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
+
+// The library check of element blocks, from the reader's place to the end.
+ProjectCheck checkElements(LineReader& lines, const std::vector<std::string>& libraryNames) {
+    while (!lines.atEnd()) {
+        const std::string_view page = lines.nextLine();
+        lines.skipLines(2);
+        const std::string_view kind = lines.nextLine();
+        if (isBuiltInKind(kind)) {
+            lines.skipLines(9);
+            continue;
+        }
+        lines.skipLines(8);
+        std::string_view library = lines.nextLine();
+        // Empty names stay accepted: a file's trailing empty line reads as
+        // such an element, and it leads nowhere.
+        if (!(kind.empty() || isPlainName(kind)) || !(library.empty() || isPlainName(library))) {
+            const std::string Q = "\"";
+            showMessage(lang(422), lang(423) + "\n" + lang(424) + shownName(page) + ": " + Q + shownName(kind) + Q +
+                                       lang(425) + Q + shownName(library) + Q,
+                        msgNotice);
+            return ProjectCheck::Rejected;
+        }
+        if (!libraryKnown(library, libraryNames)) {
+            showMessage(lang(56), lang(57) + "\"" + std::string(library) + "\"", msgNotice);
+            return ProjectCheck::Rejected;
+        }
+    }
+    return ProjectCheck::Accepted;
+}
+
+}  // namespace
+
 ProjectCheck checkProjectBytes(std::string_view bytes, const std::vector<std::string>& libraryNames) {
     LineReader lines(bytes);
     if (lines.nextLine() != projectFileHeader) {
@@ -332,20 +373,12 @@ ProjectCheck checkProjectBytes(std::string_view bytes, const std::vector<std::st
         return ProjectCheck::Rejected;
     }
     lines.skipLines(7);
-    while (!lines.atEnd()) {
-        lines.skipLines(3);
-        if (isBuiltInKind(lines.nextLine())) {
-            lines.skipLines(9);
-            continue;
-        }
-        lines.skipLines(8);
-        std::string_view library = lines.nextLine();
-        if (!libraryKnown(library, libraryNames)) {
-            showMessage(lang(56), lang(57) + "\"" + std::string(library) + "\"", msgNotice);
-            return ProjectCheck::Rejected;
-        }
-    }
-    return ProjectCheck::Accepted;
+    return checkElements(lines, libraryNames);
+}
+
+ProjectCheck checkElementBytes(std::string_view bytes, const std::vector<std::string>& libraryNames) {
+    LineReader lines(bytes);
+    return checkElements(lines, libraryNames);
 }
 
 bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList& list) {

@@ -85,8 +85,13 @@ enum class ProjectCheck {
 // library of every symbol element against `libraryNames` (the catalogue's
 // Libraries table, readLibraryNames()). A rejection shows its message.
 ProjectCheck checkProjectFile(const std::string& path, const std::vector<std::string>& libraryNames);
-// The same check on bytes already read (never Unreadable).
+// The same check on bytes already read (never Unreadable). A symbol whose
+// name or library could not be a folder of the library (isPlainName) is
+// rejected too, with a message naming it and its page.
 ProjectCheck checkProjectBytes(std::string_view bytes, const std::vector<std::string>& libraryNames);
+// The element part of that check, for element blocks without the header (the
+// page clipboard file).
+ProjectCheck checkElementBytes(std::string_view bytes, const std::vector<std::string>& libraryNames);
 
 // Loads a checked project: the record from the file with `path` set to the
 // path opened and `openedDate` to today; the list replaced by the file's

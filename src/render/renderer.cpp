@@ -217,8 +217,10 @@ constexpr long long maskValuesReadAtOnce = 1LL << 20;
 [[noreturn]] void maskUnreadable(const std::string& path) { throw DrawFailure{FatalReport::FileRead, path}; }
 
 void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour) {
-    const std::string path = symbolMaskPath(e.sizeOrLibrary.empty() ? std::string("original") : e.sizeOrLibrary,
-                                            e.kind, e.variant);
+    const std::string library = e.sizeOrLibrary.empty() ? std::string("original") : e.sizeOrLibrary;
+    const std::string path = symbolMaskPath(library, e.kind, e.variant);
+    // Told like a missing mask, but never opened: the path would lead out of the library.
+    if (!isPlainName(library) || !isPlainName(e.kind)) maskUnreadable(path);
     MaskFile file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file.fd < 0) maskUnreadable(path);

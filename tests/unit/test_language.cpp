@@ -81,8 +81,9 @@ TEST_F(LanguageLoader, ShortAndRaggedFiles) {
 TEST_F(LanguageLoader, GroupsBeyondTheTableAreIgnored) {
     load(groups(1000, "\n"));
     EXPECT_EQ(lang(1), "E1");
-    EXPECT_EQ(lang(421), "E421");
-    EXPECT_EQ(lang(422), "");
+    const int last = languageSlots - 1;
+    EXPECT_EQ(lang(last), "E" + std::to_string(last));
+    EXPECT_EQ(lang(last + 1), "");
     EXPECT_EQ(shell.languageTable[0], "");
 }
 

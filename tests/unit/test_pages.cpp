@@ -322,6 +322,31 @@ TEST_F(Pages, ALastBlockCutShortReadsItsMissingFieldsEmpty) {
     EXPECT_EQ(pasted->sizeOrLibrary, "original");  // filled in by the redraw, as for any symbol without one
 }
 
+TEST_F(Pages, APasteRunsTheChecksOfOpeningAProject) {
+    // A library that is not installed, and a name that would lead out of the
+    // library: told, and nothing of the clipboard is added.
+    const std::string point = "1\n1\nPunkt\nPunkt\n1\n10\n10\n0\n0\n1\n\n\n\n";
+    const std::string cases[] = {
+        point + "1\n2\nLampe\nlampe\n1\n50\n60\n0\n0\n\n\n\nfremd\n",
+        point + "1\n2\nLampe\n../../../../etc/passwd\n1\n50\n60\n0\n0\n\n\n\noriginal\n",
+    };
+    const std::string titles[] = {lang(56), lang(422)};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i]);
+        pagesOf(1, 1);
+        writeTextFile(shell.pageClipboardFile, cases[i]);
+        lifecycle.pageClipboardFull = 1;
+        fakeUi.messages.clear();
+        fakeUi.answers = {6};
+        dispatchCommand(cmdNewPage);
+        dispatchCommand(cmdNewPageOk);
+        EXPECT_EQ(count(), 2);
+        EXPECT_EQ(layout(), std::vector<std::string>({"1:10"}));
+        ASSERT_EQ(fakeUi.messages.size(), 2u);
+        EXPECT_EQ(fakeUi.messages[1].title, titles[i]);
+    }
+}
+
 TEST_F(Pages, CopyingAnEmptyPageIsToldAndTouchesNoFile) {
     pagesOf(1, 1);
     activeList().clear();

@@ -98,6 +98,7 @@ protected:
         shell.languageTable[55] = "T55";
         shell.languageTable[56] = "T56";
         shell.languageTable[57] = "T57 ";
+        for (int n = 422; n <= 425; ++n) shell.languageTable[size_t(n)] = "T" + std::to_string(n);
         shell.languageTable[79] = "T79";
         shell.languageTable[80] = "T80 ";
         shell.languageTable[81] = " T81";
@@ -354,6 +355,54 @@ TEST_F(ProjectFileTest, SymbolLibrariesMustBeKnown) {
     resetFakeUi();
     EXPECT_EQ(checkProjectFile(file(fixtureHeader + text + text), {}), ProjectCheck::Accepted);
     EXPECT_TRUE(fakeUi.messages.empty());
+}
+
+TEST_F(ProjectFileTest, NamesThatCouldLeaveTheLibraryAreRefused) {
+    // Symbol and library names become folder names: anything but a plain
+    // name is refused, even when the catalogue lists the same library.
+    struct Case {
+        std::string kind, library;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"lampe", "original", true},
+        {"lampe", "", true},
+        {"lampe.alt", "original", true},
+        {"../../../../etc/passwd", "original", false},
+        {"..", "original", false},
+        {".", "original", false},
+        {"lampe", "..", false},
+        {"lampe", "../original", false},
+        {"lampe", "original/x", false},
+        {"lam\x01pe", "original", false},
+        {"lampe", "orig\tinal", false},
+        {"", "original", true},  // what a trailing empty line reads as
+    };
+    const std::string text = "1\n2\nText\nText\n1\n0\n0\n0\n0\n1\nHallo\nSans\n12\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind \"" + c.kind + "\" library \"" + c.library + "\"");
+        const std::string symbol = "3\n1\nLampe\n" + c.kind + "\n1\n0\n0\n0\n0\n\n\n\n" + c.library + "\n";
+        const std::vector<std::string> known = {"original", c.library};
+        resetFakeUi();
+        EXPECT_EQ(checkProjectFile(file(fixtureHeader + text + symbol), known),
+                  c.accepted ? ProjectCheck::Accepted : ProjectCheck::Rejected);
+        // The element blocks alone, as the page clipboard holds them, get the same answer.
+        EXPECT_EQ(checkElementBytes(text + symbol, known), c.accepted ? ProjectCheck::Accepted : ProjectCheck::Rejected);
+        if (c.accepted) {
+            EXPECT_TRUE(fakeUi.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(fakeUi.messages.size(), 2u);
+        EXPECT_EQ(fakeUi.messages[0].title, "T422");
+        // The message names the page and both names, control characters shown as "?".
+        auto shown = [](std::string s) {
+            for (char& ch : s)
+                if ((unsigned char)ch < 0x20) ch = '?';
+            return s;
+        };
+        EXPECT_EQ(fakeUi.messages[0].text,
+                  "T423\nT4243: \"" + shown(c.kind) + "\"T425\"" + shown(c.library) + "\"");
+    }
 }
 
 TEST_F(ProjectFileTest, FileOfTheHeaderAloneHasNoElements) {

@@ -586,6 +586,8 @@ TEST_F(RendererTest, AnElementWhoseFileIsMissingIsLeftOutAndToldOncePerRedraw) {
     // file is told once, after the redraw, and everything else is drawn.
     writeMask("original", "Da", 1, bytesOf({2, 2, 1, 1, 1, 1}));
     g_mkdir_with_parents((shell.symbolFolder + "norm/Ordner/1.lst").c_str(), 0755);
+    // A readable mask outside the library, reached by a library name "..".
+    writeMask("..", "Draussen", 1, bytesOf({2, 2, 1, 1, 1, 1}));
     struct Case {
         const char* what;
         DrawingElement broken, alsoBroken;
@@ -598,6 +600,8 @@ TEST_F(RendererTest, AnElementWhoseFileIsMissingIsLeftOutAndToldOncePerRedraw) {
          FatalReport::FileRead, shell.symbolFolder + "norm/Fehlt/4.lst", false},
         {"mask file is a folder", make("Ordner", 300, 300, 0, 0, "", "", "norm", 1), make("Weg", 400, 400),
          FatalReport::FileRead, shell.symbolFolder + "norm/Ordner/1.lst", false},
+        {"library name leading out of the library", make("Draussen", 300, 300, 0, 0, "", "", "..", 1),
+         make("Weg", 400, 400), FatalReport::FileRead, shell.symbolFolder + "../Draussen/1.lst", false},
         {"text base missing for a turned text", text(300, 300, "Senkrecht", 2), make("Weg", 400, 400),
          FatalReport::ImageLoad, shell.imagesFolder + "karte.bmp", true},
     };

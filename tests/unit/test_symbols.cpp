@@ -244,6 +244,29 @@ TEST_F(Symbols, AFileThatCannotBeReadIsToldAndChangesNothing) {
     EXPECT_EQ(canvas.toolMode, toolPlaceSymbol);
 }
 
+TEST_F(Symbols, CatalogueNamesThatLeadOutOfTheLibraryReachNoFile) {
+    // A complete symbol outside the library, named by a catalogue row and a
+    // favourite through the library "..": never armed, never repainted.
+    writeSymbol("..", "draussen", "3\n", 3);
+    catalogueEntries.push_back(entry("Draussen", "draussen", "..", 0, 8, 1));
+    catalogueEntries.push_back(entry("Tief", "../../tri", "pruef", 0, 9, 1));
+    favouriteEntries.push_back(favourite("Draussen", "draussen", "..", 3));
+    for (auto arm : {+[] { return armSymbolFromCatalogue(8); }, +[] { return armSymbolFromCatalogue(9); },
+                     +[] { return armSymbolFromFavourites(3); }}) {
+        fakeUi.messages.clear();
+        EXPECT_FALSE(arm());
+        ASSERT_EQ(fakeUi.messages.size(), 1u);
+        EXPECT_EQ(fakeUi.messages[0].kind, 306);
+        EXPECT_NE(canvas.toolMode, toolPlaceSymbol);
+    }
+    catalogueEntries = {entry("Dreieck", "tri", "pruef", 0, 1, 0), entry("Draussen", "draussen", "..", 0, 2, 0)};
+    std::string failed;
+    ASSERT_TRUE(recolourSymbolGrid(colourBlue, failed)) << failed;
+    Raster outside;
+    ASSERT_TRUE(loadBmp(folderOf("..", "draussen") + "1000.bmp", outside));
+    EXPECT_EQ(getPixel(outside, 0, 0), pictureColour(1));
+}
+
 // ---- Files ------------------------------------------------------------------
 
 TEST_F(Symbols, MaskFilesKeepEveryValueUpToTheEnd) {
