@@ -2,6 +2,8 @@
 #include "project/projectfile.h"
 #include "base/atomic_file.h"
 
+#include <glib.h>
+
 std::string notesFileName(const std::string& projectPath) {
     if (projectPath.size() < 3) return projectPath + "txt";
     return projectPath.substr(0, projectPath.size() - 3) + "txt";
@@ -33,6 +35,18 @@ bool copyNotes(const std::string& oldNotesFile, const std::string& newProjectPat
 }
 
 std::string notesFieldText(std::string_view fileBytes) {
+    // Notes written by another editor may be Latin-1, as older preferences
+    // files are: taken as such rather than shown broken, and saved as UTF-8.
+    if (!g_utf8_validate(fileBytes.data(), gssize(fileBytes.size()), nullptr)) {
+        gsize written = 0;
+        gchar* converted = g_convert(fileBytes.data(), gssize(fileBytes.size()), "UTF-8", "ISO-8859-1", nullptr,
+                                     &written, nullptr);
+        if (converted) {
+            const std::string utf8(converted, written);
+            g_free(converted);
+            return notesFieldText(utf8);
+        }
+    }
     std::string text;
     text.reserve(fileBytes.size());
     LineReader lines(fileBytes);

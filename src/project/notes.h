@@ -12,6 +12,7 @@ bool copyNotes(const std::string& oldNotesFile, const std::string& newProjectPat
 
 // The text field's content for a notes file: its lines (LF, CR or CR LF
 // ended, the last needing no end) joined by LF, with none after the last.
+// Bytes that are not UTF-8 are read as Latin-1.
 std::string notesFieldText(std::string_view fileBytes);
 // The notes file's bytes for the text field: each of the field's lines ended
 // by one LF. The field always has a line, so an empty one writes one LF.

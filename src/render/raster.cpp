@@ -125,6 +125,12 @@ bool loadBmp(const std::string& path, Raster& out) {
     if (uint64_t(14) + headerSize > data.size() || offset < 14 + headerSize || offset > data.size()) return false;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
     if (compression > 6) return false;
+    // The colour count sizes the palette the decoder reserves before reading
+    // it: no more colours than the depth can address (256 at most) and a
+    // palette that fits the file.
+    const uint32_t colourCount = le32(&data[46]);
+    if (colourCount > (bpp <= 8 ? (1u << bpp) : 256u) || uint64_t(colourCount) * 4 > data.size() - 14 - headerSize)
+        return false;
     // A header whose picture cannot fit the file is refused before anything
     // is allocated for it: uncompressed rows need all their bytes, and run
     // lengths store at most 255 pixels in two bytes.

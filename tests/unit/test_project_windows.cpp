@@ -235,6 +235,11 @@ TEST_F(ProjectWindows, NotesAreReadWithAnyLineEndAndWrittenWithLf) {
         {"x\n\ny\n", "x\n\ny", "x\n\ny\n"},   // an empty line inside
         {"x\n\n", "x\n", "x\n\n"},             // an empty last line
         {"", "", "\n"},                        // the field always has one line
+        // Notes written by another editor in Latin-1 come to the field as
+        // UTF-8 and stay so when saved; UTF-8 notes are taken as they are.
+        {"Gr\xfc\xdf" "e aus M\xfcnchen\r\n", "Gr\u00fc\u00dfe aus M\u00fcnchen",
+         "Gr\u00fc\u00dfe aus M\u00fcnchen\n"},
+        {"Gr\u00fc\u00dfe\n", "Gr\u00fc\u00dfe", "Gr\u00fc\u00dfe\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

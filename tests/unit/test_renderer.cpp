@@ -714,6 +714,11 @@ std::string bmpHeader(int32_t w, int32_t h, uint16_t bpp, uint32_t compression, 
     return b;
 }
 
+std::string withColourCount(std::string b, uint32_t count) {
+    for (int i = 0; i < 4; ++i) b[46 + size_t(i)] = char(count >> (8 * i));
+    return b;
+}
+
 }  // namespace
 
 TEST(BmpHeaders, APictureThatCannotFitItsFileIsRefusedBeforeAnyAllocation) {
@@ -727,6 +732,10 @@ TEST(BmpHeaders, APictureThatCannotFitItsFileIsRefusedBeforeAnyAllocation) {
         {"an absurd header size", bmpHeader(4, 4, 24, 0, 64, 0xFFFFFF00u)},
         {"a header size no BMP has", bmpHeader(4, 4, 24, 0, 64, 41)},
         {"an unknown compression", bmpHeader(4, 4, 24, 1572865, 64)},
+        // 57 bytes for which the decoder would reserve a palette of 2 GB.
+        {"a colour count of 2^29", withColourCount(bmpHeader(1, 1, 8, 1, 3), 0x1FFFFFFFu)},
+        {"more colours than 8 bits address", withColourCount(bmpHeader(1, 1, 8, 1, 1100), 257)},
+        {"a palette longer than the file", withColourCount(bmpHeader(1, 1, 8, 1, 12), 16)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -735,10 +744,17 @@ TEST(BmpHeaders, APictureThatCannotFitItsFileIsRefusedBeforeAnyAllocation) {
         EXPECT_FALSE(loadBmp(dir + "x.bmp", r));
         EXPECT_EQ(r.width, 2);  // untouched
     }
-    // A real small picture still loads.
+    // A real small picture still loads, and so does one with a palette that fits.
     ASSERT_TRUE(saveBmp(dir + "ok.bmp", makeRaster(3, 2, colourBlue)));
     Raster ok;
     ASSERT_TRUE(loadBmp(dir + "ok.bmp", ok));
     EXPECT_EQ(getPixel(ok, 2, 1), colourBlue);
+    std::string paletted = withColourCount(bmpHeader(1, 1, 1, 0, 12), 2);
+    paletted[10] = 62;                                     // pixels after the two palette entries
+    paletted.replace(54, 8, std::string("\0\0\xff\0\xff\0\0\0", 8));  // red, blue (stored B, G, R, 0)
+    paletted[62] = char(0x80);                             // the one pixel takes entry 1
+    writeTextFile(dir + "pal.bmp", paletted);
+    ASSERT_TRUE(loadBmp(dir + "pal.bmp", ok));
+    EXPECT_EQ(getPixel(ok, 0, 0), colourBlue);
     removeTree(dir);
 }
