@@ -177,11 +177,13 @@ void offerPastedPage() {
     if (!pastedElementsAccepted(bytes)) return;  // told; nothing is added
     pages.pageClipboardElements.clear();
     LineReader lines(bytes);
+    size_t cut = 0;
     while (!lines.atEnd()) {
         DrawingElement e;
-        readElementBlock(lines, e);
+        if (readElementBlock(lines, e)) ++cut;
         pages.pageClipboardElements.push_back(std::move(e));
     }
+    tellCutTexts(cut);
     const int32_t page = currentPageNumber();
     ElementList& list = activeList();
     for (const DrawingElement& c : pages.pageClipboardElements) {

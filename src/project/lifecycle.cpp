@@ -247,9 +247,10 @@ void openProject(const std::string& P) {
     }
     ProjectRecord& record = projectSlots[size_t(slot)];
     ElementList& list = elementLists[size_t(slot)];
-    readProjectBytes(bytes.view(), P, record, list);
+    const size_t cut = readProjectBytes(bytes.view(), P, record, list);
     bytes = ProjectBytes{};
     showLoadedSlot(slot, false);
+    tellCutTexts(cut);
 }
 
 bool openRecoveredProject(const std::string& stateFile, const std::string& projectPath) {
@@ -273,8 +274,10 @@ bool openRecoveredProject(const std::string& stateFile, const std::string& proje
     loadBlankPages();
     resetUndo();
     // The project's own file stays as it is until the user saves.
-    readProjectBytes(bytes.view(), projectPath, projectSlots[size_t(slot)], elementLists[size_t(slot)]);
+    const size_t cut =
+        readProjectBytes(bytes.view(), projectPath, projectSlots[size_t(slot)], elementLists[size_t(slot)]);
     showLoadedSlot(slot, true);
+    tellCutTexts(cut);
     return true;
 }
 

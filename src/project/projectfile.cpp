@@ -148,14 +148,28 @@ void readRecord(LineReader& lines, ProjectRecord& record) {
     record.openedDate = lines.nextLine();
 }
 
-void readElements(LineReader& lines, ElementList& list) {
+size_t readElements(LineReader& lines, ElementList& list) {
     list.clear();
     // Roughly thirteen LFs per element; files with other line ends just grow the list.
     list.reserve(size_t(std::count(lines.pos, lines.end, '\n')) / 13 + 1);
+    size_t cut = 0;
     while (!lines.atEnd()) {
         list.emplace_back();
-        readElementBlock(lines, list.back());
+        if (readElementBlock(lines, list.back())) ++cut;
     }
+    return cut;
+}
+
+// A text line, cut to maxTextBytes without splitting a UTF-8 character.
+bool takeText(std::string_view line, std::string& to) {
+    if (line.size() <= maxTextBytes) {
+        to = line;
+        return false;
+    }
+    size_t end = maxTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+    to = line.substr(0, end);
+    return true;
 }
 
 std::string todayDottedDate() {
@@ -176,20 +190,28 @@ void writeElementBlock(std::string& out, const DrawingElement& e) {
     out.resize(size_t(end - out.data()));
 }
 
-void readElementBlock(LineReader& lines, DrawingElement& e) {
+bool readElementBlock(LineReader& lines, DrawingElement& e) {
+    bool cut = false;
     e.page = numberFromLine(lines.nextLine());
     e.number = numberFromLine(lines.nextLine());
-    e.catalogName = lines.nextLine();
-    e.kind = lines.nextLine();
+    cut |= takeText(lines.nextLine(), e.catalogName);
+    cut |= takeText(lines.nextLine(), e.kind);
     e.variant = numberFromLine(lines.nextLine());
     e.x1 = numberFromLine(lines.nextLine());
     e.y1 = numberFromLine(lines.nextLine());
     e.x2 = numberFromLine(lines.nextLine());
     e.y2 = numberFromLine(lines.nextLine());
-    e.snapStep = lines.nextLine();
-    e.formOrText = lines.nextLine();
-    e.styleOrFont = lines.nextLine();
-    e.sizeOrLibrary = lines.nextLine();
+    cut |= takeText(lines.nextLine(), e.snapStep);
+    cut |= takeText(lines.nextLine(), e.formOrText);
+    cut |= takeText(lines.nextLine(), e.styleOrFont);
+    cut |= takeText(lines.nextLine(), e.sizeOrLibrary);
+    return cut;
+}
+
+void tellCutTexts(size_t count) {
+    if (count == 0) return;
+    showMessage(lang(426), lang(427) + std::to_string(maxTextBytes) + "\n" + lang(428) + std::to_string(count),
+                msgNotice);
 }
 
 std::string projectFileContent(const ProjectRecord& record, const ElementList& list) {
@@ -381,23 +403,24 @@ ProjectCheck checkElementBytes(std::string_view bytes, const std::vector<std::st
     return checkElements(lines, libraryNames);
 }
 
-bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList& list) {
+bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList& list, size_t* textsCut) {
     // `path` may well be the record's own path field, which the file overwrites.
     const std::string opened = path;
     ProjectBytes file;
     if (!loadProjectBytes(opened, file)) return false;
-    readProjectBytes(file.view(), opened, record, list);
+    const size_t cut = readProjectBytes(file.view(), opened, record, list);
+    if (textsCut) *textsCut = cut;
     return true;
 }
 
-void readProjectBytes(std::string_view bytes, const std::string& path, ProjectRecord& record, ElementList& list) {
+size_t readProjectBytes(std::string_view bytes, const std::string& path, ProjectRecord& record, ElementList& list) {
     const std::string opened = path;
     LineReader lines(bytes);
     lines.nextLine();
     readRecord(lines, record);
     record.path = opened;
     record.openedDate = todayDottedDate();
-    readElements(lines, list);
+    return readElements(lines, list);
 }
 
 bool readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list) {

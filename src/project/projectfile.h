@@ -47,9 +47,18 @@ struct LineReader {
 // Appends the thirteen lines of one element. Text values lose any CR, LF or
 // NUL, which would otherwise end the line early and shift every later field.
 void writeElementBlock(std::string& out, const DrawingElement& element);
+// The longest text field an element keeps when read. A page of 881 pixels
+// never shows more than a few hundred characters in a line, and laying out a
+// text costs about a hundred times its length in memory: a damaged or
+// hostile file with a text of megabytes would exhaust the memory instead.
+inline constexpr size_t maxTextBytes = 4096;
+
 // Reads the thirteen lines of one element; lines missing at the end of the
-// buffer give "" and 0.
-void readElementBlock(LineReader& lines, DrawingElement& element);
+// buffer give "" and 0. A text field longer than maxTextBytes is cut to it
+// (at a character's start); true when one was.
+bool readElementBlock(LineReader& lines, DrawingElement& element);
+// Tells that `count` texts were cut while reading (nothing when 0).
+void tellCutTexts(size_t count);
 
 // The complete bytes of a project file for this record and list.
 std::string projectFileContent(const ProjectRecord& record, const ElementList& list);
@@ -97,9 +106,10 @@ ProjectCheck checkElementBytes(std::string_view bytes, const std::vector<std::st
 // path opened and `openedDate` to today; the list replaced by the file's
 // elements in file order. False, with record and list untouched, when the
 // file cannot be read.
-bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList& list);
-// The loading pass on bytes already read from `path`.
-void readProjectBytes(std::string_view bytes, const std::string& path, ProjectRecord& record, ElementList& list);
+bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList& list, size_t* textsCut = nullptr);
+// The loading pass on bytes already read from `path`; answers how many texts
+// were cut to maxTextBytes.
+size_t readProjectBytes(std::string_view bytes, const std::string& path, ProjectRecord& record, ElementList& list);
 
 // Loads an undo snapshot as stored (path and opened date from the file, no
 // checks). A snapshot that cannot be read raises the fatal file-read report.

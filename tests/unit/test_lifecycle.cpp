@@ -727,6 +727,26 @@ TEST_F(Projects, PreferencesThatCannotBeReadStopTheCommandBeforeAnythingChanges)
 
 // Files an action cannot read or write are told once, naming the file; the
 // program goes on and nothing is left half done.
+TEST_F(Projects, ATextLongerThanAPageCanShowIsCutWhenOpenedAndEverythingElseKept) {
+    // A megabyte of text would take about a hundred megabytes to lay out.
+    const std::string huge = std::string(maxTextBytes - 1, 'a') + "\u00fc" + std::string(1 << 20, 'b');
+    const std::string point = "1\n1\nPunkt\nPunkt\n1\n10\n10\n0\n0\n1\n\n\n\n";
+    const std::string text = "1\n2\nText\nText\n1\n40\n50\n0\n0\n1\n" + huge + "\nDejaVu Sans\n12\n";
+    writeTextFile(project("lang.vql"), "Vorquill2.01\nLang\nx\nA\n1\n1\n01.01.2020\n01.01.2020\n" + point + text + point);
+    fakeUi.messages.clear();
+    openProject(project("lang.vql"));
+    ASSERT_EQ(activeRecord().name, "Lang");
+    ASSERT_EQ(activeList().size(), 3u);
+    // Cut before the character that would cross the limit, not inside it.
+    EXPECT_EQ(activeList()[1].formOrText, std::string(maxTextBytes - 1, 'a'));
+    EXPECT_EQ(activeList()[1].styleOrFont, "DejaVu Sans");
+    EXPECT_EQ(activeList()[2].kind, "Punkt");
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(426));
+    EXPECT_EQ(fakeUi.messages[0].text, lang(427) + std::to_string(maxTextBytes) + "\n" + lang(428) + "1");
+    EXPECT_FALSE(modifiedFlags[size_t(activeSlot)]) << "nothing is written until the user saves";
+}
+
 TEST_F(Projects, FilesAnActionCannotHaveAreToldAndNothingIsHalfDone) {
     const std::string voll = "Vorquill2.01\nVoll\nx\nA\n1\n1\n01.01.2020\n01.01.2020\n";
     struct Case {
