@@ -110,8 +110,31 @@ bool isStaleTemporaryFile(const std::string& name) {
 
 }  // namespace
 
+namespace {
+FileStamp stampOf(const struct stat& st) {
+    FileStamp s;
+    s.size = (long long)st.st_size;
+    s.modifiedNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    s.inode = (unsigned long long)st.st_ino;
+    s.device = (unsigned long long)st.st_dev;
+    return s;
+}
+}  // namespace
+
+FileStamp fileStampOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return FileStamp{};
+    return stampOf(st);
+}
+
+FileStamp fileStampOfOpenFile(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return FileStamp{};
+    return stampOf(st);
+}
+
 bool writeFileAtomically(const std::string& path, const std::function<bool(const ByteSink&)>& produce,
-                         bool durable) {
+                         bool durable, FileStamp* written) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = path.substr(folder.size());
@@ -131,6 +154,9 @@ bool writeFileAtomically(const std::string& path, const std::function<bool(const
     // After the writes, which clear set-id bits on the way.
     if (replaces && ::fchmod(fd, st.st_mode & 07777) != 0) {}  // a file system without modes keeps 0600
     if (durable && ::fsync(fd) != 0) return false;
+    // The rename keeps the file's inode and modification time: the stamp read
+    // now is the one the target has afterwards.
+    if (written) *written = fileStampOfOpenFile(fd);
     tmp.fd = -1;
     if (::close(fd) != 0) return false;
     if (::rename(tmp.path.c_str(), path.c_str()) != 0) return false;

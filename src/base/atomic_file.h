@@ -10,15 +10,30 @@
 #include <functional>
 #include <string>
 
+// What tells one version of a file from another without reading it: a file
+// written by another program, or replaced by a checkout, differs in one of
+// these. `size` is -1 for a path where no file is.
+struct FileStamp {
+    long long size = -1;
+    long long modifiedNs = 0;
+    unsigned long long inode = 0;
+    unsigned long long device = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at `path` (size -1 when there is none), or of an open file.
+FileStamp fileStampOf(const std::string& path);
+FileStamp fileStampOfOpenFile(int fd);
+
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 // The same for a file made piece by piece: `produce` hands its bytes to the
 // sink it is given (which answers false when they cannot be written) and
 // answers false itself to give up. `durable` forces the bytes to disk before
-// the rename; a file that never outlives the run can do without.
+// the rename; a file that never outlives the run can do without. `written`,
+// when given, receives the stamp the file has under its name afterwards.
 using ByteSink = std::function<bool(const char* bytes, size_t size)>;
 bool writeFileAtomically(const std::string& path, const std::function<bool(const ByteSink&)>& produce,
-                         bool durable = true);
+                         bool durable = true, FileStamp* written = nullptr);
 
 // Removes the temporary files that writes of this program left in `folder`
 // when the process died before the rename: those whose process no longer

@@ -248,6 +248,8 @@ void openProject(const std::string& P) {
     ProjectRecord& record = projectSlots[size_t(slot)];
     ElementList& list = elementLists[size_t(slot)];
     const size_t cut = readProjectBytes(bytes.view(), P, record, list);
+    lifecycle.diskStamps[size_t(slot)] = bytes.stamp;
+    lifecycle.stampedPaths[size_t(slot)] = P;
     bytes = ProjectBytes{};
     showLoadedSlot(slot, false);
     tellCutTexts(cut);
@@ -276,12 +278,31 @@ bool openRecoveredProject(const std::string& stateFile, const std::string& proje
     // The project's own file stays as it is until the user saves.
     const size_t cut =
         readProjectBytes(bytes.view(), projectPath, projectSlots[size_t(slot)], elementLists[size_t(slot)]);
+    // The restored state is meant to replace the file as it is now.
+    lifecycle.diskStamps[size_t(slot)] = fileStampOf(projectPath);
+    lifecycle.stampedPaths[size_t(slot)] = projectPath;
     showLoadedSlot(slot, true);
     tellCutTexts(cut);
     return true;
 }
 
 // ---- saving ----
+
+namespace {
+
+// Whether the file at `target` is no longer the one this program last read
+// or wrote for the active project: another program (a second program folder,
+// a checkout) wrote it since. A file that is gone loses nothing by a save.
+bool changedElsewhere(const std::string& target) {
+    const size_t slot = size_t(activeSlot);
+    if (lifecycle.stampedPaths[slot] != target) return false;
+    const FileStamp now = fileStampOf(target);
+    return now.size >= 0 && now != lifecycle.diskStamps[slot];
+}
+
+bool saveUnderAnotherName();
+
+}  // namespace
 
 bool saveProject() {
     if (activeSlot == 0) return true;
@@ -302,7 +323,21 @@ bool saveProject() {
             return true;
         }
     }
-    const bool written = writeProjectFile(target, activeRecord(), activeList());
+    if (changedElsewhere(target)) {
+        const int answer = showMessage(lang(429), lang(430) + NL + Q + target + Q + NL + lang(431), 311);
+        if (answer != 6) {
+            // Not written over: the changes are still unsaved.
+            modifiedFlags[size_t(activeSlot)] = 1;
+            announce(CoreEvent::CommandStateChanged);
+            return answer == 7 && saveUnderAnotherName();
+        }
+    }
+    FileStamp stamp;
+    const bool written = writeProjectFile(target, activeRecord(), activeList(), &stamp);
+    if (written) {
+        lifecycle.diskStamps[size_t(activeSlot)] = stamp;
+        lifecycle.stampedPaths[size_t(activeSlot)] = target;
+    }
     if (!written) {
         // The file on disk is the old one whole (atomic write): the changes
         // are still unsaved, and a later close must still ask about them.
@@ -316,12 +351,18 @@ bool saveProject() {
 
 void saveProjectAs() {
     if (activeSlot == 0) return;  // the shortcut works with no project open
+    saveUnderAnotherName();
+}
+
+namespace {
+
+bool saveUnderAnotherName() {
     std::string oldNotes = notesFileName(activeRecord().path);
     std::string chosen = uiChooseSaveFile(lang(1), shell.projectsFolder, lang(2));
-    if (chosen.empty()) return;
+    if (chosen.empty()) return false;
     chosen = withProjectExtension(chosen);
     if (fileSize(chosen) > 0) {
-        if (showMessage(lang(3), lang(4) + NL + lang(5), 310) != 6) return;
+        if (showMessage(lang(3), lang(4) + NL + lang(5), 310) != 6) return false;
     }
     const std::string oldPath = activeRecord().path;
     const int wasModified = modifiedFlags[size_t(activeSlot)];
@@ -335,7 +376,7 @@ void saveProjectAs() {
         activeRecord().path = oldPath;
         modifiedFlags[size_t(activeSlot)] = wasModified;
         announce(CoreEvent::CommandStateChanged);
-        return;
+        return false;
     }
     std::string failed;
     if (!copyNotes(oldNotes, chosen, failed)) {
@@ -345,7 +386,10 @@ void saveProjectAs() {
     }
     const ProjectRecord& r = activeRecord();
     showMessage(lang(6), lang(7) + NL + Q + r.name + Q + NL + lang(8) + NL + Q + r.path + Q + NL + lang(9), msgNotice);
+    return true;
 }
+
+}  // namespace
 
 // ---- closing ----
 
@@ -366,6 +410,7 @@ void closeProject() {
     }
     activeRecord() = ProjectRecord{};
     activeList().clear();
+    lifecycle.stampedPaths[size_t(activeSlot)].clear();
     modifiedFlags[size_t(activeSlot)] = 0;
     resetUndo();
     forgetSlot(activeSlot);

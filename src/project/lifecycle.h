@@ -1,15 +1,22 @@
 // Opening, switching, saving and closing projects, the recent-projects list,
 // the new-project dialog's file handling and the undo history.
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/ui.h"
+#include "model/model.h"
 #include "render/renderer.h"
 #include "settings/preferences.h"
 
 struct LifecycleState {
+    // Per slot, the project file as this program last read or wrote it, and
+    // under which path: a save that finds another file there asks first.
+    std::array<FileStamp, slotCount + 1> diskStamps{};
+    std::array<std::string, slotCount + 1> stampedPaths{};
     std::string lastShownPath;
     int openingRecentEntry = 0;
     int reloadingAtStart = 0;   // the project of the last run is being opened again

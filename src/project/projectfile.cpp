@@ -291,8 +291,10 @@ bool streamProjectFile(const ByteSink& hand, const ProjectRecord& record, const 
 
 }  // namespace
 
-bool writeProjectFile(const std::string& path, const ProjectRecord& record, const ElementList& list) {
-    return writeFileAtomically(path, [&](const ByteSink& sink) { return streamProjectFile(sink, record, list); });
+bool writeProjectFile(const std::string& path, const ProjectRecord& record, const ElementList& list,
+                      FileStamp* written) {
+    return writeFileAtomically(
+        path, [&](const ByteSink& sink) { return streamProjectFile(sink, record, list); }, true, written);
 }
 
 bool writeSnapshotFile(const std::string& path, const ProjectRecord& record, const ElementList& list) {
@@ -331,6 +333,9 @@ bool loadProjectBytes(const std::string& path, ProjectBytes& out) {
             if (n == 0) break;
             used += size_t(n);
         }
+        // Read after the bytes: a file another program changes while it is
+        // read shows a stamp that the next save will not find again.
+        out.stamp = fileStampOfOpenFile(fd);
         ::close(fd);
         out.data = std::move(buf);
         out.size = used;

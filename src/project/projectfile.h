@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "model/model.h"
 
 inline constexpr std::string_view projectFileHeader = "Vorquill2.01";
@@ -66,7 +67,8 @@ std::string projectFileContent(const ProjectRecord& record, const ElementList& l
 // Writes the project file atomically (the target is either the old file or the
 // complete new one) and forces it to disk before it replaces the old one.
 // False when it cannot be written; the caller tells the user which file.
-bool writeProjectFile(const std::string& path, const ProjectRecord& record, const ElementList& list);
+bool writeProjectFile(const std::string& path, const ProjectRecord& record, const ElementList& list,
+                      FileStamp* written = nullptr);
 
 // Writes an undo snapshot: atomic like a project (temporary file renamed over
 // the target) but not forced to disk, since a snapshot never outlives the run
@@ -78,6 +80,7 @@ bool writeSnapshotFile(const std::string& path, const ProjectRecord& record, con
 struct ProjectBytes {
     std::unique_ptr<char[]> data;
     size_t size = 0;
+    FileStamp stamp;  // of the file as it was read
     std::string_view view() const { return {data.get(), size}; }
 };
 // False when the path is no regular file or cannot be read (a named pipe is

@@ -180,6 +180,55 @@ TEST_F(Projects, SaveAsCopiesNotesLineByLine) {
     EXPECT_EQ(activeRecord().path, project("dorf.vql"));
 }
 
+TEST_F(Projects, ASaveOverAFileWrittenElsewhereAsksFirst) {
+    // Another program folder (or a checkout) writes the file while it is open here.
+    const std::string elsewhere = "Vorquill2.01\nHaus\nx\nB\n1\n1\n01.01.2020\n01.01.2020\n";
+    struct Case {
+        const char* what;
+        int answer;
+        std::string fileAfter;  // "" for this program's version
+        bool modifiedAfter;
+        std::string otherFile;  // where "another name" saves
+    };
+    const Case cases[] = {
+        {"cancel", 2, elsewhere, true, ""},
+        {"overwrite", 6, "", false, ""},
+        {"another name", 7, elsewhere, false, "hof.vql"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree(dir);
+        dir = startFreshProgram();
+        create("Haus", "haus");
+        edit(100);
+        writeTextFile(project("haus.vql"), elsewhere);
+        fakeUi.messages.clear();
+        fakeUi.answers = {c.answer};
+        if (!c.otherFile.empty()) fakeUi.saveFileAnswers = {project(c.otherFile)};
+        dispatchCommand(189);
+        ASSERT_GE(fakeUi.messages.size(), 1u);
+        EXPECT_EQ(fakeUi.messages[0].kind, 311);
+        EXPECT_EQ(fakeUi.messages[0].title, lang(429));
+        EXPECT_NE(fakeUi.messages[0].text.find("\"" + project("haus.vql") + "\""), std::string::npos);
+        const std::string mine = "\nLinie\nLinie\n1\n100\n";
+        if (c.fileAfter.empty()) EXPECT_NE(readTextFile(project("haus.vql")).find(mine), std::string::npos);
+        else EXPECT_EQ(readTextFile(project("haus.vql")), c.fileAfter);
+        if (!c.otherFile.empty()) {
+            EXPECT_NE(readTextFile(project(c.otherFile)).find(mine), std::string::npos);
+            EXPECT_EQ(activeRecord().path, project(c.otherFile));
+        }
+        EXPECT_EQ(modifiedFlags[size_t(activeSlot)] == 1, c.modifiedAfter);
+        if (!c.modifiedAfter) {
+            // What this program wrote itself is no change elsewhere.
+            edit(200);
+            fakeUi.messages.clear();
+            dispatchCommand(189);
+            EXPECT_TRUE(fakeUi.messages.empty());
+            EXPECT_EQ(modifiedFlags[size_t(activeSlot)], 0);
+        }
+    }
+}
+
 TEST_F(Projects, CloseAsksAboutUnsavedChangesAndDecliningDiscardsThem) {
     create("Haus", "haus");
     std::string before = readTextFile(project("haus.vql"));
