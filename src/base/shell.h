@@ -5,7 +5,7 @@
 #include <array>
 
 inline constexpr const char* appTitle = "Vorquill 2.0 Beta 1";
-inline constexpr int languageSlots = 422;
+inline constexpr int languageSlots = 423;
 
 struct ShellState {
     // Folder layout; every folder ends with "/".
@@ -31,5 +31,5 @@ extern ShellState shell;
 // Computes every folder and file path from the program folder (with or without a trailing "/").
 void setProgramFolder(const std::string& folder);
 
-// Language entry n; "" for anything outside 1..421.
+// Language entry n; "" for anything outside 1..422.
 const std::string& lang(int n);

@@ -81,8 +81,8 @@ TEST_F(LanguageLoader, ShortAndRaggedFiles) {
 TEST_F(LanguageLoader, GroupsBeyondTheTableAreIgnored) {
     load(groups(1000, "\n"));
     EXPECT_EQ(lang(1), "E1");
-    EXPECT_EQ(lang(421), "E421");
-    EXPECT_EQ(lang(422), "");
+    EXPECT_EQ(lang(422), "E422");
+    EXPECT_EQ(lang(423), "");
     EXPECT_EQ(shell.languageTable[0], "");
 }
 
