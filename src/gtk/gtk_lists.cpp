@@ -101,8 +101,11 @@ std::map<std::string, CachedPreview> previewCache;
 constexpr int previewMaxSide = 160;
 
 GdkPixbuf* symbolPreview(const std::string& library, const std::string& symbol) {
-    if (symbol.empty()) return nullptr;
-    const std::string file = symbolFolderOf(library, symbol) + "1000.bmp";
+    // A name that would lead out of its library's folder has no picture.
+    if (symbol.empty() || symbol.find('/') != std::string::npos || symbol == ".." ||
+        library.find('/') != std::string::npos || library == "..")
+        return nullptr;
+    const std::string file = symbolPictureFile(library, symbol, 1);
     GStatBuf st;
     if (g_stat(file.c_str(), &st) != 0) return nullptr;
     CachedPreview& c = previewCache[file];
