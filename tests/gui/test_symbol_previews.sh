@@ -139,5 +139,27 @@ closed() { ! still_open; }
 until_true 10 closed || fail "the second Escape did not close the symbol window"
 pass "Escape closes the type-ahead search first, then the window"
 
+# The settings dialog's favourites and catalogue tree on the main window
+# page ("Hauptfenster", the fourth category row): the resistor is the first
+# favourite and the first symbol of the opened first folder.
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+xdotool key F10 Left Down Down Return
+dlg=$(wait_window "$(entry 169)" 10) || fail "settings dialog did not open"
+read -r dx dy < <(client_origin "$dlg")
+xdotool mousemove $((dx + 70)) $((dy + 96)) click 1
+favourites_page() { [ "$(pixel $((dx + 300)) $((dy + 300)))" = 255,255,255 ]; }
+until_true 10 favourites_page || fail "the main window page of the settings did not show"
+for p in "220 92 favourites" "480 294 catalogue"; do
+  read -r x y what <<<"$p"
+  tip=$(tooltip_at $((dx + x)) $((dy + y)) $((dx + 5)) $((dy + 545))) || fail "no tooltip over the settings $what"
+  shows_picture "$tip" "$symbols/widerstand/1000.bmp" || fail "the settings $what tooltip shows no picture"
+done
+shot settings_tooltip
+xdotool mousemove $((dx + 5)) $((dy + 545))
+xdotool key Escape
+settings_closed() { ! xdotool search --onlyvisible --name "^$(entry 169)\$" >/dev/null 2>&1; }
+until_true 10 settings_closed || fail "Escape did not close the unchanged settings"
+pass "the settings dialog's favourites and catalogue show the pictures"
+
 close_window "$win"
 wait_exit "$VQ_APP" 20 >/dev/null || fail "program did not end"
