@@ -322,10 +322,13 @@ void textWindowChooseFont() {
     int size = 10;
     chooseFontUntilPicked("Arial", font, size);
     uiDialogKeepAbove(DialogId::Text, true);
-    canvas.textSize = clampFontSize(size);
-    canvas.textFont = font;
-    s.fontSize = canvas.textSize;
+    s.fontSize = clampFontSize(size);
     s.fontName = font;
+    // While a placed text is being changed the font is that text's alone.
+    if (!toolWindows.textChange.active) {
+        canvas.textSize = s.fontSize;
+        canvas.textFont = font;
+    }
     uiDialogSync(DialogId::Text);
     uiDialogFocus(DialogId::Text);
 }

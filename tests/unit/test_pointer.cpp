@@ -719,6 +719,24 @@ TEST_F(ChangeText, TheTextToolKeepsItsOwnWindowOptions) {
     EXPECT_EQ(placed().formOrText, "K2");
 }
 
+// The font chooser of the window changes the placed text's font, not the text tool's.
+TEST_F(ChangeText, ChosenFontGoesToThePlacedTextOnly) {
+    canvas.textFont = "DejaVu Sans";
+    canvas.textSize = 10;
+    openOnText();
+    fakeUi.fontAnswers.push_back({"DejaVu Serif", 30});
+    textWindowChooseFont();
+    EXPECT_EQ(toolWindows.text.fontName, "DejaVu Serif");
+    EXPECT_EQ(toolWindows.text.fontSize, 24);
+    EXPECT_EQ(canvas.textFont, "DejaVu Sans");
+    EXPECT_EQ(canvas.textSize, 10);
+    textWindowOk(ConfirmedBy::Button);
+    EXPECT_EQ(placed().styleOrFont, "DejaVu Serif");
+    EXPECT_EQ(placed().sizeOrLibrary, "24");
+    EXPECT_EQ(placed().formOrText, "K1");
+    EXPECT_EQ(modifiedFlags[1], 1);
+}
+
 // A turned text needs the text base; without it the window stays and nothing changes.
 TEST_F(ChangeText, TurnedTextWithoutItsBaseKeepsTheWindowOpen) {
     openOnText();
