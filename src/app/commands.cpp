@@ -150,6 +150,7 @@ std::vector<CommandRow> buildTable() {
         {.id = cmdRemoveText, .handler = settingsRemoveText, .caption = 301},
         {.id = cmdDeleteElement, .handler = deleteHoveredElement, .caption = 293},
         {.id = cmdPlaceAgain, .handler = placeAnotherCopy, .caption = 292},
+        {.id = cmdChangeText, .handler = changeHoveredText, .caption = 422},
         // Toolbar and keys only
         {.id = cmdUndo, .handler = undoCommand, .shortcut = "F2", .stock = "gtk-undo", .tooltip = 308,
          .toolRule = A::CanUndo},
@@ -227,7 +228,7 @@ const std::vector<MenuLayout>& menuBarLayout() {
 
 const std::vector<std::vector<CommandId>>& popupLayouts() {
     static const std::vector<std::vector<CommandId>> popups = {
-        {cmdPlaceAgain, cmdDeleteElement},
+        {cmdPlaceAgain, cmdDeleteElement, cmdChangeText},
         {cmdRemoveFavourite},
         {cmdMarkForMove, cmdMoveHere, cmdNone, cmdNewSubfolder, cmdDeleteFolder, cmdNone, cmdNewTopFolder},
         {cmdAddText, cmdRemoveText},

@@ -87,4 +87,6 @@ enum CommandId : int {
     cmdPropertiesCancel = 274,
     cmdPropertiesHelp = 275,
     cmdNotesHelp = 276,
+    // Element menu: change a placed text through the text window.
+    cmdChangeText = 277,
 };

@@ -6,7 +6,7 @@
 #include <string_view>
 
 inline constexpr const char* appTitle = "Vorquill 2.0 Beta 1";
-inline constexpr int languageSlots = 432;
+inline constexpr int languageSlots = 433;
 
 struct ShellState {
     // Folder layout; every folder ends with "/".
@@ -39,5 +39,5 @@ void setProgramFolder(const std::string& folder);
 // of the symbol library, so no path is built from it.
 bool isPlainName(std::string_view name);
 
-// Language entry n; "" for anything outside 1..431.
+// Language entry n; "" for anything outside 1..432.
 const std::string& lang(int n);

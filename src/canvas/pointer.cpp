@@ -4,6 +4,7 @@
 #include "canvas/canvas.h"
 #include "canvas/symbols.h"
 #include "canvas/tools.h"
+#include "canvas/tool_windows.h"
 #include "base/shell.h"
 #include "base/messages.h"
 #include "base/ui.h"
@@ -209,6 +210,7 @@ void pointerMenu() {
     const DrawingElement* e = hoveredElement();
     uiSetMenuItemEnabled(cmdPlaceAgain, e && !isBuiltIn(e->kind));
     uiSetMenuItemEnabled(cmdDeleteElement, canvas.hoveredNumber != 0);
+    uiSetMenuItemEnabled(cmdChangeText, e && e->kind == "Text");
     uiShowPopupMenu(PopupMenu::Element);
 }
 
@@ -224,4 +226,45 @@ void placeAnotherCopy() {
     if (!found || isBuiltIn(found->kind)) return;
     const DrawingElement e = *found;
     loadElementSymbol(e.catalogName, e.kind, e.sizeOrLibrary, e.variant);
+}
+
+void changeHoveredText() {
+    if (activeSlot == 0 || canvas.toolMode != toolPointer) return;
+    const size_t i = pickedIndex();
+    if (i == noElement || activeList()[i].kind != "Text") return;
+    openTextWindowToChange(i);
+}
+
+void replacePlacedText(int slot, size_t index, const DrawingElement& original, const std::string& text,
+                       const std::string& font, int size, int vertical) {
+    DrawingElement* e = nullptr;
+    if (slot == activeSlot && activeSlot != 0 && index < activeList().size()) {
+        DrawingElement& candidate = activeList()[index];
+        const bool same = candidate.page == original.page && candidate.number == original.number &&
+                          candidate.kind == original.kind && candidate.x1 == original.x1 &&
+                          candidate.y1 == original.y1 && candidate.formOrText == original.formOrText &&
+                          candidate.styleOrFont == original.styleOrFont &&
+                          candidate.sizeOrLibrary == original.sizeOrLibrary && candidate.variant == original.variant;
+        if (same) e = &candidate;
+    }
+    const std::string sizeText = std::to_string(size);
+    const int variant = vertical == 1 ? 2 : 1;
+    // Nothing to change (or nothing left to change): no undo step, no modified mark.
+    if (!e || (e->formOrText == text && e->styleOrFont == font && e->sizeOrLibrary == sizeText &&
+               e->variant == variant)) {
+        leavePlacedTextAlone();
+        return;
+    }
+    e->formOrText = text;
+    e->styleOrFont = font;
+    e->sizeOrLibrary = sizeText;
+    e->variant = variant;
+    backToPointer(" " + lang(361));
+}
+
+void leavePlacedTextAlone() {
+    canvas.hoveredNumber = 0;
+    uiShowCanvas(CanvasPicture::Page);
+    if (activeSlot != 0) canvas.toolMode = toolPointer;
+    uiSetStatus(1, " " + lang(361));
 }

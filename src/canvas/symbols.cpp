@@ -66,7 +66,7 @@ bool loadVariantFiles(const std::string& name, const std::string& library, int32
         noticeReport(FatalReport::FileRead, failed);
         return false;
     }
-    const std::string picture = folder + std::to_string(variant) + "000.bmp";
+    const std::string picture = symbolPictureFile(library, name, variant);
     if (!loadImageFile(picture, out.picture)) {
         noticeReport(FatalReport::ImageLoad, picture);
         return false;
@@ -359,4 +359,8 @@ void symbolWindowRowActivated() {
     if (!symbolWindow.frame.shown || symbolWindow.selectedPosition <= 0) return;
     armSymbolFromCatalogue(symbolWindow.selectedPosition);
     if (canvas.toolMode == toolPlaceSymbol) dialogHide(DialogId::Symbol, symbolWindow.frame);
+}
+
+std::string symbolPictureFile(const std::string& library, const std::string& name, int variant) {
+    return symbolFolderOf(libraryFolderName(library), name) + std::to_string(variant) + "000.bmp";
 }

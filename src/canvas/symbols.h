@@ -30,6 +30,8 @@ extern SymbolState symbols;
 
 // The folder of a symbol, ending in "/".
 std::string symbolFolderOf(const std::string& library, const std::string& name);
+// The picture of one variant of a symbol, as placing it reads it (no library: "original").
+std::string symbolPictureFile(const std::string& library, const std::string& name, int variant);
 
 // The files of one variant, read without touching the current symbol.
 // Each answers false and names the file it could not read in `failedFile`.

@@ -4,6 +4,9 @@
 #include "base/messages.h"
 #include "base/shell.h"
 #include "base/ui.h"
+#include "model/model.h"
+#include "project/projectfile.h"
+#include "render/raster.h"
 #include "render/text.h"
 #include "settings/preferences.h"
 #include "settings/text_history.h"
@@ -128,6 +131,34 @@ void openStyleWindow(DialogId w, StyleWindowState& s) {
     dialogCreate(w, s.frame);
 }
 
+TextOptions optionsOf(const TextWindowState& s) { return {s.step, s.fontName, s.fontSize, s.vertical, s.text}; }
+
+void setOptions(TextWindowState& s, const TextOptions& o) {
+    s.step = o.step;
+    s.fontName = o.fontName;
+    s.fontSize = o.fontSize;
+    s.vertical = o.vertical;
+    s.text = o.text;
+}
+
+// The window gets its own options back; the change is over.
+void endTextChange() {
+    TextChange& c = toolWindows.textChange;
+    if (!c.active) return;
+    setOptions(toolWindows.text, c.kept);
+    c = TextChange{};
+}
+
+// A turned text needs the text base; without it the window stays open, as
+// for the text tool, so the user may take a horizontal text instead.
+bool textBaseReadable() {
+    const std::string base = shell.imagesFolder + "karte.bmp";
+    Raster scratch;
+    if (loadImageFile(base, scratch)) return true;
+    noticeReport(FatalReport::ImageLoad, base);
+    return false;
+}
+
 }  // namespace
 
 // ---- line window ----
@@ -214,6 +245,16 @@ void textWindowOk(ConfirmedBy how) {
         uiDialogFocus(DialogId::Text);
         return;
     }
+    if (toolWindows.textChange.active) {
+        if (s.vertical == 1 && !textBaseReadable()) return;
+        dialogHide(DialogId::Text, s.frame);
+        const TextChange change = toolWindows.textChange;
+        const TextOptions now = optionsOf(s);
+        endTextChange();
+        replacePlacedText(change.slot, change.index, change.original, now.text, now.fontName, now.fontSize,
+                          now.vertical);
+        return;
+    }
     canvas.textVertical = s.vertical;
     canvas.textStep = s.step;
     canvas.textContent = s.text;
@@ -233,9 +274,45 @@ void textWindowCancel() {
     TextWindowState& s = toolWindows.text;
     if (!s.frame.shown) return;
     dialogHide(DialogId::Text, s.frame);
+    if (toolWindows.textChange.active) {
+        endTextChange();
+        leavePlacedTextAlone();
+    }
 }
 
-void textWindowClose() { closeWindow(DialogId::Text, toolWindows.text.frame); }
+void textWindowClose() {
+    const bool changing = toolWindows.textChange.active && toolWindows.text.frame.exists;
+    closeWindow(DialogId::Text, toolWindows.text.frame);
+    if (changing) {
+        endTextChange();
+        leavePlacedTextAlone();
+    }
+}
+
+void openTextWindowToChange(size_t index) {
+    if (activeSlot == 0 || index >= activeList().size()) return;
+    const DrawingElement e = activeList()[index];
+    takeBackPreview();
+    canvas.toolMode = toolIdle;
+    uiSetStatus(1, "");
+    openTextWindow();
+    TextWindowState& s = toolWindows.text;
+    if (!s.frame.shown) return;
+    TextChange& c = toolWindows.textChange;
+    if (!c.active) c.kept = optionsOf(s);
+    c.active = true;
+    c.slot = activeSlot;
+    c.index = index;
+    c.original = e;
+    s.step = stepOrDefault(numberFromLine(e.snapStep), s.step);
+    if (!e.styleOrFont.empty()) s.fontName = e.styleOrFont;
+    s.fontSize = clampFontSize(numberFromLine(e.sizeOrLibrary));
+    s.vertical = e.variant == 1 ? 0 : 1;
+    s.text = e.formOrText;
+    s.rows = filterTextHistory(toolWindows.textHistory, s.text);
+    uiDialogSync(DialogId::Text);
+    uiDialogFocus(DialogId::Text);
+}
 
 void textWindowChooseFont() {
     TextWindowState& s = toolWindows.text;
@@ -245,10 +322,13 @@ void textWindowChooseFont() {
     int size = 10;
     chooseFontUntilPicked("Arial", font, size);
     uiDialogKeepAbove(DialogId::Text, true);
-    canvas.textSize = clampFontSize(size);
-    canvas.textFont = font;
-    s.fontSize = canvas.textSize;
+    s.fontSize = clampFontSize(size);
     s.fontName = font;
+    // While a placed text is being changed the font is that text's alone.
+    if (!toolWindows.textChange.active) {
+        canvas.textSize = s.fontSize;
+        canvas.textFont = font;
+    }
     uiDialogSync(DialogId::Text);
     uiDialogFocus(DialogId::Text);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/dialog.h"
+#include "model/model.h"
 
 // The line and the rectangle window share one layout and one record; the
 // rectangle window has no any-angle box.
@@ -31,10 +32,32 @@ struct TextWindowState {
     std::vector<std::string> rows;   // what the history list shows
 };
 
+// What the text window shows for one text.
+struct TextOptions {
+    int step = 5;
+    std::string fontName;
+    int fontSize = 10;
+    int vertical = 0;
+    std::string text;
+};
+
+// A placed text the text window is changing instead of arming the text tool:
+// where it is, what it was when the window opened (a list that changed since
+// is left alone), and the window's own options, given back afterwards so the
+// text tool finds the window as the user left it.
+struct TextChange {
+    bool active = false;
+    int slot = 0;
+    size_t index = 0;
+    DrawingElement original;
+    TextOptions kept;
+};
+
 struct ToolWindowsState {
     StyleWindowState line;
     StyleWindowState rectangle;
     TextWindowState text;
+    TextChange textChange;
     // The texts of "ac.dat" in the order the list was last filled.
     std::vector<std::string> textHistory;
 };
@@ -60,6 +83,10 @@ void rectangleWindowOk(ConfirmedBy how);
 void rectangleWindowCancel();
 void rectangleWindowClose();
 void textWindowOk(ConfirmedBy how);
+// Opens the text window preset with a placed text (the element at index of
+// the active slot's list); its OK then replaces that text in place. The caller
+// has checked that the element is a text.
+void openTextWindowToChange(size_t index);
 void textWindowCancel();
 void textWindowClose();
 

@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+#include "model/model.h"
+
 // Style keyword of a dot style: 1 "PunktPunkt", 2 "PunktStrich",
 // 3 "StrichStrich", anything else "Linie" (solid).
 const char* dotStyleKeyword(int dotStyle);
@@ -51,6 +53,16 @@ void deletePicked();
 // The element menu's entries.
 void deleteHoveredElement();
 void placeAnotherCopy();
+// Opens the text window on the hovered text; its OK changes the text in place.
+void changeHoveredText();
+// The text window's OK while it changes a placed text: the element at index of
+// slot's list, if it is still what the window opened on, gets the new content,
+// font, size and direction (its place, page, step and name stay), the page is
+// drawn again and the change is one undo step. Pointer mode follows.
+void replacePlacedText(int slot, size_t index, const DrawingElement& original, const std::string& text,
+                       const std::string& font, int size, int vertical);
+// Cancel or close of that window: nothing changes, Pointer mode follows.
+void leavePlacedTextAlone();
 
 // Loads textFontHandle from textFont at textSize; false when that font
 // cannot be loaded.

@@ -61,6 +61,12 @@ GtkWidget* gtkMakeList();
 // Shows a row's text (model column `textColumn`) as its tooltip, for names
 // wider than the list.
 void gtkRowTextTooltips(GtkWidget* view, int textColumn);
+// Which rows a symbol list shows: the catalogue tree's (folders and symbols)
+// or the favourites, in the order of favouriteEntries.
+enum class SymbolRows { CatalogueTree, Favourites };
+// A row's tooltip shows the symbol's picture (variant 1) beside its catalogue
+// name, a folder's just its name; `hint`, if any, stays below the name.
+void gtkSymbolRowTooltips(GtkWidget* view, SymbolRows rows, const std::string& hint);
 void gtkAppendRow(GtkWidget* view, const std::string& text);
 GtkWidget* gtkScrolled(GtkWidget* child);
 // The row under a button event: its number counted from 1 and its text.
@@ -76,6 +82,9 @@ void gtkBuildSideLists(GtkWidget* fixed);
 // a hidden column holding each row's position among all rows (from 1).
 GtkWidget* makeCatalogueTree();
 inline constexpr int catalogueTreePositionColumn = 2;
+// Hidden columns of a symbol row (empty for a folder): its folder name and library.
+inline constexpr int catalogueTreeSymbolColumn = 3;
+inline constexpr int catalogueTreeLibraryColumn = 4;
 // Empties the tree and fills it from catalogueEntries: folders with the folder
 // icon, symbols with the symbol icon, nesting from order and level.
 void fillCatalogueTree(GtkWidget* tree);

@@ -4,11 +4,16 @@
 #include "app/startup.h"
 #include "base/shell.h"
 #include "base/ui.h"
+#include "canvas/symbols.h"
 #include "gtk/gtk_layer.h"
 #include "library/catalogue.h"
 #include "project/lifecycle.h"
 
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -80,6 +85,106 @@ void gtkRowTextTooltips(GtkWidget* view, int textColumn) {
     g_signal_connect(view, "query-tooltip", G_CALLBACK(rowTooltip), GINT_TO_POINTER(textColumn));
 }
 
+namespace {
+
+// Tooltips are asked for on every pointer motion: a symbol's picture is read
+// once and read again only when its file has changed (the symbol editor may
+// have drawn it anew).
+struct CachedPreview {
+    GdkPixbuf* picture = nullptr;
+    time_t changed = 0;
+    goffset size = 0;
+};
+std::map<std::string, CachedPreview> previewCache;
+
+// A picture larger than this is scaled down to fit the tooltip.
+constexpr int previewMaxSide = 160;
+
+GdkPixbuf* symbolPreview(const std::string& library, const std::string& symbol) {
+    // A name that would lead out of its library's folder has no picture.
+    if (symbol.empty() || symbol.find('/') != std::string::npos || symbol == ".." ||
+        library.find('/') != std::string::npos || library == "..")
+        return nullptr;
+    const std::string file = symbolPictureFile(library, symbol, 1);
+    GStatBuf st;
+    if (g_stat(file.c_str(), &st) != 0) return nullptr;
+    CachedPreview& c = previewCache[file];
+    if (c.picture && c.changed == st.st_mtime && c.size == goffset(st.st_size)) return c.picture;
+    if (c.picture) g_object_unref(c.picture);
+    c = CachedPreview{nullptr, st.st_mtime, goffset(st.st_size)};
+    Raster r;
+    if (!loadImageFile(file, r)) return nullptr;
+    c.picture = gtkPixbufFromRaster(r);
+    if (c.picture && (r.width > previewMaxSide || r.height > previewMaxSide)) {
+        const double f = double(previewMaxSide) / std::max(r.width, r.height);
+        GdkPixbuf* scaled = gdk_pixbuf_scale_simple(c.picture, std::max(1, int(r.width * f)),
+                                                    std::max(1, int(r.height * f)), GDK_INTERP_BILINEAR);
+        g_object_unref(c.picture);
+        c.picture = scaled;
+    }
+    return c.picture;
+}
+
+// The catalogue name of a favourite: the catalogue entry of the same file
+// and library, else the favourite's own display name.
+std::string catalogueNameOf(const FavouriteEntry& f) {
+    for (const CatalogueEntry& e : catalogueEntries)
+        if (e.Ordner == 0 && e.Datei == f.Datei && e.Library == f.Library) return e.Bezeichnung;
+    return f.Bezeichnung;
+}
+
+struct SymbolTooltipSource {
+    SymbolRows rows;
+    std::string hint;  // the list's own tooltip, kept below the name
+};
+
+gboolean symbolRowTooltip(GtkWidget* view, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip, gpointer data) {
+    const auto* source = static_cast<const SymbolTooltipSource*>(data);
+    GtkTreeModel* model = nullptr;
+    GtkTreePath* path = nullptr;
+    GtkTreeIter it;
+    // Off the rows the list's own tooltip, if it has one, is shown.
+    if (!gtk_tree_view_get_tooltip_context(GTK_TREE_VIEW(view), &x, &y, keyboard, &model, &path, &it)) return FALSE;
+    std::string name, library, symbol;
+    if (source->rows == SymbolRows::CatalogueTree) {
+        gchar *n = nullptr, *l = nullptr, *s = nullptr;
+        gtk_tree_model_get(model, &it, 1, &n, catalogueTreeLibraryColumn, &l, catalogueTreeSymbolColumn, &s, -1);
+        name = n ? n : "";
+        library = l ? l : "";
+        symbol = s ? s : "";
+        g_free(n);
+        g_free(l);
+        g_free(s);
+    } else {
+        name = rowText(model, &it);
+        // The list shows the favourites in order; a row whose name does not
+        // match its entry (a list not yet filled again) shows only its name.
+        const int row = gtk_tree_path_get_indices(path)[0];
+        if (row >= 0 && size_t(row) < favouriteEntries.size() && favouriteEntries[size_t(row)].Bezeichnung == name) {
+            const FavouriteEntry& f = favouriteEntries[size_t(row)];
+            name = catalogueNameOf(f);
+            library = f.Library;
+            symbol = f.Datei;
+        }
+    }
+    std::string text = name;
+    if (!source->hint.empty()) text += "\n\n" + source->hint;
+    gtk_tooltip_set_text(tooltip, text.c_str());
+    gtk_tooltip_set_icon(tooltip, symbolPreview(library, symbol));
+    gtk_tree_view_set_tooltip_row(GTK_TREE_VIEW(view), tooltip, path);
+    gtk_tree_path_free(path);
+    return TRUE;
+}
+
+}  // namespace
+
+void gtkSymbolRowTooltips(GtkWidget* view, SymbolRows rows, const std::string& hint) {
+    gtk_widget_set_has_tooltip(view, TRUE);
+    g_signal_connect_data(view, "query-tooltip", G_CALLBACK(symbolRowTooltip), new SymbolTooltipSource{rows, hint},
+                          [](gpointer data, GClosure*) { delete static_cast<SymbolTooltipSource*>(data); },
+                          GConnectFlags(0));
+}
+
 GtkWidget* gtkMakeList() {
     GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
     GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
@@ -125,22 +230,32 @@ namespace {
 // A caption over a scrolled list in the column right of the canvas; a left
 // click on a row goes to `onRelease`.
 GtkWidget* sideList(GtkWidget* fixed, const std::string& caption, int captionY, int captionHeight, int listY,
-                    int listHeight, GCallback onRelease) {
+                    int listHeight, GCallback onRelease, bool symbols) {
     GtkWidget* label = gtkPlace(fixed, gtk_label_new(caption.c_str()), 885, captionY, 133, captionHeight);
     gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
     GtkWidget* list = gtkMakeList();
-    gtkRowTextTooltips(list, 0);
+    if (symbols) gtkSymbolRowTooltips(list, SymbolRows::Favourites, "");
+    else gtkRowTextTooltips(list, 0);
     g_signal_connect(list, "button-release-event", onRelease, nullptr);
-    gtkPlace(fixed, gtkScrolled(list), 885, listY, 133, listHeight);
+    // The panel is narrow: a long name ends in an ellipsis (the tooltip
+    // shows it whole) instead of widening the list past the window's edge
+    // or hiding the rows' ends behind a sideways scroll bar.
+    GtkTreeViewColumn* column = gtk_tree_view_get_column(GTK_TREE_VIEW(list), 0);
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
+    for (GList* c = cells; c; c = c->next) g_object_set(c->data, "ellipsize", PANGO_ELLIPSIZE_END, NULL);
+    g_list_free(cells);
+    GtkWidget* scrolled = gtkScrolled(list);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtkPlace(fixed, scrolled, 885, listY, 133, listHeight);
     return list;
 }
 
 }  // namespace
 
 void gtkBuildSideLists(GtkWidget* fixed) {
-    gtk.projectList = sideList(fixed, lang(325), 10, 25, 40, 120, G_CALLBACK(projectListRelease));
+    gtk.projectList = sideList(fixed, lang(325), 10, 25, 40, 120, G_CALLBACK(projectListRelease), false);
     gtk.favouritesList =
-        sideList(fixed, lang(326) + "\n" + lang(327), 175, 50, 225, 340, G_CALLBACK(favouritesListRelease));
+        sideList(fixed, lang(326) + "\n" + lang(327), 175, 50, 225, 340, G_CALLBACK(favouritesListRelease), true);
     for (const FavouriteEntry& f : favouriteEntries) gtkAppendRow(gtk.favouritesList, f.Bezeichnung);
 }
 
@@ -174,7 +289,8 @@ void uiProjectListRename(const std::string& from, const std::string& to) {
 }
 
 GtkWidget* makeCatalogueTree() {
-    GtkTreeStore* store = gtk_tree_store_new(3, GDK_TYPE_PIXBUF, G_TYPE_STRING, G_TYPE_INT);
+    GtkTreeStore* store =
+        gtk_tree_store_new(5, GDK_TYPE_PIXBUF, G_TYPE_STRING, G_TYPE_INT, G_TYPE_STRING, G_TYPE_STRING);
     GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
     gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
@@ -199,9 +315,10 @@ void fillCatalogueTree(GtkWidget* tree) {
     for (size_t i = 0; i < rows.size(); ++i) {
         GtkTreeIter* parent = rows[i].parent < 0 ? nullptr : &iters[size_t(rows[i].parent)];
         gtk_tree_store_append(store, &iters[i], parent);
-        gtk_tree_store_set(store, &iters[i], 0, rows[i].folder ? folder : symbol, 1,
-                           catalogueEntries[rows[i].entry].Bezeichnung.c_str(), catalogueTreePositionColumn,
-                           int(i + 1), -1);
+        const CatalogueEntry& e = catalogueEntries[rows[i].entry];
+        gtk_tree_store_set(store, &iters[i], 0, rows[i].folder ? folder : symbol, 1, e.Bezeichnung.c_str(),
+                           catalogueTreePositionColumn, int(i + 1), catalogueTreeSymbolColumn,
+                           rows[i].folder ? "" : e.Datei.c_str(), catalogueTreeLibraryColumn, e.Library.c_str(), -1);
     }
     if (folder) g_object_unref(folder);
     if (symbol) g_object_unref(symbol);

@@ -402,6 +402,7 @@ bool build() {
     box(main, 184, 170, 35, 620, &d.mousePosition, W::MousePosition);
     frame(main, lang(185), 170, 65, 200, 445);
     sw.favourites = tree(main, gtkMakeList(), 186, 180, 80, 180, 425, settingsFavouritesMenu);
+    gtkSymbolRowTooltips(sw.favourites, SymbolRows::Favourites, lang(186));
     frame(main, lang(187), 380, 65, 300, 155);
     const W colourWidgets[3] = {W::GridRed, W::GridGreen, W::GridBlue};
     for (size_t k = 0; k < 3; ++k) {
@@ -416,6 +417,7 @@ bool build() {
     g_signal_connect(sw.swatch, "button-press-event", G_CALLBACK(swatchPressed), nullptr);
     frame(main, lang(191), 380, 240, 300, 270);
     sw.dragTree = tree(main, makeCatalogueTree(), 192, 390, 255, 280, 250, nullptr);
+    gtkSymbolRowTooltips(sw.dragTree, SymbolRows::CatalogueTree, lang(192));
     gtk_drag_source_set(sw.dragTree, GDK_BUTTON1_MASK, textTarget, 1, GDK_ACTION_COPY);
     g_signal_connect(sw.dragTree, "drag-begin", G_CALLBACK(catalogueDragBegin), nullptr);
     g_signal_connect(sw.dragTree, "drag-data-get", G_CALLBACK(dataGet), nullptr);
@@ -429,6 +431,7 @@ bool build() {
     box(symbolPage, 193, 170, 10, 620, &d.symbolPosition, W::SymbolPosition);
     frame(symbolPage, lang(194), 170, 65, 400, 450);
     sw.editTree = tree(symbolPage, makeCatalogueTree(), 195, 180, 80, 380, 430, settingsCatalogueMenu);
+    gtkSymbolRowTooltips(sw.editTree, SymbolRows::CatalogueTree, lang(195));
 
     // Lines
     box(lines, 196, 170, 10, 620, &d.lines.position, W::LinesPosition);

@@ -80,6 +80,7 @@ bool symbolBuild() {
     gtk_container_add(GTK_CONTAINER(sww.window), fixed);
     sww.tree = makeCatalogueTree();
     fillCatalogueTree(sww.tree);
+    gtkSymbolRowTooltips(sww.tree, SymbolRows::CatalogueTree, "");
     gtkPlace(fixed, gtkScrolled(sww.tree), 10, 10, 280, 445);
     g_signal_connect(sww.tree, "row-activated", G_CALLBACK(rowActivated), nullptr);
     GtkWidget* close = button(fixed, 132, 10, "");

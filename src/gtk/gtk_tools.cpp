@@ -158,7 +158,9 @@ void focusTextField() {
 
 void textChanged(GtkWidget*, gpointer) {
     if (textWin.syncing) return;
-    toolWindows.text.text = gtk_entry_get_text(GTK_ENTRY(textWin.text));
+    // The sync that follows sets every option from the record: it must hold
+    // what the user has chosen so far.
+    pullText();
     textWindowTextChanged();
 }
 
@@ -188,6 +190,8 @@ void syncText() {
     if (!textWin.window) return;
     const TextWindowState& s = toolWindows.text;
     textWin.syncing = true;
+    selectStep(textWin.steps, s.step);
+    setActive(textWin.vertical, s.vertical == 1);
     gtk_label_set_text(GTK_LABEL(textWin.fontLabel), s.fontName.c_str());
     gtk_spin_button_set_value(GTK_SPIN_BUTTON(textWin.fontSize), s.fontSize);
     if (s.text != gtk_entry_get_text(GTK_ENTRY(textWin.text))) {
@@ -223,10 +227,6 @@ bool buildTextWindow() {
     GtkWidget* cancelButton = button(fixed, lang(127), 180, 265, 100, lang(129) + "\"ESC\" ");
     GtkWidget* okButton = button(fixed, lang(128), 290, 265, 100, lang(130) + "\"Return\" ");
 
-    textWin.syncing = true;
-    selectStep(textWin.steps, s.step);
-    setActive(textWin.vertical, s.vertical == 1);
-    textWin.syncing = false;
     syncText();
 
     for (GtkWidget* r : textWin.steps) g_signal_connect(r, "toggled", G_CALLBACK(optionTouched), nullptr);

@@ -324,7 +324,7 @@ bool saveProject() {
         }
     }
     if (changedElsewhere(target)) {
-        const int answer = showMessage(lang(429), lang(430) + NL + Q + target + Q + NL + lang(431), 311);
+        const int answer = showMessage(lang(430), lang(431) + NL + Q + target + Q + NL + lang(432), 311);
         if (answer != 6) {
             // Not written over: the changes are still unsaved.
             modifiedFlags[size_t(activeSlot)] = 1;

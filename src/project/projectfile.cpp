@@ -210,7 +210,7 @@ bool readElementBlock(LineReader& lines, DrawingElement& e) {
 
 void tellCutTexts(size_t count) {
     if (count == 0) return;
-    showMessage(lang(426), lang(427) + std::to_string(maxTextBytes) + "\n" + lang(428) + std::to_string(count),
+    showMessage(lang(427), lang(428) + std::to_string(maxTextBytes) + "\n" + lang(429) + std::to_string(count),
                 msgNotice);
 }
 
@@ -378,8 +378,8 @@ ProjectCheck checkElements(LineReader& lines, const std::vector<std::string>& li
         // such an element, and it leads nowhere.
         if (!(kind.empty() || isPlainName(kind)) || !(library.empty() || isPlainName(library))) {
             const std::string Q = "\"";
-            showMessage(lang(422), lang(423) + "\n" + lang(424) + shownName(page) + ": " + Q + shownName(kind) + Q +
-                                       lang(425) + Q + shownName(library) + Q,
+            showMessage(lang(423), lang(424) + "\n" + lang(425) + shownName(page) + ": " + Q + shownName(kind) + Q +
+                                       lang(426) + Q + shownName(library) + Q,
                         msgNotice);
             return ProjectCheck::Rejected;
         }

@@ -208,7 +208,7 @@ TEST_F(Projects, ASaveOverAFileWrittenElsewhereAsksFirst) {
         dispatchCommand(189);
         ASSERT_GE(fakeUi.messages.size(), 1u);
         EXPECT_EQ(fakeUi.messages[0].kind, 311);
-        EXPECT_EQ(fakeUi.messages[0].title, lang(429));
+        EXPECT_EQ(fakeUi.messages[0].title, lang(430));
         EXPECT_NE(fakeUi.messages[0].text.find("\"" + project("haus.vql") + "\""), std::string::npos);
         const std::string mine = "\nLinie\nLinie\n1\n100\n";
         if (c.fileAfter.empty()) EXPECT_NE(readTextFile(project("haus.vql")).find(mine), std::string::npos);
@@ -791,8 +791,8 @@ TEST_F(Projects, ATextLongerThanAPageCanShowIsCutWhenOpenedAndEverythingElseKept
     EXPECT_EQ(activeList()[1].styleOrFont, "DejaVu Sans");
     EXPECT_EQ(activeList()[2].kind, "Punkt");
     ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].title, lang(426));
-    EXPECT_EQ(fakeUi.messages[0].text, lang(427) + std::to_string(maxTextBytes) + "\n" + lang(428) + "1");
+    EXPECT_EQ(fakeUi.messages[0].title, lang(427));
+    EXPECT_EQ(fakeUi.messages[0].text, lang(428) + std::to_string(maxTextBytes) + "\n" + lang(429) + "1");
     EXPECT_FALSE(modifiedFlags[size_t(activeSlot)]) << "nothing is written until the user saves";
 }
 

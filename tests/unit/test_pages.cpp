@@ -330,7 +330,7 @@ TEST_F(Pages, APasteRunsTheChecksOfOpeningAProject) {
         point + "1\n2\nLampe\nlampe\n1\n50\n60\n0\n0\n\n\n\nfremd\n",
         point + "1\n2\nLampe\n../../../../etc/passwd\n1\n50\n60\n0\n0\n\n\n\noriginal\n",
     };
-    const std::string titles[] = {lang(56), lang(422)};
+    const std::string titles[] = {lang(56), lang(423)};
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(cases[i]);
         pagesOf(1, 1);

@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "canvas/canvas.h"
 #include "canvas/tools.h"
+#include "canvas/tool_windows.h"
 #include "canvas/symbols.h"
 #include "library/catalogue.h"
 #include "project/undo.h"
@@ -445,11 +446,14 @@ TEST_F(Move, EscapeAbandonsAMoveWithTheElementWhereItWas) {
 
 TEST_F(Move, PopUpMenuEntriesFollowTheHoveredElement) {
     showPage({element("Linie", 100, 100, 300, 100, "gerade", "Linie"), element("kreuz", 99, 200, 0, 0, "", "", "pruef")});
-    struct Case { const char* name; int x, y; bool copy, remove; };
+    activeList().push_back(element("Text", 500, 300, 0, 0, "K1", "DejaVu Sans", "12"));
+    redrawPage();
+    struct Case { const char* name; int x, y; bool copy, remove, change; };
     const Case cases[] = {
-        {"nothing hovered yet", 600, 500, false, false},
-        {"a line", 150, 100, false, true},
-        {"a symbol", 100, 201, true, true},
+        {"nothing hovered yet", 600, 500, false, false, false},
+        {"a line", 150, 100, false, true, false},
+        {"a symbol", 100, 201, true, true, false},
+        {"a text", 502, 305, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -459,6 +463,11 @@ TEST_F(Move, PopUpMenuEntriesFollowTheHoveredElement) {
         ASSERT_EQ(fakeUi.popupsShown, std::vector<PopupMenu>({PopupMenu::Element}));
         EXPECT_EQ(fakeUi.menuEnabled[cmdPlaceAgain], c.copy);
         EXPECT_EQ(fakeUi.menuEnabled[cmdDeleteElement], c.remove);
+        EXPECT_EQ(fakeUi.menuEnabled[cmdChangeText], c.change);
+        // The entry on anything but a text opens nothing.
+        dispatchCommand(cmdChangeText);
+        EXPECT_EQ(toolWindows.text.frame.shown, c.change);
+        if (toolWindows.text.frame.shown) textWindowCancel();
     }
 }
 
@@ -549,6 +558,204 @@ TEST_F(Move, AnElementWhoseFilesAreGoneIsNotPicked) {
         EXPECT_EQ(activeList().size(), 1u);
         EXPECT_EQ(modifiedFlags[1], 0);
     }
+}
+
+// ---- Changing a placed text through the text window ---------------------------
+
+struct ChangeText : Move {
+    DrawingElement text;
+
+    void SetUp() override {
+        Move::SetUp();
+        PreferencesFile pf;
+        ASSERT_TRUE(openPreferences(pf));
+        selectGroup(pf, "Fenster Text");
+        writeText(pf, "Schriftart", "DejaVu Sans");
+        writeInteger(pf, "Schriftgroesse", 10);
+        ASSERT_TRUE(closePreferences(pf));
+        text = element("Text", 500, 100, 0, 0, "K1", "DejaVu Sans", "12");
+        text.snapStep = "2";
+        text.catalogName = "Text";
+        // A line and a point round the text in the list, away from it on the page.
+        showPage({element("Linie", 20, 20, 60, 20, "gerade", "Linie"), text, element("Punkt", 800, 500)});
+        recordUndoSnapshot();
+    }
+    // Right click on the text and the menu's entry.
+    static void openOnText() {
+        move(502, 105);
+        ASSERT_EQ(canvas.hoveredNumber, 2);
+        canvasRightClick();
+        ASSERT_TRUE(fakeUi.menuEnabled[cmdChangeText]);
+        dispatchCommand(cmdChangeText);
+        ASSERT_TRUE(toolWindows.text.frame.shown);
+    }
+    static const DrawingElement& placed() { return activeList()[1]; }
+};
+
+TEST_F(ChangeText, WindowOpensWithTheTextsOwnSettings) {
+    for (int variant : {1, 2}) {
+        SCOPED_TRACE(variant);
+        activeList()[1].variant = variant;
+        redrawPage();
+        openOnText();
+        const TextWindowState& w = toolWindows.text;
+        EXPECT_EQ(w.text, "K1");
+        EXPECT_EQ(w.fontName, "DejaVu Sans");
+        EXPECT_EQ(w.fontSize, 12);
+        EXPECT_EQ(w.step, 2);
+        EXPECT_EQ(w.vertical, variant == 1 ? 0 : 1);
+        EXPECT_EQ(canvas.toolMode, toolIdle);  // nothing is placed while the window is up
+        textWindowCancel();
+    }
+}
+
+TEST_F(ChangeText, OkReplacesTheTextInPlaceAsOneUndoStep) {
+    struct Case { const char* name; int vertical; ConfirmedBy how; };
+    const Case cases[] = {
+        {"horizontal, OK button", 0, ConfirmedBy::Button},
+        {"turned, Return key", 1, ConfirmedBy::ReturnKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        canvas.textContent = "Werkzeugtext";  // the text tool's own settings stay
+        const int undoBefore = undoState.undoCount;
+        openOnText();
+        TextWindowState& w = toolWindows.text;
+        w.text = "Relais K3 lang";
+        w.fontSize = 14;
+        w.vertical = c.vertical;
+        w.step = 10;  // the place stays: the step goes with it
+        if (c.how == ConfirmedBy::ReturnKey) dispatchCommand(cmdTextWindowOk);
+        else textWindowOk(c.how);
+
+        EXPECT_FALSE(w.frame.shown);
+        ASSERT_EQ(activeList().size(), 3u);
+        DrawingElement want = text;
+        want.number = 2;
+        want.formOrText = "Relais K3 lang";
+        want.sizeOrLibrary = "14";
+        want.variant = 1 + c.vertical;
+        const DrawingElement& got = placed();
+        EXPECT_EQ(std::tie(got.page, got.number, got.catalogName, got.kind, got.variant, got.x1, got.y1, got.x2, got.y2,
+                           got.snapStep, got.formOrText, got.styleOrFont, got.sizeOrLibrary),
+                  std::tie(want.page, want.number, want.catalogName, want.kind, want.variant, want.x1, want.y1,
+                           want.x2, want.y2, want.snapStep, want.formOrText, want.styleOrFont, want.sizeOrLibrary));
+        EXPECT_EQ(modifiedFlags[1], 1);
+        EXPECT_EQ(undoState.undoCount, undoBefore + 1);
+        EXPECT_EQ(canvas.toolMode, toolPointer);
+        EXPECT_EQ(canvas.hoveredNumber, 0);
+        EXPECT_EQ(fakeUi.status[1], " " + lang(361));
+        EXPECT_EQ(canvas.textContent, "Werkzeugtext");
+        // The page shows the new text: the longer (or turned) box reaches
+        // where the old one did not.
+        const int farX = c.vertical ? 505 : 580, farY = c.vertical ? 160 : 108;
+        EXPECT_EQ(hitMapGet(farX, farY), 2);
+
+        dispatchCommand(cmdUndo);
+        ASSERT_EQ(activeList().size(), 3u);
+        EXPECT_EQ(placed().formOrText, "K1");
+        EXPECT_EQ(placed().sizeOrLibrary, "12");
+        EXPECT_EQ(placed().variant, 1);
+        EXPECT_EQ(hitMapGet(farX, farY), 0);
+    }
+}
+
+TEST_F(ChangeText, CancelCloseOrNoChangeLeaveTheProjectAlone) {
+    struct Case { const char* name; std::function<void()> finish; };
+    const Case cases[] = {
+        {"cancel", [] { textWindowCancel(); }},
+        {"Escape", [] { dispatchCommand(cmdTextWindowCancel); }},
+        {"close button", [] { textWindowClose(); }},
+        {"OK with nothing changed", [] {
+             toolWindows.text.text = "K1";
+             toolWindows.text.vertical = 0;
+             textWindowOk(ConfirmedBy::Button);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int undoBefore = undoState.undoCount;
+        openOnText();
+        toolWindows.text.text = "anders";
+        toolWindows.text.vertical = 1;
+        c.finish();
+        EXPECT_FALSE(toolWindows.text.frame.shown);
+        EXPECT_EQ(placed().formOrText, "K1");
+        EXPECT_EQ(placed().variant, 1);
+        EXPECT_EQ(placed().sizeOrLibrary, "12");
+        EXPECT_EQ(modifiedFlags[1], 0);
+        EXPECT_EQ(undoState.undoCount, undoBefore);
+        EXPECT_EQ(canvas.toolMode, toolPointer);
+        EXPECT_EQ(fakeUi.status[1], " " + lang(361));
+    }
+}
+
+// The text tool finds its window as the user left it, not with the changed text.
+TEST_F(ChangeText, TheTextToolKeepsItsOwnWindowOptions) {
+    dispatchCommand(cmdTextTool);
+    TextWindowState& w = toolWindows.text;
+    ASSERT_TRUE(w.frame.shown);
+    w.text = "Motor M1";
+    w.step = 5;
+    textWindowCancel();
+    dispatchCommand(cmdPointer);
+
+    openOnText();
+    w.text = "K2";
+    textWindowOk(ConfirmedBy::Button);
+    EXPECT_EQ(placed().formOrText, "K2");
+
+    dispatchCommand(cmdTextTool);
+    EXPECT_EQ(w.text, "Motor M1");
+    EXPECT_EQ(w.step, 5);
+    EXPECT_EQ(w.fontSize, 10);
+    w.text = "Motor M2";
+    textWindowOk(ConfirmedBy::Button);
+    EXPECT_EQ(canvas.toolMode, toolText);  // an ordinary OK arms the tool again
+    EXPECT_EQ(placed().formOrText, "K2");
+}
+
+// The font chooser of the window changes the placed text's font, not the text tool's.
+TEST_F(ChangeText, ChosenFontGoesToThePlacedTextOnly) {
+    canvas.textFont = "DejaVu Sans";
+    canvas.textSize = 10;
+    openOnText();
+    fakeUi.fontAnswers.push_back({"DejaVu Serif", 30});
+    textWindowChooseFont();
+    EXPECT_EQ(toolWindows.text.fontName, "DejaVu Serif");
+    EXPECT_EQ(toolWindows.text.fontSize, 24);
+    EXPECT_EQ(canvas.textFont, "DejaVu Sans");
+    EXPECT_EQ(canvas.textSize, 10);
+    textWindowOk(ConfirmedBy::Button);
+    EXPECT_EQ(placed().styleOrFont, "DejaVu Serif");
+    EXPECT_EQ(placed().sizeOrLibrary, "24");
+    EXPECT_EQ(placed().formOrText, "K1");
+    EXPECT_EQ(modifiedFlags[1], 1);
+}
+
+// A turned text needs the text base; without it the window stays and nothing changes.
+TEST_F(ChangeText, TurnedTextWithoutItsBaseKeepsTheWindowOpen) {
+    openOnText();
+    const std::string base = shell.imagesFolder + "karte.bmp";
+    ASSERT_EQ(std::remove(base.c_str()), 0);
+    fakeUi.messages.clear();
+    toolWindows.text.text = "K9";
+    toolWindows.text.vertical = 1;
+    textWindowOk(ConfirmedBy::Button);
+    EXPECT_TRUE(toolWindows.text.frame.shown);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].text, noticeReportText(FatalReport::ImageLoad, base).text);
+    EXPECT_EQ(placed().formOrText, "K1");
+    EXPECT_EQ(modifiedFlags[1], 0);
+    // Horizontal does without it.
+    toolWindows.text.vertical = 0;
+    textWindowOk(ConfirmedBy::Button);
+    EXPECT_FALSE(toolWindows.text.frame.shown);
+    EXPECT_EQ(placed().formOrText, "K9");
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ protected:
         shell.languageTable[55] = "T55";
         shell.languageTable[56] = "T56";
         shell.languageTable[57] = "T57 ";
-        for (int n = 422; n <= 425; ++n) shell.languageTable[size_t(n)] = "T" + std::to_string(n);
+        for (int n = 423; n <= 426; ++n) shell.languageTable[size_t(n)] = "T" + std::to_string(n);
         shell.languageTable[79] = "T79";
         shell.languageTable[80] = "T80 ";
         shell.languageTable[81] = " T81";
@@ -393,7 +393,7 @@ TEST_F(ProjectFileTest, NamesThatCouldLeaveTheLibraryAreRefused) {
             continue;
         }
         ASSERT_EQ(fakeUi.messages.size(), 2u);
-        EXPECT_EQ(fakeUi.messages[0].title, "T422");
+        EXPECT_EQ(fakeUi.messages[0].title, "T423");
         // The message names the page and both names, control characters shown as "?".
         auto shown = [](std::string s) {
             for (char& ch : s)
@@ -401,7 +401,7 @@ TEST_F(ProjectFileTest, NamesThatCouldLeaveTheLibraryAreRefused) {
             return s;
         };
         EXPECT_EQ(fakeUi.messages[0].text,
-                  "T423\nT4243: \"" + shown(c.kind) + "\"T425\"" + shown(c.library) + "\"");
+                  "T424\nT4253: \"" + shown(c.kind) + "\"T426\"" + shown(c.library) + "\"");
     }
 }
 

@@ -4,7 +4,7 @@
 //   gen_lang <source.txt> <output lang.txt>
 //
 // Source: one entry per line, "<number><TAB><text>"; empty lines and lines
-// starting with "#" are comments. Output: for every entry n = 1..431 a group
+// starting with "#" are comments. Output: for every entry n = 1..432 a group
 // of three lines, "#### n", the text, and an empty line; LF line ends, UTF-8
 // without byte-order mark.
 //
@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int firstEntry = 1;
-constexpr int lastEntry = 431;
+constexpr int lastEntry = 432;
 
 struct Entry {
     bool present = false;

@@ -1,0 +1,165 @@
+# Symbol previews with the real mouse: resting on a favourite of the main
+# window, and on a symbol row of the symbol window's catalogue tree, brings up
+# a tooltip window that shows the symbol's picture (variant 1); a folder row's
+# tooltip has no picture. Escape while the tree's type-ahead search is open
+# closes only the search; the next Escape closes the window. A project with
+# a very long name is cut in the open-projects list, whose right border stays
+# inside the main window.
+start_x 1280x1024
+first_run
+main="Vorquill 2.0 Beta 1"
+project="$VQ_DIR/Projects/vorschau.vql"
+long="Umspannwerk Nord mit Erweiterung der Schaltanlage und Eigenbedarf"
+el Vorquill2.01 "$long" "$project" Anna 1 1 01.02.2025 01.02.2025 >"$project"
+set_pref Projekt Rescent_sist "$project"
+
+start_app
+win=$(wait_window "$main - Umspannwerk.*" 30) || fail "project not reloaded"
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+xdotool mousemove 5 5
+read -r ox oy < <(page_origin "$win")
+[ -n "$ox" ] || fail "no grid dot found on the screen"
+symbols="$VQ_DIR/Objects/original"
+
+until_true() {  # until_true SECONDS COMMAND...
+  local t=$1
+  shift
+  for _ in $(seq 1 $((t * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The program's windows that lie directly on the screen (tooltips, pop-ups,
+# the type-ahead search box), visible ones only; tooltip_window picks the
+# tooltip among them, other_popup anything else.
+popups() { xdotool search --onlyvisible --maxdepth 1 --class vorquill 2>/dev/null || true; }
+is_tooltip() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP; }
+tooltip_window() {
+  local id
+  for id in $(popups); do is_tooltip "$id" && { echo "$id"; return 0; }; done
+  return 1
+}
+other_popup() {
+  local id
+  for id in $(popups); do is_tooltip "$id" || { echo "$id"; return 0; }; done
+  return 1
+}
+no_tooltip() { ! tooltip_window >/dev/null; }
+# shows_picture WIN FILE: the window's picture on the screen contains FILE's pixels.
+shows_picture() {
+  local x y w h
+  read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+  import -window root -crop "${w}x${h}+$x+$y" +repage "$VQ_TMP/tip.png" 2>/dev/null || return 1
+  local pw ph
+  read -r pw ph < <(identify -format '%w %h' "$2")
+  [ "$pw" -le "$w" ] && [ "$ph" -le "$h" ] || return 1
+  local ae
+  ae=$(compare -metric AE -subimage-search "$VQ_TMP/tip.png" "$2" null: 2>&1 | awk '{print $1}')
+  [ "$ae" = 0 ]
+}
+# tooltip_at X Y AWAY_X AWAY_Y: the mouse first rests at a place without a
+# tooltip until none is shown (the toolkit reuses one tooltip window), then
+# at screen (X,Y); prints the tooltip window that appears there.
+tooltip_at() {
+  xdotool mousemove "$3" "$4"
+  until_true 10 no_tooltip || return 1
+  xdotool mousemove "$1" "$2"
+  xdotool mousemove_relative 1 0  # one more motion wakes the toolkit's timer
+  local tip
+  for _ in $(seq 1 50); do
+    tip=$(tooltip_window) && { echo "$tip"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+
+# The favourites list starts at (885, 225) of the widget area; its first
+# favourite is the resistor.
+tip=$(tooltip_at $((ox + 930)) $((oy + 238)) $((ox + 400)) $((oy + 300))) || fail "no tooltip over the first favourite"
+shot favourite_tooltip
+shows_picture "$tip" "$symbols/widerstand/1000.bmp" || fail "the favourite's tooltip does not show the resistor's picture"
+pass "a favourite's tooltip shows its picture"
+xdotool mousemove $((ox + 400)) $((oy + 300))
+until_true 10 gone "$tip" || fail "the tooltip stayed after the mouse left the list"
+
+# The open-projects list: the long name is cut and no sideways scroll bar
+# takes the bottom of the list (page y 40 to 160); the list's white inside
+# reaches close to its right border at x 1017, inside the 1020 wide window.
+for p in "950 150" "1010 150" "1010 100"; do
+  read -r x y <<<"$p"
+  [ "$(pixel $((ox + x)) $((oy + y)))" = 255,255,255 ] || fail "open-projects list at ($x,$y) is not its white inside"
+done
+shot long_name
+tip=$(tooltip_at $((ox + 930)) $((oy + 52)) $((ox + 400)) $((oy + 300))) || fail "no tooltip over the long project name"
+read -r tw < <(xwininfo -id "$tip" | awk '/Width:/ {print $2}')
+[ "$tw" -gt 200 ] || fail "the project's tooltip is only $tw pixels wide: not the whole name"
+shot long_name_tooltip
+pass "a long project name is cut in the list and shown whole in its tooltip"
+xdotool mousemove $((ox + 400)) $((oy + 300))
+until_true 10 gone "$tip" || fail "the tooltip stayed after the mouse left the project list"
+
+# The symbol window: the first folder opened with the keyboard.
+xdotool key alt+o
+sw=$(wait_window "$(entry 131)" 10) || fail "symbol window did not open"
+xdotool key Down shift+Right
+read -r sx sy < <(client_origin "$sw")
+# Down the tree from its top until a row's tooltip shows the first symbol of
+# the folder; the folder row above it shows a tooltip without a picture.
+found=""
+folder_seen=0
+for dy in $(seq 18 6 90); do
+  tip=$(tooltip_at $((sx + 80)) $((sy + dy)) $((sx + 4)) $((sy + 200))) || continue
+  if shows_picture "$tip" "$symbols/widerstand/1000.bmp"; then found=$dy; break; fi
+  folder_seen=1
+done
+[ -n "$found" ] || fail "no row of the symbol tree showed the resistor's picture"
+[ "$folder_seen" = 1 ] || fail "the folder row above the symbol had no tooltip of its own"
+shot symbol_tree_tooltip
+pass "the catalogue tree's tooltip shows a symbol's picture"
+xdotool mousemove $((sx + 4)) $((sy + 200))
+
+# Type-ahead search: Escape closes the search box, not the window.
+xdotool windowactivate --sync "$sw" 2>/dev/null || true
+other_popup >/dev/null && fail "a pop-up window is open before the search"
+xdotool key K
+search=""
+search_open() { search=$(other_popup); }
+until_true 10 search_open || fail "typing in the tree opened no search box"
+shot search_open
+xdotool key Escape
+until_true 10 gone "$search" || fail "Escape did not close the search box"
+xdotool search --onlyvisible --name "^$(entry 131)\$" >/dev/null 2>&1 ||
+  fail "Escape in the search box closed the symbol window"
+xdotool key Escape
+still_open() { xdotool search --onlyvisible --name "^$(entry 131)\$" >/dev/null 2>&1; }
+closed() { ! still_open; }
+until_true 10 closed || fail "the second Escape did not close the symbol window"
+pass "Escape closes the type-ahead search first, then the window"
+
+# The settings dialog's favourites and catalogue tree on the main window
+# page ("Hauptfenster", the fourth category row): the resistor is the first
+# favourite and the first symbol of the opened first folder.
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+xdotool key F10 Left Down Down Return
+dlg=$(wait_window "$(entry 169)" 10) || fail "settings dialog did not open"
+read -r dx dy < <(client_origin "$dlg")
+xdotool mousemove $((dx + 70)) $((dy + 96)) click 1
+favourites_page() { [ "$(pixel $((dx + 300)) $((dy + 300)))" = 255,255,255 ]; }
+until_true 10 favourites_page || fail "the main window page of the settings did not show"
+for p in "220 92 favourites" "480 294 catalogue"; do
+  read -r x y what <<<"$p"
+  tip=$(tooltip_at $((dx + x)) $((dy + y)) $((dx + 5)) $((dy + 545))) || fail "no tooltip over the settings $what"
+  shows_picture "$tip" "$symbols/widerstand/1000.bmp" || fail "the settings $what tooltip shows no picture"
+done
+shot settings_tooltip
+xdotool mousemove $((dx + 5)) $((dy + 545))
+xdotool key Escape
+settings_closed() { ! xdotool search --onlyvisible --name "^$(entry 169)\$" >/dev/null 2>&1; }
+until_true 10 settings_closed || fail "Escape did not close the unchanged settings"
+pass "the settings dialog's favourites and catalogue show the pictures"
+
+close_window "$win"
+wait_exit "$VQ_APP" 20 >/dev/null || fail "program did not end"
