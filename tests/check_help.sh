@@ -10,7 +10,13 @@ shots=${2:-without-screenshots}
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-extract_chmLib "$chm" "$out" >/dev/null
+# The names come from the file's directory as chmls lists it, the bytes
+# through chmlib's lookup by name, which is what the viewer does: chmlib's
+# own enumeration skips the first directory chunk of a file with as many
+# entries as the symbol overview brings.
+chmls -n -p list "$chm" | grep '^/[^/#$:][^/]*$' | while read -r name; do
+  test_chmLib "$chm" "$name" "$out$name" >/dev/null || echo "cannot look up $name"
+done
 topics=$(grep -o 'helpTopic = "[A-Za-z]*"' "$src/src/app/commands.cpp" | sed 's/.*"\(.*\)"/\1/' | sort -u)
 [ "$(echo "$topics" | wc -l)" -ge 11 ] || { echo "found only these topics: $topics"; exit 1; }
 missing=0
@@ -40,6 +46,32 @@ for page in "$src"/data/help/*.html; do
   done
 done
 [ "$pictures" -ge 5 ] || { echo "the pages mark only $pictures screenshots"; missing=1; }
+# The symbol overview: reached from the contents and the index, one picture
+# per catalogue symbol, each variant 1 of the installed symbol at twice its
+# size, with the symbol's name beside it.
+overview="$out/Symbole.html"
+if [ ! -s "$overview" ]; then
+  echo "the help file has no symbol overview"; missing=1
+else
+  grep -q 'Local" value="Symbole.html"' "$out/vorquill.hhc" || { echo "the contents tree lacks the symbol overview"; missing=1; }
+  grep -q 'href="Symbole.html"' "$out/index.html" || { echo "the index does not link the symbol overview"; missing=1; }
+  lib="$(dirname "$(dirname "$chm")")/Objects/original"
+  symbols=$(sed -n 's/^ \{4,\}\([A-Za-z0-9_-]*\) = .*/\1/p' "$src/data/catalogue/catalogue.txt")
+  [ "$(echo "$symbols" | wc -l)" -ge 100 ] || { echo "found only $(echo "$symbols" | wc -l) catalogue symbols"; missing=1; }
+  shown=$(grep -o '<img src="symbol_[^"]*"' "$overview" | wc -l)
+  [ "$shown" = "$(echo "$symbols" | wc -l)" ] || { echo "the overview shows $shown pictures for $(echo "$symbols" | wc -l) symbols"; missing=1; }
+  for s in $symbols; do
+    row=$(grep "<img src=\"symbol_$s.png\"" "$overview" || true)
+    if [ -z "$row" ]; then echo "the overview lacks $s"; missing=1; continue; fi
+    name=$(sed -n "s/^ \{4,\}$s = //p" "$src/data/catalogue/catalogue.txt" | iconv -f UTF-8 -t WINDOWS-1252)
+    # The page is in the help's code page; names come as character references.
+    printf '%s' "$row" | perl -CS -pe 's/&#(\d+);/chr($1)/ge; s/&amp;/&/g' | iconv -f UTF-8 -t WINDOWS-1252 2>/dev/null |
+      grep -qF "<td>$name</td>" || { echo "the overview's row of $s does not name it $name"; missing=1; }
+    read -r w h < <(od -An -t d4 -N 8 "$lib/$s/1.lst")
+    read -r pw ph < <(identify -format '%w %h\n' "png:$out/symbol_$s.png" 2>/dev/null || echo 0 0)
+    [ "$pw" = $((2 * w)) ] && [ "$ph" = $((2 * h)) ] || { echo "symbol_$s.png is ${pw}x$ph, the symbol ${w}x$h"; missing=1; }
+  done
+fi
 for f in "$out"/*.html; do
   for p in $(grep -o '<img src="[^"]*"' "$f" | sed 's/.*"\(.*\)"/\1/'); do
     [ -s "$out/$p" ] || { echo "$(basename "$f") shows $p, which is not in the file"; missing=1; }

@@ -69,8 +69,13 @@ shot symbol_dropped
 pass "slider dragged and symbol dropped into the favourites"
 
 xdotool key Return
-sleep 2
-xdotool search --onlyvisible --name "^$(entry 169)\$" >/dev/null 2>&1 && fail "the dialog is still open after Return"
+# OK repaints the grid dots of every picture of the symbol library before the
+# dialog goes, which takes its time on a loaded machine.
+for _ in $(seq 1 120); do
+  xdotool search --onlyvisible --name "^$(entry 169)\$" >/dev/null 2>&1 || break
+  sleep 0.5
+done
+xdotool search --onlyvisible --name "^$(entry 169)\$" >/dev/null 2>&1 && fail "the dialog is still open a minute after Return"
 xdotool mousemove 5 5
 sleep 0.5
 shot applied

@@ -86,6 +86,7 @@ std::map<std::string, Glyph> readGlyphs() {
 // lines of glyphs one blank column apart, lines two blank rows apart and
 // centred on each other, every glyph pixel scale x scale.
 struct Label {
+    std::string text;
     int x = 0, y = 0, width = 0, height = 0;
     std::set<std::pair<int, int>> ink;
 };
@@ -110,6 +111,7 @@ Label layOut(const std::map<std::string, Glyph>& glyphs, int x, int y, int scale
         return w - scale;
     };
     Label label;
+    label.text = text;
     label.x = x;
     label.y = y;
     for (const auto& row : rows) label.width = std::max(label.width, rowWidth(row));
@@ -298,6 +300,82 @@ TEST(SymbolLibrary, LabelsStayUprightInEveryVariant) {
     }
     // Machines, meters and sources carry letters; without them this test proves nothing.
     EXPECT_GE(labelled, 8);
+}
+
+// The glyph pixels of every label of `s` as they stand in `variant`.
+std::set<std::pair<int, int>> labelInk(const Symbol& s, int variant) {
+    std::set<std::pair<int, int>> ink;
+    for (const Label& l : s.labels) {
+        auto [left, top] = placedLabelCorner(l, s.variants[0], variant);
+        for (auto [dx, dy] : l.ink) ink.emplace(left + dx, top + dy);
+    }
+    return ink;
+}
+
+// The strokes of the drawing in the coordinates of variant 1: every pixel
+// that some variant shows away from its labels' glyphs. A stroke hidden under
+// a label in one variant comes out in another, where the label stands
+// elsewhere.
+std::set<std::pair<int, int>> strokePixels(const Symbol& s) {
+    const Mask& first = s.variants[0];
+    std::set<std::pair<int, int>> strokes;
+    for (size_t i = 0; i < s.variants.size(); ++i) {
+        int variant = int(i) + 1;
+        std::set<std::pair<int, int>> glyphs = labelInk(s, variant);
+        for (int y = 0; y < first.height; ++y)
+            for (int x = 0; x < first.width; ++x) {
+                auto [px2, py2] = placeDoubled(2 * x, 2 * y, first.width, first.height, variant);
+                std::pair<int, int> p{px2 / 2, py2 / 2};
+                if (s.variants[i].at(p.first, p.second) && !glyphs.count(p)) strokes.emplace(x, y);
+            }
+    }
+    return strokes;
+}
+
+// A label that runs into a stroke reads as part of the drawing ("-" merging
+// with an input lead, a colour code with a lamp's circle): in every variant
+// at least one blank pixel parts each glyph pixel from every stroke, and the
+// glyphs of two labels from each other.
+TEST(SymbolLibrary, LabelsKeepClearOfStrokesInEveryVariant) {
+    int checked = 0;
+    for (const Symbol& s : library()) {
+        if (s.labels.empty()) continue;
+        SCOPED_TRACE(s.name);
+        const Mask& first = s.variants[0];
+        std::set<std::pair<int, int>> drawing = strokePixels(s);
+        ASSERT_FALSE(drawing.empty());
+        for (size_t i = 0; i < s.variants.size(); ++i) {
+            int variant = int(i) + 1;
+            std::set<std::pair<int, int>> strokes;
+            for (auto [x, y] : drawing) {
+                auto [px2, py2] = placeDoubled(2 * x, 2 * y, first.width, first.height, variant);
+                strokes.emplace(px2 / 2, py2 / 2);
+            }
+            std::vector<std::set<std::pair<int, int>>> placed;
+            for (const Label& l : s.labels) {
+                auto [left, top] = placedLabelCorner(l, first, variant);
+                placed.emplace_back();
+                for (auto [dx, dy] : l.ink) placed.back().emplace(left + dx, top + dy);
+            }
+            for (size_t k = 0; k < placed.size(); ++k) {
+                std::string clash;
+                for (auto [x, y] : placed[k]) {
+                    for (int ny = y - 1; ny <= y + 1 && clash.empty(); ++ny)
+                        for (int nx = x - 1; nx <= x + 1 && clash.empty(); ++nx) {
+                            std::pair<int, int> n{nx, ny};
+                            if (strokes.count(n)) clash = "a stroke";
+                            for (size_t o = 0; o < placed.size(); ++o)
+                                if (o != k && placed[o].count(n)) clash = "another label";
+                            if (!clash.empty()) clash += " at " + std::to_string(nx) + ", " + std::to_string(ny);
+                        }
+                    if (!clash.empty()) break;
+                }
+                EXPECT_TRUE(clash.empty()) << "label " << s.labels[k].text << " in variant " << variant << " touches " << clash;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 8);
 }
 
 }  // namespace

@@ -226,6 +226,19 @@ std::vector<std::string> readCatalogueSymbols(const std::string& dataDir) {
     return names;
 }
 
+std::vector<CatalogueSymbol> readCatalogueListing(const std::string& dataDir) {
+    std::vector<TreeRow> tree = readTree(dataDir + "catalogue/catalogue.txt");
+    std::vector<CatalogueSymbol> symbols;
+    for (const TreeRow& r : tree) {
+        if (r.isFolder) continue;
+        CatalogueSymbol s{r.folderName, r.name, ""};
+        for (int p = r.parent; p >= 0; p = tree[size_t(p)].parent)
+            s.folderPath = tree[size_t(p)].name + (s.folderPath.empty() ? "" : " / " + s.folderPath);
+        symbols.push_back(s);
+    }
+    return symbols;
+}
+
 void makeCatalogueDatabase(const std::string& dataDir, const std::string& programDir) {
     std::vector<TreeRow> tree = readTree(dataDir + "catalogue/catalogue.txt");
     std::vector<Favourite> favs = readFavourites(dataDir + "catalogue/favourites.txt", tree);

@@ -55,6 +55,21 @@ void makeSymbolLibrary(const std::string& dataDir, const std::string& programDir
 std::vector<std::string> readCatalogueSymbols(const std::string& dataDir);
 void makeCatalogueDatabase(const std::string& dataDir, const std::string& programDir);
 
+// A symbol as the catalogue lists it: its folder name, the name shown and
+// the catalogue folders it stands in, outermost first, joined by " / ".
+struct CatalogueSymbol {
+    std::string folderName;
+    std::string shownName;
+    std::string folderPath;
+};
+std::vector<CatalogueSymbol> readCatalogueListing(const std::string& dataDir);
+
+// The help's symbol overview: fills the page "Symbole.html" of the staged
+// help sources in `stageDir` with every catalogue symbol, its picture made
+// from variant 1 of the symbol installed in `programDir`, its name and its
+// catalogue folder, and writes the pictures beside the page.
+void makeSymbolHelpPage(const std::string& dataDir, const std::string& programDir, const std::string& stageDir);
+
 // The grid of the page the data belongs to; the page's size is the model's.
 inline constexpr int gridStep = 10;
 inline constexpr int lastGridX = 870;  // the grid dots of the page run from 10 to these

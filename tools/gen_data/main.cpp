@@ -1,8 +1,11 @@
 // gen_data <data source folder> <program folder>
+// gen_data --help-page <data source folder> <program folder> <help stage folder>
 //
 // Writes the fixed images into Data/Bilder, the symbol library "original"
-// into Objects/original and the catalogue database Objects/main.obj. Any
-// fault in a source ends the run with a message and a non-zero exit status.
+// into Objects/original and the catalogue database Objects/main.obj. With
+// --help-page it fills the symbol overview of the staged help sources from
+// the catalogue and the symbols of a program folder made before. Any fault
+// in a source ends the run with a message and a non-zero exit status.
 #include "gen_data.h"
 
 #include <cstdio>
@@ -14,8 +17,18 @@ static std::string asFolder(const std::string& path) {
 }
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--help-page") {
+        try {
+            makeSymbolHelpPage(asFolder(argv[2]), asFolder(argv[3]), asFolder(argv[4]));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "gen_data: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: gen_data <data source folder> <program folder>\n");
+        std::fprintf(stderr, "usage: gen_data <data source folder> <program folder>\n"
+                             "       gen_data --help-page <data source folder> <program folder> <help stage folder>\n");
         return 2;
     }
     std::string dataDir = asFolder(argv[1]);

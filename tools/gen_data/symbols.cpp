@@ -414,19 +414,51 @@ Mask placeMask(const Mask& m, Placement p) {
     return r;
 }
 
+// The first ink pixel of `a` that has ink of `b` on it or next to it, if any.
+bool touching(const Mask& a, const Mask& b, int& atX, int& atY) {
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (!a.at(x, y)) continue;
+            for (int ny = std::max(0, y - 1); ny <= std::min(b.height - 1, y + 1); ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(b.width - 1, x + 1); ++nx)
+                    if (b.at(nx, ny)) {
+                        atX = nx;
+                        atY = ny;
+                        return true;
+                    }
+        }
+    return false;
+}
+
 // The variant's picture: the drawing placed, each label upright at the
 // placed position of its centre. A label that would leave the box or touch
-// its border there stops the build.
+// its border there stops the build, and so does one that touches a stroke
+// or another label: a minus sign run into a lead reads as part of the
+// drawing, so one blank pixel parts a label's glyphs from everything else.
 Mask variantMask(const Symbol& sym, int variant) {
     Placement p = placementOf(variant);
     Canvas c;
     c.mask = placeMask(sym.mask, p);
+    Mask strokes = c.mask;
+    Mask labels = strokes;
+    labels.ink.assign(labels.ink.size(), 0);
     for (const TextBlock& t : sym.texts) {
         auto [cx2, cy2] = placeDoubled(2 * t.x + t.width - 1, 2 * t.y + t.height - 1, sym.mask.width, sym.mask.height, p);
         int x = (cx2 - (t.width - 1)) / 2, y = (cy2 - (t.height - 1)) / 2;
         std::string where = "in variant " + std::to_string(variant) + " the text ";
         if (x < 1 || y < 1 || x + t.width > c.mask.width - 1 || y + t.height > c.mask.height - 1)
             failAt(*t.line, where + "leaves the box or touches its border");
+        Canvas own;
+        own.mask = strokes;
+        own.mask.ink.assign(own.mask.ink.size(), 0);
+        drawText(own, t, x, y);
+        int atX = 0, atY = 0;
+        for (const Mask* other : {&strokes, &labels})
+            if (touching(own.mask, *other, atX, atY))
+                failAt(*t.line, where + "touches " + (other == &strokes ? "a stroke" : "another text") + " at (" +
+                                    std::to_string(atX) + ", " + std::to_string(atY) +
+                                    "); keep one blank pixel between them");
+        for (size_t i = 0; i < labels.ink.size(); ++i) labels.ink[i] |= own.mask.ink[i];
         drawText(c, t, x, y);
     }
     return c.mask;
