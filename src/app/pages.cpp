@@ -30,10 +30,10 @@ int currentPageNumber() { return pageNumberValue(activeRecord().currentPage); }
 int pageCountNumber() { return pageNumberValue(activeRecord().pageCount); }
 
 // Steps 4 and 5 of every page move: the project shown again on its new page,
-// and the tool the user had back.
+// and the tool the user had back, without what it held of the old page.
 void showPageAndRestoreTool() {
     openProject(activeRecord().path);
-    canvas.toolMode = pages.savedTool;
+    keepToolAcrossViewChange(pages.savedTool);
     pages.savedTool = 0;
 }
 

@@ -41,10 +41,28 @@ void takeBackPreview() {
     }
 }
 
+static bool isMoveMode(int mode) {
+    return mode == toolMoveSymbol || mode == toolMoveLine || mode == toolMoveRectangle || mode == toolMovePoint ||
+           mode == toolMoveText;
+}
+
+void keepToolAcrossViewChange(int tool) {
+    // A picked element and a first point are places on the page that was
+    // shown; on another page the same number belongs to another element.
+    canvas.hoveredNumber = 0;
+    canvas.firstPointSet = 0;
+    if (isMoveMode(tool)) {
+        canvas.toolMode = toolPointer;
+        uiSetStatus(1, " " + lang(361));
+    } else {
+        canvas.toolMode = tool;
+    }
+}
+
 // Another project or page is shown: no tool and no selection survive it.
 static void leaveToolAndSelection() {
     canvas.selectionActive = 0;
-    canvas.toolMode = toolIdle;
+    keepToolAcrossViewChange(toolIdle);
     uiSetStatus(1, "");
 }
 

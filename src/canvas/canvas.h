@@ -71,6 +71,11 @@ void resetCanvas();
 void clearSelection();
 // A preview on the canvas gives way to the clean page.
 void takeBackPreview();
+// What the tool becomes once another page or project is shown, or undo or
+// redo has replaced the elements: `tool` stays, except that a move under way
+// ends in Pointer mode with nothing picked and a half-drawn shape or frame
+// forgets its first point. Every path that changes the view ends in it.
+void keepToolAcrossViewChange(int tool);
 // The canvas follows what lower layers announce: a modal window takes back
 // the preview, another project or page drops the tool and the selection.
 void installCanvasListeners();
