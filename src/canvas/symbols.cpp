@@ -83,6 +83,13 @@ void makeCurrent(const std::string& name, const std::string& library, int32_t va
     symbols.symbolMask = std::move(v.mask);
 }
 
+// Nothing to arm (a folder row, a position without an entry): no tool and
+// no hint, rather than a hint taken back from a tool that still places.
+void armNothing() {
+    canvas.toolMode = toolIdle;
+    uiSetStatus(1, "");
+}
+
 void armPlaceSymbol(const std::string& hint) {
     uiSetStatus(1, hint);
     canvas.secondX = canvas.secondY = 0;
@@ -127,7 +134,7 @@ bool armSymbolFromCatalogue(int position) {
         }
     }
     if (!entry) {
-        uiSetStatus(1, "");
+        armNothing();
         return false;
     }
     const CatalogueEntry chosen = *entry;  // the message below may run events
@@ -147,7 +154,7 @@ bool armSymbolFromFavourites(int position) {
         }
     }
     if (!found) {
-        uiSetStatus(1, "");
+        armNothing();
         return false;
     }
     const FavouriteEntry favourite = *found;
