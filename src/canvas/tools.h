@@ -52,8 +52,8 @@ void deletePicked();
 void deleteHoveredElement();
 void placeAnotherCopy();
 
-// Loads textFontHandle from textFont at textSize; false when that font
-// cannot be loaded.
+// Loads textFontHandle from textFont at textSize, or the stand-in the page
+// draws such a text in when that font cannot be had; false when neither can.
 bool loadTextToolFont();
 // Builds turnedText (and textMask) for textContent in textFontHandle. False,
 // after the image-load report as a notice, when "karte.bmp" is missing; the

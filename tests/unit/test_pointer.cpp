@@ -459,6 +459,27 @@ TEST_F(Move, AMovedVerticalTextIsPreviewedOpaqueAsWhenPlaced) {
     EXPECT_TRUE(samePixels(fakeUi.shownPicture, moving));
 }
 
+// A text whose font is not installed is drawn on the page in the stand-in
+// font; picked up, it is previewed in that font too, not as an empty box.
+TEST_F(Move, ATextInAFontNotInstalledIsPreviewedInTheStandIn) {
+    for (int variant : {1, 2}) {
+        SCOPED_TRACE(variant);
+        showPage({element("Text", 500, 100, 0, 0, "Relais K2", "Gibt Es Nicht", "12", variant)});
+        activeList()[0].snapStep = "10";
+        ASSERT_FALSE(pixelsOf(pageImage, colourBlack, 500, 100, 560, 200).empty()) << "drawn in the stand-in";
+        move(505, 110);
+        ASSERT_EQ(canvas.hoveredNumber, 1);
+        canvasLeftClick();
+        ASSERT_EQ(canvas.toolMode, toolMoveText);
+        move(200, 280);
+        EXPECT_GT(pixelsOf(fakeUi.shownPicture, colourRed).size(), 10u);
+        canvasLeftClick();
+        ASSERT_EQ(activeList().size(), 1u);
+        EXPECT_EQ(activeList()[0].styleOrFont, "Gibt Es Nicht") << "the element keeps its own font";
+        EXPECT_EQ(activeList()[0].variant, variant);
+    }
+}
+
 TEST_F(Move, EscapeAbandonsAMoveWithTheElementWhereItWas) {
     showPage({element("Linie", 20, 20, 60, 20, "gerade", "Linie")});
     activeList()[0].snapStep = "10";
