@@ -63,14 +63,14 @@ void undoCommand() {
     clearSelection();
     const int before = undoState.undoPosition;
     undoStep();
-    if (undoState.undoPosition != before) keepToolAcrossViewChange(canvas.toolMode);
+    if (undoState.undoPosition != before) keepToolAcrossViewChange(canvas.toolMode, canvas.toolHint);
 }
 void redoCommand() {
     if (!projectOpen()) return;
     clearSelection();
     const int before = undoState.undoPosition;
     redoStep();
-    if (undoState.undoPosition != before) keepToolAcrossViewChange(canvas.toolMode);
+    if (undoState.undoPosition != before) keepToolAcrossViewChange(canvas.toolMode, canvas.toolHint);
 }
 // The tool commands work only with a project to draw on.
 template <void (*start)()>

@@ -87,11 +87,11 @@ void makeCurrent(const std::string& name, const std::string& library, int32_t va
 // no hint, rather than a hint taken back from a tool that still places.
 void armNothing() {
     canvas.toolMode = toolIdle;
-    uiSetStatus(1, "");
+    setToolHint("");
 }
 
 void armPlaceSymbol(const std::string& hint) {
-    uiSetStatus(1, hint);
+    setToolHint(hint);
     canvas.secondX = canvas.secondY = 0;
     canvas.toolMode = toolPlaceSymbol;
 }
@@ -291,7 +291,7 @@ void backToPage() { commitView(); }
 void openSymbolWindow() {
     takeBackPreview();
     canvas.toolMode = toolIdle;
-    uiSetStatus(1, "");
+    setToolHint("");
     if (symbolWindow.frame.exists) {
         dialogShowAgain(DialogId::Symbol, symbolWindow.frame);
         return;
@@ -349,7 +349,7 @@ void symbolWindowClose() {
     if (!written) noticeReport(FatalReport::FileWrite, shell.preferencesFile);
     dialogDestroy(DialogId::Symbol, symbolWindow.frame);
     canvas.toolMode = toolIdle;
-    uiSetStatus(1, "");
+    setToolHint("");
     backToPage();
 }
 

@@ -211,6 +211,23 @@ TEST_F(Pages, AFirstPointIsForgottenWhenThePageChanges) {
     }
 }
 
+// A tool carried to another page keeps its hint: the status bar goes on
+// telling what a click does.
+TEST_F(Pages, ACarriedToolKeepsItsHint) {
+    for (const PageChange& way : pageChanges) {
+        if (way.name == std::string("delete page") || way.name == std::string("new page")) continue;  // tool goes off
+        SCOPED_TRACE(way.name);
+        twoPagesWithNumbersInCommon(1);
+        way.prepare();
+        dispatchCommand(cmdPointTool);
+        ASSERT_EQ(fakeUi.status[1], " " + lang(374));
+        way.change();
+        ASSERT_EQ(current(), 2);
+        EXPECT_EQ(canvas.toolMode, toolPoint);
+        EXPECT_EQ(fakeUi.status[1], " " + lang(374));
+    }
+}
+
 TEST_F(Pages, TheTitleFollowsEveryChangeOfPageOrPageCount) {
     const std::string words = lang(52) + "1" + lang(53) + "3";
     // Undo back to a state on page 1 of 3, from page 2 of 4.
