@@ -56,15 +56,21 @@ void closeCommand() {
     toolOff();
     closeProject();
 }
+// Undo and redo replace the elements, and may show another page: the tool
+// keeps nothing of what was shown before.
 void undoCommand() {
     if (!projectOpen()) return;
     clearSelection();
+    const int before = undoState.undoPosition;
     undoStep();
+    if (undoState.undoPosition != before) keepToolAcrossViewChange(canvas.toolMode, canvas.toolHint);
 }
 void redoCommand() {
     if (!projectOpen()) return;
     clearSelection();
+    const int before = undoState.undoPosition;
     redoStep();
+    if (undoState.undoPosition != before) keepToolAcrossViewChange(canvas.toolMode, canvas.toolHint);
 }
 // The tool commands work only with a project to draw on.
 template <void (*start)()>

@@ -30,16 +30,18 @@ int currentPageNumber() { return pageNumberValue(activeRecord().currentPage); }
 int pageCountNumber() { return pageNumberValue(activeRecord().pageCount); }
 
 // Steps 4 and 5 of every page move: the project shown again on its new page,
-// and the tool the user had back.
+// and the tool the user had back, without what it held of the old page.
 void showPageAndRestoreTool() {
     openProject(activeRecord().path);
-    canvas.toolMode = pages.savedTool;
+    keepToolAcrossViewChange(pages.savedTool, pages.savedHint);
     pages.savedTool = 0;
+    pages.savedHint.clear();
 }
 
 void showPage(int page) {
     canvas.selectionActive = 0;
     pages.savedTool = canvas.toolMode;
+    pages.savedHint = canvas.toolHint;
     canvas.toolMode = toolIdle;
     activeRecord().currentPage = std::to_string(page);
     showPageAndRestoreTool();
@@ -70,6 +72,7 @@ void openGoToPageWindow() {
     canvas.selectionActive = 0;
     takeBackPreview();
     pages.savedTool = canvas.toolMode;
+    pages.savedHint = canvas.toolHint;
     canvas.toolMode = toolIdle;
     GoToPageWindowState& w = goToPageWindow;
     w.pageCount = pageCountNumber();
@@ -118,6 +121,7 @@ void goToPageCancel() {
     dialogDestroy(DialogId::GoToPage, w.frame);
     canvas.toolMode = pages.savedTool;
     pages.savedTool = 0;
+    pages.savedHint.clear();
 }
 
 // ---- deleting the shown page ----
@@ -211,7 +215,7 @@ void openNewPageWindow() {
     canvas.selectionActive = 0;
     takeBackPreview();
     canvas.toolMode = toolIdle;
-    uiSetStatus(1, "");
+    setToolHint("");
     newPageWindow.place = NewPagePlace::Append;
     newPageWindow.frame.x = newPageWindow.frame.y = 100;
     dialogCreate(DialogId::NewPage, newPageWindow.frame);

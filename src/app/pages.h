@@ -10,6 +10,7 @@
 
 struct PagesState {
     int savedTool = 0;  // the tool of a page move under way; 0 outside one
+    std::string savedHint;  // and its hint
     ElementList pageClipboardElements;
 };
 extern PagesState pages;

@@ -224,6 +224,8 @@ void runStartup(const std::string& programFolder) {
         openProject(last);
     }
     lifecycle.reloadingAtStart = 0;
+    // The work interrupted last is what the user sees first.
+    showProjectActiveAtCrash();
 }
 
 void endEventTurn() {

@@ -95,10 +95,12 @@ void uiShowPopupMenu(PopupMenu which);
 // The favourites list of the main window, filled again with these rows.
 void uiFillFavouritesList(const std::vector<std::string>& rows);
 
-// The open-projects list of the main window.
-void uiProjectListAppend(const std::string& name);   // appends a row and selects it
-void uiProjectListRemove(const std::string& name);   // removes the first row with this text
-void uiProjectListSelect(const std::string& name);   // selects the first row with this text
+// The open-projects list of the main window. Rows are addressed by their
+// place (counted from 1), never by their text: two open projects may share a
+// name.
+void uiProjectListInsert(int row, const std::string& name);  // a new row `row`; the rows from there move down
+void uiProjectListRemove(int row);
+void uiProjectListSelect(int row);
 void uiProjectListRename(const std::string& from, const std::string& to);  // every row with `from`
 
 // The about window (not modal); brought to the front when already open.

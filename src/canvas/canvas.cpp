@@ -41,11 +41,34 @@ void takeBackPreview() {
     }
 }
 
+static bool isMoveMode(int mode) {
+    return mode == toolMoveSymbol || mode == toolMoveLine || mode == toolMoveRectangle || mode == toolMovePoint ||
+           mode == toolMoveText;
+}
+
+void setToolHint(const std::string& hint) {
+    canvas.toolHint = hint;
+    uiSetStatus(1, hint);
+}
+
+void keepToolAcrossViewChange(int tool, const std::string& hint) {
+    // A picked element and a first point are places on the page that was
+    // shown; on another page the same number belongs to another element.
+    canvas.hoveredNumber = 0;
+    canvas.firstPointSet = 0;
+    if (isMoveMode(tool)) {
+        canvas.toolMode = toolPointer;
+        setToolHint(" " + lang(361));
+    } else {
+        canvas.toolMode = tool;
+        setToolHint(tool == toolIdle ? std::string() : hint);
+    }
+}
+
 // Another project or page is shown: no tool and no selection survive it.
 static void leaveToolAndSelection() {
     canvas.selectionActive = 0;
-    canvas.toolMode = toolIdle;
-    uiSetStatus(1, "");
+    keepToolAcrossViewChange(toolIdle, "");
 }
 
 void installCanvasListeners() {
@@ -110,14 +133,14 @@ void finishEdit() {
 static void openToolWindow(void (*open)()) {
     takeBackPreview();
     canvas.toolMode = toolIdle;
-    uiSetStatus(1, "");
+    setToolHint("");
     open();
 }
 
 void startFrameSelection() {
     canvas.selectionActive = 0;
     announce(CoreEvent::CommandStateChanged);
-    uiSetStatus(1, " " + lang(362));
+    setToolHint(" " + lang(362));
     canvas.toolMode = toolFrameSelect;
 }
 
@@ -132,7 +155,7 @@ void startPointer() {
     // The previous tool's preview would stay on screen looking like a placed element.
     takeBackPreview();
     canvas.toolMode = toolPointer;
-    uiSetStatus(1, " " + lang(361));
+    setToolHint(" " + lang(361));
     canvas.hoveredNumber = 0;
 }
 
@@ -140,7 +163,7 @@ static void startClickTool(int mode, int hint) {
     clearSelection();
     uiShowCanvas(CanvasPicture::Page);
     canvas.toolMode = mode;
-    uiSetStatus(1, " " + lang(hint));
+    setToolHint(" " + lang(hint));
 }
 
 void startPointTool() { startClickTool(toolPoint, 374); }
@@ -166,7 +189,7 @@ void leaveTool() {
     canvas.previewShown = 0;
     const bool open = openProjectCount > 0;
     uiShowCanvas(open ? CanvasPicture::Page : CanvasPicture::Empty);
-    uiSetStatus(1, "");
+    setToolHint("");
     if (open) clearSelection();
 }
 

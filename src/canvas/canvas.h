@@ -35,6 +35,7 @@ struct CanvasState {
     int clipboardFull = 0;    // the element clipboard holds something to paste
     int lastAddedNumber = 0;
     PendingElement pendingElement;
+    std::string toolHint;     // what status field 1 says about the tool
 
     // Tool settings, written by the property windows or taken from a picked
     // element. Steps are 1, 2, 5 or 10; dot styles 1 dotted, 2 dash-dot, 3 dashed.
@@ -71,6 +72,15 @@ void resetCanvas();
 void clearSelection();
 // A preview on the canvas gives way to the clean page.
 void takeBackPreview();
+// The tool's hint in status field 1, kept so that a tool carried across a
+// change of view gets its hint back.
+void setToolHint(const std::string& hint);
+// What the tool becomes once another page or project is shown, or undo or
+// redo has replaced the elements: `tool` stays with its `hint`, except that a
+// move under way ends in Pointer mode with nothing picked and a half-drawn
+// shape or frame forgets its first point. Every path that changes the view
+// ends in it.
+void keepToolAcrossViewChange(int tool, const std::string& hint);
 // The canvas follows what lower layers announce: a modal window takes back
 // the preview, another project or page drops the tool and the selection.
 void installCanvasListeners();

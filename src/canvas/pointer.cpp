@@ -60,7 +60,7 @@ void backToPointer(const std::string& hint) {
     canvas.toolMode = toolIdle;
     redrawPage();
     canvas.toolMode = toolPointer;
-    uiSetStatus(1, hint);
+    setToolHint(hint);
     finishEdit();
 }
 

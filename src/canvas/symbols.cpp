@@ -89,8 +89,15 @@ void makeCurrent(const std::string& name, const std::string& library, int32_t va
     symbols.symbolMask = std::move(v.mask);
 }
 
+// Nothing to arm (a folder row, a position without an entry): no tool and
+// no hint, rather than a hint taken back from a tool that still places.
+void armNothing() {
+    canvas.toolMode = toolIdle;
+    setToolHint("");
+}
+
 void armPlaceSymbol(const std::string& hint) {
-    uiSetStatus(1, hint);
+    setToolHint(hint);
     canvas.secondX = canvas.secondY = 0;
     canvas.toolMode = toolPlaceSymbol;
 }
@@ -133,7 +140,7 @@ bool armSymbolFromCatalogue(int position) {
         }
     }
     if (!entry) {
-        uiSetStatus(1, "");
+        armNothing();
         return false;
     }
     const CatalogueEntry chosen = *entry;  // the message below may run events
@@ -153,7 +160,7 @@ bool armSymbolFromFavourites(int position) {
         }
     }
     if (!found) {
-        uiSetStatus(1, "");
+        armNothing();
         return false;
     }
     const FavouriteEntry favourite = *found;
@@ -293,7 +300,7 @@ void backToPage() { commitView(); }
 void openSymbolWindow() {
     takeBackPreview();
     canvas.toolMode = toolIdle;
-    uiSetStatus(1, "");
+    setToolHint("");
     if (symbolWindow.frame.exists) {
         dialogShowAgain(DialogId::Symbol, symbolWindow.frame);
         return;
@@ -351,7 +358,7 @@ void symbolWindowClose() {
     if (!written) noticeReport(FatalReport::FileWrite, shell.preferencesFile);
     dialogDestroy(DialogId::Symbol, symbolWindow.frame);
     canvas.toolMode = toolIdle;
-    uiSetStatus(1, "");
+    setToolHint("");
     backToPage();
 }
 

@@ -44,8 +44,8 @@ bool readSymbolMask(const std::string& path, SymbolMask& mask, std::string& fail
 // goes into status field 1, the second point is reset and the tool is
 // PlaceSymbol. A file that cannot be read is told in a message naming it,
 // and nothing changes (the tool stays as it was).
-// `position` counts catalogue rows from 1; folder rows arm nothing and clear
-// the hint.
+// `position` counts catalogue rows from 1; a folder row or a position without
+// an entry arms nothing and leaves no tool and no hint.
 bool armSymbolFromCatalogue(int position);
 // `position` counts favourites rows from 1.
 bool armSymbolFromFavourites(int position);

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 
+// A font that is not installed is drawn in the stand-in the page uses for
+// it: a preview in nothing would show the page through where the text goes.
 bool loadTextToolFont() {
-    textTool.textFontHandle = loadTextFont(canvas.textFont, canvas.textSize);
+    textTool.textFontHandle = textFontOrStandIn(canvas.textFont, canvas.textSize, pageFallbackFont());
     return textTool.textFontHandle.valid();
 }
 

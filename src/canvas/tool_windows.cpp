@@ -82,7 +82,7 @@ void closeWindowPreferences(PreferencesFile& pf) {
 void returnToMainWithTool(int mode, const std::string& hint) {
     uiShowCanvas(CanvasPicture::Page);
     canvas.toolMode = mode;
-    uiSetStatus(1, hint);
+    setToolHint(hint);
 }
 
 // The close button: the position is kept for the next opening when the

@@ -64,8 +64,8 @@ void replacePlacedText(int slot, size_t index, const DrawingElement& original, c
 // Cancel or close of that window: nothing changes, Pointer mode follows.
 void leavePlacedTextAlone();
 
-// Loads textFontHandle from textFont at textSize; false when that font
-// cannot be loaded.
+// Loads textFontHandle from textFont at textSize, or the stand-in the page
+// draws such a text in when that font cannot be had; false when neither can.
 bool loadTextToolFont();
 // Builds turnedText (and textMask) for textContent in textFontHandle. False,
 // after the image-load report as a notice, when "karte.bmp" is missing; the

@@ -46,9 +46,9 @@ void uiSetToolButtonEnabled(CommandId, bool) {}
 void uiSetMenuItemCaption(CommandId, const std::string&) {}
 void uiShowPopupMenu(PopupMenu) {}
 void uiFillFavouritesList(const std::vector<std::string>&) {}
-void uiProjectListAppend(const std::string&) {}
-void uiProjectListRemove(const std::string&) {}
-void uiProjectListSelect(const std::string&) {}
+void uiProjectListInsert(int, const std::string&) {}
+void uiProjectListRemove(int) {}
+void uiProjectListSelect(int) {}
 void uiProjectListRename(const std::string&, const std::string&) {}
 void uiShowAbout(const std::string&, const std::string&, const std::string&) {}
 void uiRunEventLoop() {}

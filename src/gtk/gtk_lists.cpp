@@ -29,7 +29,7 @@ std::string rowText(GtkTreeModel* m, GtkTreeIter* it) {
 gboolean projectListRelease(GtkWidget* view, GdkEventButton* ev, gpointer) {
     int row = 0;
     std::string text;
-    if (ev->button == 1 && gtkListRowAt(view, ev, row, text)) projectListClicked(text);
+    if (ev->button == 1 && gtkListRowAt(view, ev, row, text)) projectListClicked(row);
     return FALSE;
 }
 
@@ -43,16 +43,9 @@ gboolean favouritesListRelease(GtkWidget* view, GdkEventButton* ev, gpointer) {
 
 GtkTreeModel* listModel(GtkWidget* view) { return gtk_tree_view_get_model(GTK_TREE_VIEW(view)); }
 
-bool findRow(GtkWidget* view, const std::string& text, GtkTreeIter* out) {
-    GtkTreeModel* m = listModel(view);
-    GtkTreeIter it;
-    for (gboolean ok = gtk_tree_model_get_iter_first(m, &it); ok; ok = gtk_tree_model_iter_next(m, &it)) {
-        if (rowText(m, &it) == text) {
-            *out = it;
-            return true;
-        }
-    }
-    return false;
+// Row `row` of a flat list, counted from 1.
+bool nthRow(GtkWidget* view, int row, GtkTreeIter* out) {
+    return row >= 1 && gtk_tree_model_iter_nth_child(listModel(view), out, nullptr, row - 1);
 }
 
 }  // namespace
@@ -259,24 +252,24 @@ void gtkBuildSideLists(GtkWidget* fixed) {
     for (const FavouriteEntry& f : favouriteEntries) gtkAppendRow(gtk.favouritesList, f.Bezeichnung);
 }
 
-void uiProjectListAppend(const std::string& name) {
+void uiProjectListInsert(int row, const std::string& name) {
     if (!gtk.projectList) return;
-    gtkAppendRow(gtk.projectList, name);
-    GtkTreeModel* m = listModel(gtk.projectList);
-    int n = gtk_tree_model_iter_n_children(m, nullptr);
+    GtkListStore* store = GTK_LIST_STORE(listModel(gtk.projectList));
+    const int n = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), nullptr);
+    if (row < 1 || row > n + 1) return;
     GtkTreeIter it;
-    if (n > 0 && gtk_tree_model_iter_nth_child(m, &it, nullptr, n - 1))
-        gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(gtk.projectList)), &it);
+    gtk_list_store_insert(store, &it, row - 1);
+    gtk_list_store_set(store, &it, 0, name.c_str(), -1);
 }
 
-void uiProjectListRemove(const std::string& name) {
+void uiProjectListRemove(int row) {
     GtkTreeIter it;
-    if (gtk.projectList && findRow(gtk.projectList, name, &it)) gtk_list_store_remove(GTK_LIST_STORE(listModel(gtk.projectList)), &it);
+    if (gtk.projectList && nthRow(gtk.projectList, row, &it)) gtk_list_store_remove(GTK_LIST_STORE(listModel(gtk.projectList)), &it);
 }
 
-void uiProjectListSelect(const std::string& name) {
+void uiProjectListSelect(int row) {
     GtkTreeIter it;
-    if (gtk.projectList && findRow(gtk.projectList, name, &it))
+    if (gtk.projectList && nthRow(gtk.projectList, row, &it))
         gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(gtk.projectList)), &it);
 }
 

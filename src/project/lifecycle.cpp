@@ -117,6 +117,28 @@ std::string filePart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+void showProjectTitle() {
+    if (activeSlot != 0) setProjectTitle(52, 53);
+}
+
+// Rows follow the slots, not the names: two open projects may share a name.
+int projectListRow(int slot) {
+    if (slot < 1 || slot > slotCount || projectSlots[size_t(slot)].name.empty()) return 0;
+    int row = 0;
+    for (int s = 1; s <= slot; ++s) row += projectSlots[size_t(s)].name.empty() ? 0 : 1;
+    return row;
+}
+
+int projectListSlot(int row) {
+    for (int s = 1; s <= slotCount; ++s)
+        if (!projectSlots[size_t(s)].name.empty() && --row == 0) return s;
+    return 0;
+}
+
+void highlightActiveProject() {
+    if (activeSlot != 0) uiProjectListSelect(projectListRow(activeSlot));
+}
+
 // ---- loader ----
 
 namespace {
@@ -131,6 +153,7 @@ void showActiveAgain(bool edit) {
     else writeSnapshot();
     announce(CoreEvent::CommandStateChanged);
     redrawPage();
+    highlightActiveProject();
     lifecycle.lastShownPath = activeRecord().path;
 }
 
@@ -145,10 +168,11 @@ void showLoadedSlot(int slot, bool modified) {
     uiShowCanvas(CanvasPicture::Display);
     setProjectTitle(58, 59);
     activeSlot = previous;
-    uiProjectListAppend(record.name);
+    uiProjectListInsert(projectListRow(slot), record.name);
     ++openProjectCount;
     announce(CoreEvent::CommandStateChanged);
     activeSlot = slot;
+    highlightActiveProject();
     redrawPage();
     // Marked before its first snapshot, so that the session record never
     // names a restored project as unmodified.
@@ -396,15 +420,15 @@ bool saveUnderAnotherName() {
 void closeProject() {
     if (activeSlot == 0) return;
     announce(CoreEvent::ViewChanging);
-    uiProjectListRemove(activeRecord().name);
+    uiProjectListRemove(projectListRow(activeSlot));
     --openProjectCount;
     announce(CoreEvent::CommandStateChanged);
     if (!saveProject()) {
         // The user wanted the changes kept and they could not be written
         // (the reason has been told): the project stays open with them.
-        uiProjectListAppend(activeRecord().name);
+        uiProjectListInsert(projectListRow(activeSlot), activeRecord().name);
         ++openProjectCount;
-        uiProjectListSelect(activeRecord().name);
+        highlightActiveProject();
         announce(CoreEvent::CommandStateChanged);
         return;
     }
@@ -418,7 +442,7 @@ void closeProject() {
         for (int s = 1; s <= slotCount; ++s) {
             if (!projectSlots[size_t(s)].name.empty()) {
                 activeSlot = s;
-                uiProjectListSelect(projectSlots[size_t(s)].name);
+                highlightActiveProject();
                 openProject(projectSlots[size_t(s)].path);
                 return;
             }
@@ -465,14 +489,10 @@ void openRecentEntry(int n) {
     lifecycle.openingRecentEntry = 0;
 }
 
-void projectListClicked(const std::string& rowText) {
+void projectListClicked(int row) {
     if (openProjectCount <= 0) return;
-    for (int s = 1; s <= slotCount; ++s) {
-        if (!projectSlots[size_t(s)].name.empty() && projectSlots[size_t(s)].name == rowText) {
-            openProject(projectSlots[size_t(s)].path);
-            return;
-        }
-    }
+    const int slot = projectListSlot(row);
+    if (slot != 0) openProject(projectSlots[size_t(slot)].path);
 }
 
 std::vector<std::string> readDrafters(PreferencesFile& pf) {

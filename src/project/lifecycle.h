@@ -40,6 +40,15 @@ void openProject(const std::string& path);
 // and recorded as a new undo snapshot (marked only when asked: a change just
 // saved is not).
 void showActiveProjectAfterEdit(bool markAsModified = true);
+// The window title of the active project shown again, with its page and
+// page count as they are now (after undo or redo changed them).
+void showProjectTitle();
+// The open-projects list has one row per open project in slot order: the row
+// (counted from 1) of an open slot, and the open slot of a row (0: none).
+int projectListRow(int slot);
+int projectListSlot(int row);
+// The row of the active project is the highlighted one.
+void highlightActiveProject();
 // Opens the state kept by crash recovery as the project at `projectPath`,
 // marked modified; the project's own file is not touched. False (with the
 // reason shown) when it cannot be opened.
@@ -61,7 +70,8 @@ void closeProject();
 void openProjectDialog();           // 187
 void newProjectCommand();           // 186
 void openRecentEntry(int n);        // 195..199 -> n = 1..5
-void projectListClicked(const std::string& rowText);
+// A left click on row `row` (counted from 1) of the open-projects list.
+void projectListClicked(int row);
 
 // Recent list.
 void updateRecentList(const std::string& path);

@@ -88,6 +88,7 @@ std::vector<SessionEntry> currentEntries() {
         e.modified = modifiedFlags[size_t(s)] != 0 ? 1 : 0;
         e.name = r.name;
         e.projectPath = r.path;
+        e.active = s == activeSlot ? 1 : 0;
         if (s == activeSlot && recovery.activeStateNumber >= 0) {
             e.stateFile = std::to_string(recovery.activeStateNumber) + ".vql";
         } else if (recovery.keptState[size_t(s)] != 0) {
@@ -95,7 +96,12 @@ std::vector<SessionEntry> currentEntries() {
         }
         entries.push_back(std::move(e));
     }
-    for (const SessionEntry& e : recovery.pending) entries.push_back(e);
+    // A project still waiting from an earlier crash stays the one to end on
+    // only while no open project is shown.
+    for (const SessionEntry& e : recovery.pending) {
+        entries.push_back(e);
+        if (activeSlot != 0) entries.back().active = 0;
+    }
     return entries;
 }
 
@@ -136,6 +142,10 @@ std::string sessionRecordText(const std::vector<SessionEntry>& entries) {
         out += escaped(e.projectPath) + '\n';
         out += e.stateFile + '\n';
     }
+    size_t active = 0;
+    for (size_t i = 0; i < entries.size() && active == 0; ++i)
+        if (entries[i].active != 0) active = i + 1;
+    out += std::to_string(active) + '\n';
     return out;
 }
 
@@ -161,6 +171,14 @@ bool parseSessionRecord(std::string_view bytes, std::vector<SessionEntry>& entri
         if (isStateFileName(state)) e.stateFile = std::string(state);
         else if (!state.empty()) return false;
         entries.push_back(std::move(e));
+    }
+    // Records written before the shown project was named end here.
+    if (!lines.atEnd()) {
+        std::string_view active = lines.nextLine();
+        if (allDigits(active)) {
+            const long long k = numberFromLine(active);
+            if (k >= 1 && k <= n) entries[size_t(k - 1)].active = 1;
+        }
     }
     return true;
 }
@@ -283,6 +301,7 @@ void offerRecovery() {
             // be opened (the reason has been shown) is offered again at the
             // next start rather than thrown away.
             if (!openRecoveredProject(file, e.projectPath)) continue;
+            if (e.active != 0) recovery.activeAtCrash = e.projectPath;
         }
         // A restored state is in the new run's own snapshot by now.
         auto it = std::find_if(recovery.pending.begin(), recovery.pending.end(),
@@ -290,6 +309,19 @@ void offerRecovery() {
         if (it != recovery.pending.end()) recovery.pending.erase(it);
         ::unlink(file.c_str());
         refreshSessionRecord();
+    }
+}
+
+void showProjectActiveAtCrash() {
+    const std::string path = recovery.activeAtCrash;
+    recovery.activeAtCrash.clear();
+    if (path.empty()) return;
+    for (int s = 1; s <= slotCount; ++s) {
+        const ProjectRecord& r = projectSlots[size_t(s)];
+        if (!r.name.empty() && r.path == path) {
+            if (s != activeSlot) openProject(path);
+            return;
+        }
     }
 }
 

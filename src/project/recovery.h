@@ -23,6 +23,7 @@ struct SessionEntry {
     std::string name;         // the project's name, for the question
     std::string projectPath;  // the project's own file, untouched by recovery
     std::string stateFile;    // file name inside the snapshot folder; "" when none could be kept
+    int active = 0;           // 1: the project shown when the record was written
 };
 
 struct RecoveryState {
@@ -38,6 +39,9 @@ struct RecoveryState {
     std::vector<SessionEntry> pending;
     // The record as last written; "" when there is none on disk.
     std::string written;
+    // The project that was shown when the last run ended, once restored: the
+    // start ends on it.
+    std::string activeAtCrash;
 };
 extern RecoveryState recovery;
 
@@ -47,7 +51,8 @@ void resetRecovery();
 std::string sessionRecordPath();
 
 // The record's bytes and its reader. Names and paths are escaped so that any
-// path stays on one line. The reader accepts only state files that are
+// path stays on one line. A last line names the shown project's entry
+// (counted from 1, 0: none); a record without it is read all the same. The reader accepts only state files that are
 // plain names of this folder's own kinds, never a path elsewhere; false
 // when the bytes are no session record.
 std::string sessionRecordText(const std::vector<SessionEntry>& entries);
@@ -75,5 +80,8 @@ void prepareRecovery();
 // With the main window up: asks, per project that had unsaved edits, whether
 // to restore it. Yes opens it marked modified; No discards the kept state.
 void offerRecovery();
+// At the end of the start: the restored project that was shown when the
+// last run ended is shown again, whatever was opened after it.
+void showProjectActiveAtCrash();
 // A clean exit: no record and no kept states are left behind.
 void endSession();

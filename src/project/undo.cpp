@@ -57,6 +57,8 @@ void readSnapshot() {
         return;
     }
     noteActiveState(undoState.undoPosition);
+    // The snapshot brings its own page and page count.
+    showProjectTitle();
     announce(CoreEvent::CommandStateChanged);
     redrawPage();
 }

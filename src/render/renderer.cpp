@@ -115,12 +115,20 @@ void drawRectangleElement(const DrawingElement& e, Raster& target, bool hitsOn) 
 }
 
 // ---- Text --------------------------------------------------------------------
-TextFont elementFont(const DrawingElement& e, const FallbackFont& fallback) {
-    TextFont font = loadTextFont(e.styleOrFont, pageNumberValue(e.sizeOrLibrary));
+}  // namespace
+
+TextFont textFontOrStandIn(const std::string& family, long long points, const FallbackFont& fallback) {
+    TextFont font = loadTextFont(family, points);
     if (font.valid()) return font;
     font = loadTextFont(fallback.name, fallback.size);
     if (!font.valid()) font = loadTextFont("sans-serif", 10);
     return font;
+}
+
+namespace {
+
+TextFont elementFont(const DrawingElement& e, const FallbackFont& fallback) {
+    return textFontOrStandIn(e.styleOrFont, pageNumberValue(e.sizeOrLibrary), fallback);
 }
 
 // The three bytes of a packed colour, in the raster's order.

@@ -7,6 +7,7 @@
 #include "base/messages.h"
 #include "model/model.h"
 #include "render/raster.h"
+#include "render/text.h"
 
 // The clean page (all drawing goes here) and what the canvas shows (the page
 // plus transient previews and highlights).
@@ -34,6 +35,9 @@ const Raster& blankPageImage();
 void renderPage(const FallbackFont& fallback);
 // The fallback font of the latest redraw: highlights of the shown page use it.
 const FallbackFont& pageFallbackFont();
+// The font a text of `family` at `points` is drawn in: that one, or when it
+// cannot be had the fallback, or else the toolkit's sans-serif at 10 points.
+TextFont textFontOrStandIn(const std::string& family, long long points, const FallbackFont& fallback);
 
 // The file an element could not be drawn without, and the report it calls
 // for: a symbol's mask file (FileRead) or the text base "karte.bmp" of a

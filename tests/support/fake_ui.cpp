@@ -198,24 +198,38 @@ std::string uiChooseSaveFile(const std::string& title, const std::string& preset
     return a;
 }
 
-void uiProjectListAppend(const std::string& name) {
-    fakeUi.projectRows.push_back(name);
-    fakeUi.selectedRow = name;
+// As a list widget does, the highlight stays with its row while rows come
+// and go above it, and goes with a removed row.
+void uiProjectListInsert(int row, const std::string& name) {
+    auto& rows = fakeUi.projectRows;
+    if (row < 1 || size_t(row) > rows.size() + 1) return;
+    rows.insert(rows.begin() + (row - 1), name);
+    if (fakeUi.selectedIndex >= row) ++fakeUi.selectedIndex;
 }
 
-void uiProjectListRemove(const std::string& name) {
-    for (auto it = fakeUi.projectRows.begin(); it != fakeUi.projectRows.end(); ++it)
-        if (*it == name) {
-            fakeUi.projectRows.erase(it);
-            return;
-        }
+void uiProjectListRemove(int row) {
+    auto& rows = fakeUi.projectRows;
+    if (row < 1 || size_t(row) > rows.size()) return;
+    rows.erase(rows.begin() + (row - 1));
+    if (fakeUi.selectedIndex == row) {
+        fakeUi.selectedIndex = 0;
+        fakeUi.selectedRow.clear();
+    } else if (fakeUi.selectedIndex > row) {
+        --fakeUi.selectedIndex;
+    }
 }
 
-void uiProjectListSelect(const std::string& name) { fakeUi.selectedRow = name; }
+void uiProjectListSelect(int row) {
+    const auto& rows = fakeUi.projectRows;
+    if (row < 1 || size_t(row) > rows.size()) return;
+    fakeUi.selectedIndex = row;
+    fakeUi.selectedRow = rows[size_t(row - 1)];
+}
 
 void uiProjectListRename(const std::string& from, const std::string& to) {
     for (auto& r : fakeUi.projectRows)
         if (r == from) r = to;
+    if (fakeUi.selectedIndex > 0) fakeUi.selectedRow = fakeUi.projectRows[size_t(fakeUi.selectedIndex - 1)];
 }
 
 void uiShowAbout(const std::string&, const std::string&, const std::string&) { ++fakeUi.aboutShown; }

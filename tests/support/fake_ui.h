@@ -67,7 +67,8 @@ struct FakeUi {
     int favouritesFilled = 0;
     // Open-projects list rows, as the main window shows them.
     std::vector<std::string> projectRows;
-    std::string selectedRow;
+    std::string selectedRow;  // the text of the highlighted row
+    int selectedIndex = 0;    // its place, counted from 1; 0: none
     int aboutShown = 0;
     // The main window is disabled while a dialog is shown.
     bool mainEnabled = true;

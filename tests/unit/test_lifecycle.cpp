@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "project/projectfile.h"
 #include "project/lifecycle.h"
+#include "project/project_windows.h"
 #include "project/undo.h"
 #include "project/new_project_dialog.h"
 #include "base/atomic_file.h"
@@ -313,7 +314,7 @@ TEST_F(Projects, ClosingActivatesTheLowestOpenSlot) {
     create("A", "a");
     create("B", "b");
     create("C", "c");
-    projectListClicked("B");
+    projectListClicked(2);
     EXPECT_EQ(activeSlot, 2);
     dispatchCommand(194);
     EXPECT_EQ(activeSlot, 1);
@@ -321,11 +322,13 @@ TEST_F(Projects, ClosingActivatesTheLowestOpenSlot) {
     EXPECT_EQ(fakeUi.selectedRow, "A");
 }
 
-TEST_F(Projects, SameNameClickActivatesLowerSlotAndReopeningSwitchesWithoutTouchingRecent) {
+TEST_F(Projects, SameNameRowsActivateTheirOwnProjectAndReopeningSwitchesWithoutTouchingRecent) {
     create("Gleich", "g1");
     create("Gleich", "g2");
     EXPECT_EQ(activeSlot, 2);
-    projectListClicked("Gleich");
+    projectListClicked(2);
+    EXPECT_EQ(activeSlot, 2);
+    projectListClicked(1);
     EXPECT_EQ(activeSlot, 1);
     std::string r1 = pref("Projekt", "Rescent1");
     fakeUi.openFileAnswers.push_back(project("g2.vql"));
@@ -334,6 +337,69 @@ TEST_F(Projects, SameNameClickActivatesLowerSlotAndReopeningSwitchesWithoutTouch
     EXPECT_EQ(openProjectCount, 2);
     EXPECT_EQ(pref("Projekt", "Rescent1"), r1);
     EXPECT_EQ(fakeUi.title, std::string(appTitle) + " - Gleich" + lang(52) + "1" + lang(53) + "1");
+}
+
+// Renamed to one name in the properties window, two projects are still two
+// rows: each row reaches its own project, unsaved work included.
+TEST_F(Projects, RowsOfProjectsRenamedAlikeEachReachTheirOwnProject) {
+    create("Haus", "haus");
+    edit(10);
+    create("Werk", "werk");
+    edit(20);
+    edit(30);
+    dispatchCommand(cmdProperties);
+    propertiesWindow.nameField = "Haus";
+    propertiesWindowOk();
+    ASSERT_EQ(fakeUi.projectRows, (std::vector<std::string>{"Haus", "Haus"}));
+    struct Click { int row; int slot; size_t elements; };
+    for (const Click& c : {Click{1, 1, 1}, Click{2, 2, 2}, Click{1, 1, 1}, Click{2, 2, 2}}) {
+        SCOPED_TRACE(c.row);
+        projectListClicked(c.row);
+        EXPECT_EQ(activeSlot, c.slot);
+        EXPECT_EQ(activeList().size(), c.elements);
+        EXPECT_EQ(fakeUi.selectedIndex, c.row);
+    }
+    // Closing the second leaves the first one's row, whatever their names.
+    fakeUi.answers = {7};
+    dispatchCommand(cmdCloseProject);
+    EXPECT_EQ(fakeUi.projectRows, (std::vector<std::string>{"Haus"}));
+    EXPECT_EQ(activeSlot, 1);
+    EXPECT_EQ(activeList().size(), 1u);
+    EXPECT_EQ(fakeUi.selectedIndex, 1);
+}
+
+// The list shows the open slots in their order: a project opened into a slot
+// freed before it takes that slot's place in the list.
+TEST_F(Projects, RowsFollowTheSlotOrder) {
+    create("A", "a");
+    create("B", "b");
+    create("C", "c");
+    projectListClicked(1);
+    dispatchCommand(cmdCloseProject);
+    ASSERT_EQ(fakeUi.projectRows, (std::vector<std::string>{"B", "C"}));
+    create("D", "d");
+    EXPECT_EQ(activeSlot, 1);
+    EXPECT_EQ(fakeUi.projectRows, (std::vector<std::string>{"D", "B", "C"}));
+    EXPECT_EQ(fakeUi.selectedIndex, 1);
+    for (int row = 1; row <= 3; ++row) {
+        projectListClicked(row);
+        EXPECT_EQ(activeRecord().name, fakeUi.projectRows[size_t(row - 1)]);
+        EXPECT_EQ(fakeUi.selectedIndex, row);
+    }
+    projectListClicked(4);  // below the last row: nothing
+    EXPECT_EQ(activeRecord().name, "C");
+}
+
+// Opening a project that is open already switches to it; the list's
+// highlight goes with it.
+TEST_F(Projects, TheHighlightFollowsEverySwitch) {
+    create("A", "a");
+    create("B", "b");
+    ASSERT_EQ(fakeUi.selectedIndex, 2);
+    fakeUi.openFileAnswers.push_back(projectSlots[1].path);
+    dispatchCommand(cmdOpenProject);
+    EXPECT_EQ(activeSlot, 1);
+    EXPECT_EQ(fakeUi.selectedIndex, 1);
 }
 
 TEST_F(Projects, RecentListShiftsAndSwaps) {
@@ -510,7 +576,7 @@ TEST_F(Projects, SwitchingProjectsStartsANewHistory) {
     edit(10);
     edit(20);
     create("B", "b");
-    projectListClicked("A");
+    projectListClicked(1);
     EXPECT_EQ(undoState.undoCount, 0);
     dispatchCommand(241);
     EXPECT_EQ(activeList().size(), 2u);

@@ -90,6 +90,161 @@ TEST_F(Pages, TheToolIsCarriedToTheNewPage) {
     EXPECT_EQ(pages.savedTool, 0);
 }
 
+// ---- What a page change leaves of the tool ---------------------------------------
+
+// Every way the shown page changes under a tool, from page 1 of a two-page
+// project. Undo and redo find their snapshots of page 2 prepared by `prepare`.
+struct PageChange {
+    const char* name;
+    void (*prepare)();
+    void (*change)();
+};
+
+// "page:kind:x1,y1,x2,y2" of every element, in list order.
+std::vector<std::string> elementsAsText() {
+    std::vector<std::string> out;
+    for (const DrawingElement& e : activeList())
+        out.push_back(std::to_string(e.page) + ":" + e.kind + ":" + std::to_string(e.x1) + "," + std::to_string(e.y1) +
+                      "," + std::to_string(e.x2) + "," + std::to_string(e.y2));
+    return out;
+}
+
+// Page 1: a line (number 1) and a point (number 2); page 2: a rectangle
+// (number 1) and a line (number 2), the numbers the picked ones carry.
+void twoPagesWithNumbersInCommon(int shown) {
+    ElementList list = {makeElement("Linie", 20, 20, 60, 20, "gerade", "Linie"), makeElement("Punkt", 300, 300),
+                        makeElement("Rechteck", 100, 100, 200, 200, "gerade", "Linie", "", 1, 2),
+                        makeElement("Linie", 400, 400, 500, 400, "gerade", "Linie", "", 1, 2)};
+    for (DrawingElement& e : list) e.snapStep = "10";
+    activeList() = list;
+    activeRecord().pageCount = "2";
+    activeRecord().currentPage = std::to_string(shown);
+    redrawPage();
+}
+
+const PageChange pageChanges[] = {
+    {"Right arrow", [] {}, [] { dispatchCommand(cmdNextPage); }},
+    {"go to page", [] {},
+     [] {
+         dispatchCommand(cmdGoToPage);
+         goToPageWindow.text = "2";
+         goToPageTextChanged();
+         dispatchCommand(cmdGoToPageOk);
+     }},
+    {"new page", [] {},
+     [] {
+         dispatchCommand(cmdNewPage);
+         dispatchCommand(cmdNewPageOk);
+     }},
+    {"delete page", [] {}, [] { dispatchCommand(cmdDeletePage); }},
+    // Snapshot 1 shows page 2, snapshot 2 page 1.
+    {"undo",
+     [] {
+         twoPagesWithNumbersInCommon(2);
+         recordUndoSnapshot();
+         twoPagesWithNumbersInCommon(1);
+         recordUndoSnapshot();
+     },
+     [] { dispatchCommand(cmdUndo); }},
+    // Snapshot 1 shows page 1, snapshot 2 page 2; undo goes back to page 1.
+    {"redo",
+     [] {
+         recordUndoSnapshot();
+         twoPagesWithNumbersInCommon(2);
+         recordUndoSnapshot();
+         dispatchCommand(cmdUndo);
+     },
+     [] { dispatchCommand(cmdRedo); }},
+};
+
+TEST_F(Pages, APickedElementStaysOnItsPageWhateverChangesThePage) {
+    struct Pick { const char* kind; int x, y; };
+    const Pick picks[] = {{"line", 40, 20}, {"point", 300, 300}};
+    for (const PageChange& way : pageChanges) {
+        for (const Pick& pick : picks) {
+            SCOPED_TRACE(std::string(way.name) + ", " + pick.kind);
+            twoPagesWithNumbersInCommon(1);
+            way.prepare();
+            ASSERT_EQ(current(), 1);
+            dispatchCommand(cmdPointer);
+            canvasPass(true, pick.x, pick.y);
+            canvasLeftClick();
+            ASSERT_NE(canvas.toolMode, toolPointer) << "picked";
+
+            way.change();
+            EXPECT_EQ(canvas.toolMode, way.name == std::string("delete page") || way.name == std::string("new page")
+                                           ? toolIdle
+                                           : toolPointer);
+            EXPECT_EQ(canvas.hoveredNumber, 0);
+            const std::vector<std::string> shown = elementsAsText();
+            canvasPass(true, 650, 450);
+            canvasLeftClick();
+            EXPECT_EQ(elementsAsText(), shown) << "shown on page " << current();
+        }
+    }
+}
+
+TEST_F(Pages, AFirstPointIsForgottenWhenThePageChanges) {
+    struct Tool { const char* name; CommandId id; };
+    const Tool tools[] = {{"straight line", cmdStraightLineTool}, {"frame selection", cmdFrameSelect}};
+    for (const PageChange& way : pageChanges) {
+        if (way.name == std::string("delete page") || way.name == std::string("new page")) continue;  // tool goes off
+        for (const Tool& tool : tools) {
+            SCOPED_TRACE(std::string(way.name) + ", " + tool.name);
+            dispatchCommand(cmdLeaveTool);  // no first point left from the case before
+            twoPagesWithNumbersInCommon(1);
+            way.prepare();
+            dispatchCommand(tool.id);
+            canvasPass(true, 600, 100);
+            canvasLeftClick();
+            ASSERT_EQ(canvas.firstPointSet, 1);
+            way.change();
+            ASSERT_EQ(current(), 2);
+            EXPECT_EQ(canvas.firstPointSet, 0);
+            // The first click on the new page is a first point again, not the end of a shape.
+            const size_t before = activeList().size();
+            canvasPass(true, 700, 500);
+            canvasLeftClick();
+            EXPECT_EQ(canvas.firstPointSet, 1);
+            EXPECT_EQ(activeList().size(), before);
+        }
+    }
+}
+
+// A tool carried to another page keeps its hint: the status bar goes on
+// telling what a click does.
+TEST_F(Pages, ACarriedToolKeepsItsHint) {
+    for (const PageChange& way : pageChanges) {
+        if (way.name == std::string("delete page") || way.name == std::string("new page")) continue;  // tool goes off
+        SCOPED_TRACE(way.name);
+        twoPagesWithNumbersInCommon(1);
+        way.prepare();
+        dispatchCommand(cmdPointTool);
+        ASSERT_EQ(fakeUi.status[1], " " + lang(374));
+        way.change();
+        ASSERT_EQ(current(), 2);
+        EXPECT_EQ(canvas.toolMode, toolPoint);
+        EXPECT_EQ(fakeUi.status[1], " " + lang(374));
+    }
+}
+
+TEST_F(Pages, TheTitleFollowsEveryChangeOfPageOrPageCount) {
+    const std::string words = lang(52) + "1" + lang(53) + "3";
+    // Undo back to a state on page 1 of 3, from page 2 of 4.
+    pagesOf(3, 1);
+    dispatchCommand(cmdNewPage);
+    newPageWindow.place = NewPagePlace::AfterCurrent;
+    dispatchCommand(cmdNewPageOk);
+    ASSERT_EQ(current(), 2);
+    ASSERT_EQ(count(), 4);
+    dispatchCommand(cmdUndo);
+    ASSERT_EQ(current(), 1);
+    ASSERT_EQ(count(), 3);
+    EXPECT_EQ(fakeUi.title, std::string(appTitle) + " - Plan" + words);
+    dispatchCommand(cmdRedo);
+    EXPECT_EQ(fakeUi.title, std::string(appTitle) + " - Plan" + lang(52) + "2" + lang(53) + "4");
+}
+
 TEST_F(Pages, GoToPageTakesTheTypedNumberWithinTheRange) {
     pagesOf(7, 3);
     struct Case { const char* typed; int page; };

@@ -430,6 +430,57 @@ TEST_F(Move, EveryKindIsPickedShownInRedAndDroppedByItsRules) {
     }
 }
 
+// A turned text covers what lies beneath its box, and so does its preview,
+// whether it is being placed or moved.
+TEST_F(Move, AMovedVerticalTextIsPreviewedOpaqueAsWhenPlaced) {
+    const DrawingElement turned = element("Text", 500, 100, 0, 0, "Relais K2", "DejaVu Sans", "12", 2);
+    showPage({element("Linie", 100, 300, 400, 300, "gerade", "Linie"), turned});
+    activeList()[1].snapStep = "10";
+    move(505, 110);
+    ASSERT_EQ(canvas.hoveredNumber, 2);
+    canvasLeftClick();
+    ASSERT_EQ(canvas.toolMode, toolMoveText);
+    ASSERT_FALSE(textTool.turnedText.empty());
+    const int w = textTool.turnedText.width, h = textTool.turnedText.height;
+
+    // Over the line: the box shows red on white, the line is hidden inside it.
+    move(200, 280);
+    const Raster moving = fakeUi.shownPicture;
+    const int left = canvas.firstX, top = canvas.firstY;
+    ASSERT_LT(top, 300);
+    ASSERT_GT(top + h, 300);
+    EXPECT_TRUE(pixelsOf(moving, colourBlack, left, top, left + w - 1, top + h - 1).empty());
+    EXPECT_FALSE(pixelsOf(moving, colourRed, left, top, left + w - 1, top + h - 1).empty());
+    EXPECT_FALSE(pixelsOf(moving, colourWhite, left, 300, left + w - 1, 300).empty());
+
+    // The text tool with the same text and place shows the same picture.
+    dispatchCommand(cmdLeaveTool);
+    canvas.toolMode = toolText;
+    move(200, 280);
+    EXPECT_TRUE(samePixels(fakeUi.shownPicture, moving));
+}
+
+// A text whose font is not installed is drawn on the page in the stand-in
+// font; picked up, it is previewed in that font too, not as an empty box.
+TEST_F(Move, ATextInAFontNotInstalledIsPreviewedInTheStandIn) {
+    for (int variant : {1, 2}) {
+        SCOPED_TRACE(variant);
+        showPage({element("Text", 500, 100, 0, 0, "Relais K2", "Gibt Es Nicht", "12", variant)});
+        activeList()[0].snapStep = "10";
+        ASSERT_FALSE(pixelsOf(pageImage, colourBlack, 500, 100, 560, 200).empty()) << "drawn in the stand-in";
+        move(505, 110);
+        ASSERT_EQ(canvas.hoveredNumber, 1);
+        canvasLeftClick();
+        ASSERT_EQ(canvas.toolMode, toolMoveText);
+        move(200, 280);
+        EXPECT_GT(pixelsOf(fakeUi.shownPicture, colourRed).size(), 10u);
+        canvasLeftClick();
+        ASSERT_EQ(activeList().size(), 1u);
+        EXPECT_EQ(activeList()[0].styleOrFont, "Gibt Es Nicht") << "the element keeps its own font";
+        EXPECT_EQ(activeList()[0].variant, variant);
+    }
+}
+
 TEST_F(Move, EscapeAbandonsAMoveWithTheElementWhereItWas) {
     showPage({element("Linie", 20, 20, 60, 20, "gerade", "Linie")});
     activeList()[0].snapStep = "10";

@@ -14,6 +14,7 @@
 #include "project/project_windows.h"
 #include "project/recovery.h"
 #include "project/undo.h"
+#include "settings/preferences.h"
 #include "test_env.h"
 
 #include <csignal>
@@ -40,6 +41,19 @@ TEST(SessionRecord, ReadsBackWhatItWritesAndRefusesForeignFiles) {
         EXPECT_EQ(back[i].name, entries[i].name);
         EXPECT_EQ(back[i].projectPath, entries[i].projectPath);
         EXPECT_EQ(back[i].stateFile, entries[i].stateFile);
+    }
+    // The shown project's entry is named after the entries; without that line
+    // (a record of an earlier version) none is.
+    entries[2].active = 1;
+    ASSERT_TRUE(parseSessionRecord(sessionRecordText(entries), back));
+    for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(back[i].active, i == 2 ? 1 : 0) << i;
+    const std::string older = "Vorquill-Sitzung 1\n2\n1\nA\n/a.vql\n1.vql\n1\nB\n/b.vql\nSicherung2.vql\n";
+    for (const std::string& tail : {std::string(), std::string("0\n"), std::string("7\n"), std::string("x\n")}) {
+        SCOPED_TRACE(tail);
+        ASSERT_TRUE(parseSessionRecord(older + tail, back));
+        ASSERT_EQ(back.size(), 2u);
+        EXPECT_EQ(back[0].active + back[1].active, 0);
+        EXPECT_EQ(back[1].stateFile, "Sicherung2.vql");
     }
     const std::string head = "Vorquill-Sitzung 1\n";
     struct Case { const char* why; std::string bytes; };
@@ -187,6 +201,45 @@ TEST_F(Recovery, AfterACrashEveryModifiedProjectIsOfferedAndRestored) {
         ElementList list;
         ASSERT_TRUE(readProjectFile(files[0], r, list));
         EXPECT_EQ(list.size(), counts[0]);
+    }
+}
+
+// The restored projects come back in slot order; the start ends on the one
+// that was shown, also when the project of the last clean exit is opened
+// after them, and the open-projects list highlights the project shown.
+TEST_F(Recovery, TheProjectShownAtTheCrashIsShownAgainAndHighlighted) {
+    struct Case { const char* why; bool reloadLast; };
+    for (const Case& c : {Case{"no reload", false}, Case{"last project reloaded", true}}) {
+        SCOPED_TRACE(c.why);
+        removeTree(dir);
+        dir = startFreshProgram();
+        create("Eins", "eins.vql");
+        edit(100);
+        create("Zwei", "zwei.vql");
+        edit(100);
+        edit(200);
+        create("Drei", "drei.vql");
+        if (c.reloadLast) {
+            // As a clean exit with Drei shown would have left it.
+            PreferencesFile pf;
+            ASSERT_TRUE(openPreferences(pf));
+            selectGroup(pf, "Projekt");
+            writeInteger(pf, "Letztes Projekt laden", 1);
+            writeText(pf, "Rescent_sist", project("drei.vql"));
+            ASSERT_TRUE(closePreferences(pf));
+        }
+        projectListClicked(1);
+        edit(300);
+        ASSERT_EQ(activeRecord().name, "Eins");
+
+        crashAndRestart({6, 6});
+        ASSERT_EQ(openProjectCount, c.reloadLast ? 3 : 2);
+        EXPECT_EQ(activeRecord().name, "Eins");
+        EXPECT_EQ(activeList().size(), 2u);
+        EXPECT_EQ(fakeUi.title.find(std::string(appTitle) + " - Eins"), 0u) << fakeUi.title;
+        ASSERT_GE(fakeUi.selectedIndex, 1);
+        EXPECT_EQ(fakeUi.selectedIndex, projectListRow(activeSlot));
+        EXPECT_EQ(fakeUi.selectedRow, "Eins");
     }
 }
 

@@ -21,6 +21,7 @@
 #include <glib/gstdio.h>
 
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -198,6 +199,61 @@ TEST_F(Symbols, FolderRowsAndUnknownPositionsArmNothingAndClearTheHint) {
     EXPECT_FALSE(armSymbolFromFavourites(3));
     EXPECT_EQ(fakeUi.status[1], "");
     EXPECT_EQ(symbols.currentSymbolName, "");
+}
+
+// Whatever way an arming fails, the status bar tells the truth about what a
+// click does: the symbol armed before still places its copies under its own
+// hint, or no tool is left and no hint either.
+TEST_F(Symbols, AFailedArmingLeavesTheToolAndItsHintInAgreement) {
+    writeSymbol("kaputt", "tri", "3\n", 3);
+    std::remove((folderOf("kaputt", "tri") + "1.lst").c_str());
+    favouriteEntries.push_back(favourite("Kaputtes Dreieck", "tri", "kaputt", 3));
+    struct Way { const char* name; std::function<void()> fail; };
+    const Way ways[] = {
+        {"favourite whose files cannot be read", [] { favouritesListClicked(3); }},
+        {"favourite row without an entry", [] { favouritesListClicked(4); }},
+        {"catalogue row whose folder is missing, OK",
+         [] {
+             dispatchCommand(cmdSymbolTool);
+             symbolWindow.selectedPosition = 3;
+             dispatchCommand(cmdSymbolWindowOk);
+         }},
+        {"catalogue folder row, OK",
+         [] {
+             dispatchCommand(cmdSymbolTool);
+             symbolWindow.selectedPosition = 1;
+             dispatchCommand(cmdSymbolWindowOk);
+         }},
+        {"catalogue row whose folder is missing, double click then Escape",
+         [] {
+             dispatchCommand(cmdSymbolTool);
+             symbolWindow.selectedPosition = 3;
+             symbolWindowRowActivated();
+             dispatchCommand(cmdSymbolWindowCancel);
+         }},
+        {"unknown catalogue position", [] { armSymbolFromCatalogue(99); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        dispatchCommand(cmdLeaveTool);
+        favouritesListClicked(1);
+        ASSERT_EQ(canvas.toolMode, toolPlaceSymbol);
+        const std::string armedHint = fakeUi.status[1];
+        ASSERT_EQ(armedHint, " Objekt:  Lieblingsdreieck");
+        way.fail();
+        const size_t before = activeList().size();
+        click(200, 200);
+        const bool placed = activeList().size() == before + 1;
+        if (canvas.toolMode == toolPlaceSymbol) {
+            EXPECT_EQ(fakeUi.status[1], armedHint);
+            EXPECT_TRUE(placed);
+            EXPECT_EQ(activeList().back().sizeOrLibrary, "pruef");
+        } else {
+            EXPECT_EQ(canvas.toolMode, toolIdle);
+            EXPECT_EQ(fakeUi.status[1], "");
+            EXPECT_FALSE(placed);
+        }
+    }
 }
 
 TEST_F(Symbols, FavouritesListClickArmsThatFavouriteAndDropsTheSelection) {
