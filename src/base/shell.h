@@ -31,5 +31,10 @@ extern ShellState shell;
 // Computes every folder and file path from the program folder (with or without a trailing "/").
 void setProgramFolder(const std::string& folder);
 
+// A folder and a name inside it, with one "/" between them whether or not the
+// folder was typed with its trailing separator. Folders from the preferences
+// meet names only through this.
+std::string joinPath(const std::string& folder, const std::string& name);
+
 // Language entry n; "" for anything outside 1..421.
 const std::string& lang(int n);

@@ -351,3 +351,18 @@ void symbolWindowRowActivated() {
     armSymbolFromCatalogue(symbolWindow.selectedPosition);
     if (canvas.toolMode == toolPlaceSymbol) dialogHide(DialogId::Symbol, symbolWindow.frame);
 }
+
+std::string blankPagePath() { return shell.imagesFolder + "projekt.bmp"; }
+
+BlankPageGrid paintBlankPageGrid(uint32_t colour, uint32_t& gridColour) {
+    const std::string blank = blankPagePath();
+    Raster page;
+    if (!loadImageFile(blank, page)) return BlankPageGrid::LoadFailed;
+    for (int y = 10; y <= 570 && y < page.height; y += 10)
+        for (int x = 10; x <= 870 && x < page.width; x += 10) setPixel(page, x, y, colour);
+    if (!saveBmp(blank, page)) return BlankPageGrid::SaveFailed;
+    Raster saved;
+    if (!loadImageFile(blank, saved)) return BlankPageGrid::LoadFailed;
+    gridColour = saved.width > 10 && saved.height > 10 ? getPixel(saved, 10, 10) : colour;
+    return BlankPageGrid::Done;
+}
