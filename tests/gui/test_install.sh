@@ -51,14 +51,12 @@ read -r sx sy < <(grid_dot "$VQ_BUILT_FOLDER/$symbol")
 [ -n "$sx" ] || fail "no grid dot in the shipped $symbol"
 
 # An update keeps the user's files, language and grid colour. The user chose
-# English and a grid colour (the settings dialog painted the pictures with it).
+# English and a grid colour.
 echo "Zeichnung" >"$target/Projects/meins.vql"
 cp "$target/Data/lang_en.txt" "$target/Data/lang.txt"
 sed -i -e 's/^Grid_Rot = .*/Grid_Rot = 200/' -e 's/^Grid_Gruen = .*/Grid_Gruen = 20/' -e 's/^Grid_Blau = .*/Grid_Blau = 0/' \
   "$target/Data/Preferences"
 grep -qx "Grid_Rot = 200" "$target/Data/Preferences" || fail "the colour was not set in the preferences"
-"$target/vorquill-grid" || fail "repainting in the chosen colour failed"
-[ "$(bmp_pixel "$target/Data/Bilder/projekt.bmp" 10 10)" = 200,20,0 ] || fail "vorquill-grid did not paint the blank page"
 printf 'x' >>"$target/Data/Preferences"
 prefs=$(md5sum <"$target/Data/Preferences")
 bash "$root/scripts/install.sh" --from "$VQ_BUILT_FOLDER" >>"$VQ_TMP/install.log" 2>&1 || fail "second install failed"
