@@ -18,7 +18,9 @@
 #include "settings/preferences.h"
 #include "test_env.h"
 
+#include <glib.h>
 #include <glib/gstdio.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -427,6 +429,47 @@ TEST_F(SettingsDialog, APictureThatCannotBeRecolouredIsNamedAndTheProgramGoesOn)
     EXPECT_EQ(readTextFile(picture), "kein Bild");
     EXPECT_FALSE(d.frame.exists);
     EXPECT_EQ(text("Fenster Main", "Grid_Blau"), "7");
+}
+
+// The program folder's vorquill-grid, which the installer runs after an
+// update, paints the blank page and the symbol pictures exactly as the
+// dialog's OK does for the stored colour; without preferences or without a
+// stored colour it changes nothing.
+TEST_F(SettingsDialog, TheGridToolPaintsWhatTheDialogPaints) {
+    const std::string blank = shell.imagesFolder + "projekt.bmp";
+    const std::string picture = shell.symbolFolder + "original/widerstand/1000.bmp";
+    const std::string shippedBlank = readTextFile(blank), shippedPicture = readTextFile(picture);
+    auto runTool = [&] {
+        gint status = -1;
+        const std::string tool = dir + "vorquill-grid";
+        gchar* argv[] = {const_cast<gchar*>(tool.c_str()), nullptr};
+        EXPECT_TRUE(g_spawn_sync("/", argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr, &status,
+                                 nullptr));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string prefsBefore = prefs();
+    writeTextFile(shell.preferencesFile, "\xEF\xBB\xBF\n[Fenster Main]\nPosition = 1\n");
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_TRUE(readTextFile(blank) == shippedBlank);
+    EXPECT_TRUE(readTextFile(picture) == shippedPicture);
+    writeTextFile(shell.preferencesFile, prefsBefore);
+
+    open();
+    slide(d.red, 200, W::GridRed);
+    slide(d.green, 20, W::GridGreen);
+    slide(d.blue, 0, W::GridBlue);
+    dispatchCommand(cmdSettingsOk);
+    const std::string dialogBlank = readTextFile(blank), dialogPicture = readTextFile(picture);
+    ASSERT_FALSE(dialogBlank == shippedBlank);
+    ASSERT_FALSE(dialogPicture == shippedPicture);
+
+    // The shipped pictures back, as an update puts them, the colour kept.
+    writeTextFile(blank, shippedBlank);
+    writeTextFile(picture, shippedPicture);
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_TRUE(readTextFile(blank) == dialogBlank);
+    EXPECT_TRUE(readTextFile(picture) == dialogPicture);
+    EXPECT_EQ(text("Fenster Main", "Grid_Rot"), "200");
 }
 
 }  // namespace
