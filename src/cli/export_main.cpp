@@ -185,7 +185,7 @@ std::string baseNameOf(const std::string& projectPath) {
 std::string freeName(const std::string& folder, const std::string& base, bool pdf) {
     for (long long n = 1;; ++n) {
         const std::string name = base + "_" + std::to_string(n);
-        if (!pathExists(joinPath(folder, name + (pdf ? ".pdf" : "")))) return name;
+        if (!nameTaken(joinPath(folder, name + (pdf ? ".pdf" : "")))) return name;
     }
 }
 

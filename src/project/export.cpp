@@ -97,7 +97,7 @@ std::string exportFolderFor(const std::string& projectPath) {
     // Any entry of the name is taken, a plain file as much as a folder: the
     // folder could not be made over it.
     long long n = 1;
-    while (pathExists(joinPath(shell.finishedFolder, base + "_" + decimal(n)))) ++n;
+    while (nameTaken(joinPath(shell.finishedFolder, base + "_" + decimal(n)))) ++n;
     return base + "_" + decimal(n);
 }
 

@@ -525,21 +525,26 @@ TEST_F(ExportTest, RelativeFoldersTwiceInARow) {
 TEST_F(ExportTest, TakenNamesAreSkippedAndTheMessageNamesTheRealFolder) {
     activeRecord().pageCount = "1";
     const std::string typed = finished().substr(0, finished().size() - 1);
-    struct Case { const char* what; std::string finishedFolder; std::vector<std::string> files; };
+    struct Case { const char* what; std::string finishedFolder; std::vector<std::string> files; bool link = false; };
     const Case cases[] = {
         {"a plain file named Plan_1", finished(), {"Plan_1"}},
         {"files named Plan_1 and Plan_2", finished(), {"Plan_1", "Plan_2"}},
         {"a folder typed without its slash", typed, {}},
         {"without its slash and a file in the way", typed, {"Plan_1"}},
+        {"a link to nowhere named Plan_1", finished(), {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         removeTree(finished());
         ASSERT_EQ(mkdir(finished().c_str(), 0755), 0);
         for (const std::string& f : c.files) writeTextFile(finished(f), "keep");
+        if (c.link) {
+            ASSERT_EQ(symlink((dir + "nirgends").c_str(), finished("Plan_1").c_str()), 0);
+        }
         shell.finishedFolder = c.finishedFolder;
         exportNow();
-        const std::string expected = finished(c.files.empty() ? "Plan_1" : c.files.size() == 1 ? "Plan_2" : "Plan_3");
+        const size_t taken = c.files.size() + (c.link ? 1 : 0);
+        const std::string expected = finished(taken == 0 ? "Plan_1" : taken == 1 ? "Plan_2" : "Plan_3");
         expectCompleted(expected);
         EXPECT_EQ(filesIn(expected), std::set<std::string>{"1.bmp"});
         for (const std::string& f : c.files) EXPECT_EQ(readTextFile(finished(f)), "keep");
