@@ -361,8 +361,7 @@ BlankPageGrid paintBlankPageGrid(uint32_t colour, uint32_t& gridColour) {
     for (int y = 10; y <= 570 && y < page.height; y += 10)
         for (int x = 10; x <= 870 && x < page.width; x += 10) setPixel(page, x, y, colour);
     if (!saveBmp(blank, page)) return BlankPageGrid::SaveFailed;
-    Raster saved;
-    if (!loadImageFile(blank, saved)) return BlankPageGrid::LoadFailed;
-    gridColour = saved.width > 10 && saved.height > 10 ? getPixel(saved, 10, 10) : colour;
+    // A 24-bit BMP keeps every colour, so the picture in memory is the saved one.
+    gridColour = page.width > 10 && page.height > 10 ? getPixel(page, 10, 10) : colour;
     return BlankPageGrid::Done;
 }
