@@ -5,7 +5,9 @@
 // add. The rewrite on both sides is the same atomic, durable write.
 // A second measure takes the whole OK of the settings dialog with a changed
 // colour (preferences, the blank page, the page redraw, both catalogue
-// tables and the library) against the same plain pass over the pictures.
+// tables and the library) against the same plain pass over the pictures; a
+// third the first OK after the first run for another change, the colour
+// untouched.
 #include <benchmark/benchmark.h>
 
 #include "app/commands.h"
@@ -16,8 +18,10 @@
 #include "fake_ui.h"
 #include "library/catalogue.h"
 #include "render/raster.h"
+#include "settings/preferences.h"
 #include "test_env.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -110,5 +114,45 @@ void BM_SettingsOkWithNewGridColour(benchmark::State& state) {
     report(state, measured, plain, rounds);
 }
 BENCHMARK(BM_SettingsOkWithNewGridColour)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The OK of the settings dialog after a change that is not the colour, with
+// the first run's colour (blue 255) in the preferences. The sliders hand back
+// what they hold, as the toolkit's do, each within its own range; an
+// untouched colour must cost nothing beyond the preferences and the catalogue
+// tables. Against the same plain pass over the pictures.
+void BM_SettingsOkWithoutColourChange(benchmark::State& state) {
+    library();
+    double measured = 0, plain = 0;
+    long long rounds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Every round is a first OK after the first run.
+        PreferencesFile pf;
+        if (!openPreferences(pf)) state.SkipWithError("no preferences");
+        selectGroup(pf, "Fenster Main");
+        writeInteger(pf, "Grid_Rot", 0);
+        writeInteger(pf, "Grid_Gruen", 0);
+        writeInteger(pf, "Grid_Blau", 255);
+        closePreferences(pf);
+        dispatchCommand(cmdSettings);
+        SettingsDialogState& d = settingsDialog;
+        d.askBeforeSave = !d.askBeforeSave;
+        settingsWidgetChanged(SettingsWidget::AskBeforeSave);
+        int* colours[3] = {&d.red, &d.green, &d.blue};
+        for (size_t k = 0; k < 3; ++k) *colours[k] = std::min(*colours[k], d.sliderTop[k]);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        dispatchCommand(cmdSettingsOk);
+        measured += std::chrono::duration<double>(Clock::now() - t0).count();
+        if (settingsDialog.frame.exists || !fakeUi.messages.empty()) state.SkipWithError("OK did not apply cleanly");
+        state.PauseTiming();
+        plain += plainPass();
+        state.ResumeTiming();
+        ++rounds;
+    }
+    state.counters["ok_ms"] = measured / double(rounds) * 1e3;
+    report(state, measured, plain, rounds);
+}
+BENCHMARK(BM_SettingsOkWithoutColourChange)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -63,9 +63,6 @@ StoredKey storedKeyOf(W w) {
     case W::OutputFormat: return {"Projekt", "Ausgabeformat", 0, "bmp"};
     case W::MainPosition: return {"Fenster Main", "Position", 1, nullptr};
     case W::MousePosition: return {"Fenster Main", "Mausposition", 1, nullptr};
-    case W::GridRed: return {"Fenster Main", "Grid_Rot", 230, nullptr};
-    case W::GridGreen: return {"Fenster Main", "Grid_Gruen", 230, nullptr};
-    case W::GridBlue: return {"Fenster Main", "Grid_Blau", 230, nullptr};
     case W::SymbolPosition: return {"Fenster Alle Objekte", "Position", 1, nullptr};
     case W::LinesPosition: return {"Fenster Linien", "Position", 1, nullptr};
     case W::LinesDotted: return {"Fenster Linien", "Punktierung", 1, nullptr};
@@ -93,9 +90,6 @@ std::string widgetValue(W w) {
     case W::OutputFormat: return outputFormatName(d.outputFormat);
     case W::MainPosition: return flag(d.mainPosition);
     case W::MousePosition: return flag(d.mousePosition);
-    case W::GridRed: return std::to_string(d.red);
-    case W::GridGreen: return std::to_string(d.green);
-    case W::GridBlue: return std::to_string(d.blue);
     case W::SymbolPosition: return flag(d.symbolPosition);
     case W::LinesPosition: return flag(d.lines.position);
     case W::LinesDotted: return flag(d.lines.dotted);
@@ -169,9 +163,16 @@ void presetFromPreferences() {
     selectGroup(pf, "Fenster Main");
     d.mainPosition = readInteger(pf, "Position", 1) == 1;
     d.mousePosition = readInteger(pf, "Mausposition", 1) == 1;
-    d.red = int(readInteger(pf, "Grid_Rot", 100));
-    d.green = int(readInteger(pf, "Grid_Gruen", 100));
-    d.blue = int(readInteger(pf, "Grid_Blau", 100));
+    // A colour component outside 0..255 shows as the nearest one; the slider
+    // reaches the stored value when it is above the usual top.
+    const char* colourKeys[3] = {"Grid_Rot", "Grid_Gruen", "Grid_Blau"};
+    for (size_t k = 0; k < 3; ++k) {
+        d.colourShown[k] = int(std::clamp<long long>(readInteger(pf, colourKeys[k], 100), 0, 255));
+        d.sliderTop[k] = std::max(colourSliderTop, d.colourShown[k]);
+    }
+    d.red = d.colourShown[0];
+    d.green = d.colourShown[1];
+    d.blue = d.colourShown[2];
     d.colourLabels = {lang(238) + std::to_string(d.red), lang(239) + std::to_string(d.green),
                       lang(240) + std::to_string(d.blue)};
     selectGroup(pf, "Fenster Alle Objekte");
@@ -281,6 +282,12 @@ void settingsWidgetChanged(W w) {
     if (w == W::LinesGrid || w == W::LinesDotStyle || w == W::RectanglesGrid || w == W::RectanglesDotStyle ||
         w == W::TextGrid) {
         d.differs[i] = true;  // an option click always counts
+    } else if (w == W::GridRed || w == W::GridGreen || w == W::GridBlue) {
+        // Against what the slider showed at first: a colour the user did not
+        // touch is no change, whatever the file holds or lacks.
+        const size_t k = size_t(w) - size_t(W::GridRed);
+        const int value = w == W::GridRed ? d.red : w == W::GridGreen ? d.green : d.blue;
+        d.differs[i] = value != d.colourShown[k];
     } else {
         const StoredKey k = storedKeyOf(w);
         if (!k.group) return;
@@ -334,9 +341,9 @@ void settingsSwatchClicked() {
     const bool chosen = uiChooseColour(r, g, b);
     uiDialogKeepAbove(DialogId::Settings, true);
     if (!chosen) return;
-    d.red = std::min(r, 220);
-    d.green = std::min(g, 220);
-    d.blue = std::min(b, 220);
+    d.red = std::min(r, d.sliderTop[0]);
+    d.green = std::min(g, d.sliderTop[1]);
+    d.blue = std::min(b, d.sliderTop[2]);
     settingsWidgetChanged(W::GridRed);
     settingsWidgetChanged(W::GridGreen);
     settingsWidgetChanged(W::GridBlue);
@@ -389,24 +396,17 @@ void writeToolPage(PreferencesFile& pf, const SettingsToolPage& t, bool withDots
 // it, and the dots inside every symbol picture. A picture that cannot be read
 // or written is told by name and left as it was.
 void regenerateGrid(int r, int g, int b) {
-    const std::string blank = shell.imagesFolder + "projekt.bmp";
-    Raster page;
-    if (!loadImageFile(blank, page)) {
-        noticeReport(FatalReport::ImageLoad, blank);
-        return;
-    }
-    const uint32_t colour = rgbColour(r, g, b);
-    for (int y = 10; y <= 570 && y < page.height; y += 10)
-        for (int x = 10; x <= 870 && x < page.width; x += 10) setPixel(page, x, y, colour);
-    if (!saveBmp(blank, page)) {
-        noticeReport(FatalReport::ImageCreate, blank);
-        return;
+    const std::string blank = blankPagePath();
+    uint32_t gridColour = 0;
+    switch (paintBlankPageGrid(rgbColour(r, g, b), gridColour)) {
+    case BlankPageGrid::LoadFailed: noticeReport(FatalReport::ImageLoad, blank); return;
+    case BlankPageGrid::SaveFailed: noticeReport(FatalReport::ImageCreate, blank); return;
+    case BlankPageGrid::Done: break;
     }
     if (!loadImageFile(blank, displayImage) || !loadImageFile(blank, pageImage)) {
         noticeReport(FatalReport::ImageLoad, blank);
         return;
     }
-    const uint32_t gridColour = getPixel(pageImage, 10, 10);
     if (openProjectCount > 0) redrawPage();
     std::string failed;
     if (!recolourSymbolGrid(gridColour, failed)) noticeReport(FatalReport::ImageCreate, failed);
@@ -441,8 +441,7 @@ bool applySettings() {
     writeInteger(pf, "Position", d.mainPosition ? 1 : 0);
     writeInteger(pf, "Mausposition", d.mousePosition ? 1 : 0);
     preferenceValues.mouseInGridUnits = d.mousePosition ? 1 : 0;
-    if (d.red != readInteger(pf, "Grid_Rot", 230) || d.green != readInteger(pf, "Grid_Gruen", 230) ||
-        d.blue != readInteger(pf, "Grid_Blau", 230)) {
+    if (d.red != d.colourShown[0] || d.green != d.colourShown[1] || d.blue != d.colourShown[2]) {
         writeInteger(pf, "Grid_Rot", d.red);
         writeInteger(pf, "Grid_Gruen", d.green);
         writeInteger(pf, "Grid_Blau", d.blue);
@@ -477,7 +476,8 @@ bool applySettings() {
     writeInteger(pf, "Schriftgroesse", d.fontSize);
     writeText(pf, "Schriftart", d.fontName);
 
-    if (!d.textRows.empty()) {
+    // An emptied list is written too: the user removed those texts.
+    if (!d.textRows.empty() || d.textRowsEdited) {
         std::vector<std::string> sorted = d.textRows;
         sortTextHistory(sorted);
         if (!writeTextHistory(sorted)) noticeReport(FatalReport::FileWrite, textHistoryFile());
@@ -604,6 +604,7 @@ void settingsAddText() {
     if (text.empty() || std::find(d.textRows.begin(), d.textRows.end(), text) != d.textRows.end()) return;
     d.textRows.push_back(text);
     sortTextHistory(d.textRows);
+    d.textRowsEdited = true;
     d.selectedTextRow = -1;
     listEdited();
     sync();
@@ -612,6 +613,7 @@ void settingsAddText() {
 void settingsRemoveText() {
     if (!d.frame.exists || d.selectedTextRow < 0 || size_t(d.selectedTextRow) >= d.textRows.size()) return;
     d.textRows.erase(d.textRows.begin() + d.selectedTextRow);
+    d.textRowsEdited = true;
     d.selectedTextRow = -1;
     listEdited();
     sync();

@@ -37,6 +37,9 @@ struct SettingsToolPage {
 
 enum class OutputFormat { None, Bmp, Jpg, Png };
 
+// The highest value a grid colour slider offers for a colour the user picks.
+inline constexpr int colourSliderTop = 220;
+
 struct SettingsDialogState {
     DialogFrame frame;
     SettingsPage page = SettingsPage::Intro;
@@ -49,6 +52,12 @@ struct SettingsDialogState {
     // Main window page
     bool mainPosition = true, mousePosition = true;
     int red = 100, green = 100, blue = 100;
+    // What the sliders were set from when the dialog opened: a colour is a
+    // change only when it differs from these.
+    std::array<int, 3> colourShown{{100, 100, 100}};
+    // Each slider's highest value: 220, or the stored value where that is
+    // higher, so that a slider can show what the file holds.
+    std::array<int, 3> sliderTop{{colourSliderTop, colourSliderTop, colourSliderTop}};
     std::array<std::string, 3> colourLabels;  // the texts right of the sliders
     // Symbol window page
     bool symbolPosition = false;
@@ -61,6 +70,7 @@ struct SettingsDialogState {
     // The lists: the favourites and catalogue trees show the catalogue lists
     // themselves; the text history rows live only here until OK.
     std::vector<std::string> textRows;
+    bool textRowsEdited = false;     // a text added or removed since the dialog opened
     int selectedFavourite = -1;      // rows counted from 0; -1 = none
     int selectedCatalogueRow = -1;   // in the catalogue edit tree
     int selectedTextRow = -1;

@@ -51,3 +51,6 @@ bool readWholeFile(const std::string& path, std::string& bytes);
 bool pathExists(const std::string& path);
 bool isFolder(const std::string& path);
 long long fileSize(const std::string& path);
+// True when the folder holds an entry of that name, whatever it is: a link
+// that leads nowhere takes its name as much as a file does.
+bool nameTaken(const std::string& path);

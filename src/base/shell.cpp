@@ -18,6 +18,11 @@ void setProgramFolder(const std::string& folder) {
     shell.pageClipboardFile = shell.dataFolder + "seite_kopie.dat";
 }
 
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
 const std::string& lang(int n) {
     static const std::string none;
     if (n < 1 || n >= languageSlots) return none;

@@ -39,5 +39,10 @@ void setProgramFolder(const std::string& folder);
 // of the symbol library, so no path is built from it.
 bool isPlainName(std::string_view name);
 
+// A folder and a name inside it, with one "/" between them whether or not the
+// folder was typed with its trailing separator. Folders from the preferences
+// meet names only through this.
+std::string joinPath(const std::string& folder, const std::string& name);
+
 // Language entry n; "" for anything outside 1..432.
 const std::string& lang(int n);

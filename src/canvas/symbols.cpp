@@ -371,3 +371,17 @@ void symbolWindowRowActivated() {
 std::string symbolPictureFile(const std::string& library, const std::string& name, int variant) {
     return symbolFolderOf(libraryFolderName(library), name) + std::to_string(variant) + "000.bmp";
 }
+
+std::string blankPagePath() { return shell.imagesFolder + "projekt.bmp"; }
+
+BlankPageGrid paintBlankPageGrid(uint32_t colour, uint32_t& gridColour) {
+    const std::string blank = blankPagePath();
+    Raster page;
+    if (!loadImageFile(blank, page)) return BlankPageGrid::LoadFailed;
+    for (int y = 10; y <= 570 && y < page.height; y += 10)
+        for (int x = 10; x <= 870 && x < page.width; x += 10) setPixel(page, x, y, colour);
+    if (!saveBmp(blank, page)) return BlankPageGrid::SaveFailed;
+    // A 24-bit BMP keeps every colour, so the picture in memory is the saved one.
+    gridColour = page.width > 10 && page.height > 10 ? getPixel(page, 10, 10) : colour;
+    return BlankPageGrid::Done;
+}

@@ -73,6 +73,14 @@ void stampCurrentSymbol();
 // that cannot be read or written, named in `failedFile`.
 bool recolourSymbolGrid(uint32_t colour, std::string& failedFile);
 
+// Paints the grid dots of the blank page "projekt.bmp" (every tenth pixel,
+// x = 10 .. 870, y = 10 .. 570) in `colour` and saves it. `gridColour` is the
+// colour of the dot at (10, 10) as the saved picture holds it, the colour the
+// symbol pictures take.
+enum class BlankPageGrid { Done, LoadFailed, SaveFailed };
+BlankPageGrid paintBlankPageGrid(uint32_t colour, uint32_t& gridColour);
+std::string blankPagePath();
+
 // ---- the symbol window ----
 struct SymbolWindowState {
     DialogFrame frame;

@@ -175,19 +175,17 @@ bool setUp() {
     return true;
 }
 
-std::string withSlash(const std::string& folder) { return folder.empty() || folder.back() == '/' ? folder : folder + "/"; }
-
 std::string baseNameOf(const std::string& projectPath) {
     const std::string file = filePart(projectPath);
     return file.size() >= 4 && file.compare(file.size() - 4, 4, ".vql") == 0 ? file.substr(0, file.size() - 4) : file;
 }
 
-// The first free NAME_n under `folder`: for pictures the first n that is no
-// folder yet (the editor's rule), for a PDF the first that is no file.
+// The first free NAME_n under `folder`: the first n whose folder (or PDF
+// file) name nothing holds yet, neither a folder nor a file.
 std::string freeName(const std::string& folder, const std::string& base, bool pdf) {
     for (long long n = 1;; ++n) {
         const std::string name = base + "_" + std::to_string(n);
-        if (pdf ? !pathExists(folder + name + ".pdf") : !isFolder(folder + name)) return name;
+        if (!nameTaken(joinPath(folder, name + (pdf ? ".pdf" : "")))) return name;
     }
 }
 
@@ -316,10 +314,17 @@ bool exportProjectFile(const std::string& path, const Options& options, const st
     const int pageCount = std::clamp(pageNumberValue(record.pageCount), 0, 99);
     for (int p = 1; p <= pageCount; ++p)
         if (options.pages.empty() || options.pages.count(p)) pages.push_back(p);
-    for (int p : options.pages)
-        if (p > pageCount) failure("\"" + path + "\" has no page " + std::to_string(p) + " (it has " + std::to_string(pageCount) + ")");
+    // A page the project lacks fails the project before anything is made:
+    // an export without it is not the one asked for.
+    bool pagesExist = true;
+    for (int p : options.pages) {
+        if (p <= pageCount) continue;
+        failure("\"" + path + "\" has no page " + std::to_string(p) + " (it has " + std::to_string(pageCount) + ")");
+        pagesExist = false;
+    }
+    if (!pagesExist) return false;
 
-    const std::string folder = withSlash(options.out.empty() ? shell.finishedFolder : options.out);
+    const std::string folder = joinPath(options.out.empty() ? shell.finishedFolder : options.out, "");
     if (!isFolder(folder) && ::mkdir(folder.c_str(), 0777) != 0) {
         failure("cannot make the folder \"" + folder + "\"");
         return false;
@@ -358,6 +363,8 @@ bool exportProjectFile(const std::string& path, const Options& options, const st
             ok = false;
         }
         removeFolderOfSheets(work, pages);
+    } else if (!ok) {
+        ::rmdir(work.c_str());  // only when no picture went in
     }
     if (ok && isatty(STDERR_FILENO))
         std::fprintf(stderr, "%s: %zu %s -> %s\n", path.c_str(), pages.size(), pages.size() == 1 ? "page" : "pages",

@@ -4,11 +4,12 @@
 // the editor's own core on this seam.
 #include "base/ui.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 int uiMessage(const std::string& title, const std::string& text, int kind) {
-    std::fprintf(stderr, "vorquill-export: %s: %s\n", title.c_str(), text.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, title.c_str(), text.c_str());
     // A question is answered No: nothing is ever overwritten or kept on a guess.
     if (kind == 309 || kind == 310 || (kind >= 311 && kind <= 313)) return 7;
     return 1;

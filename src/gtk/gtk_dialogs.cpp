@@ -61,10 +61,10 @@ void newProjectSync() {
     gtk_window_set_title(GTK_WINDOW(npw.window), d.title.c_str());
     gtk_label_set_text(GTK_LABEL(npw.caption), d.caption.c_str());
     if (d.nameField != gtk_entry_get_text(GTK_ENTRY(npw.name))) gtk_entry_set_text(GTK_ENTRY(npw.name), d.nameField.c_str());
-    if (d.drafterStep) {
-        gtk_widget_hide(npw.name);
-        gtk_widget_show(npw.drafter);
-    }
+    // The two fields share one place: only the one of the current step may
+    // show, or the other covers it and takes its clicks.
+    gtk_widget_set_visible(npw.name, !d.drafterStep);
+    gtk_widget_set_visible(npw.drafter, d.drafterStep);
     gtk_widget_set_sensitive(npw.ok, d.okEnabled);
     npw.syncing = false;
 }

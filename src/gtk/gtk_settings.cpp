@@ -157,6 +157,8 @@ void sync() {
     for (GtkWidget* w : sw.linesStyle.options) gtk_widget_set_sensitive(w, d.lines.dotted);
     const int colours[3] = {d.red, d.green, d.blue};
     for (size_t k = 0; k < 3; ++k) {
+        // The range first: a value above the old top would be cut to it.
+        gtk_range_set_range(GTK_RANGE(sw.sliders[k]), 0, d.sliderTop[k]);
         gtk_range_set_value(GTK_RANGE(sw.sliders[k]), colours[k]);
         gtk_label_set_text(GTK_LABEL(sw.sliderLabels[k]), d.colourLabels[k].c_str());
     }
@@ -406,7 +408,7 @@ bool build() {
     frame(main, lang(187), 380, 65, 300, 155);
     const W colourWidgets[3] = {W::GridRed, W::GridGreen, W::GridBlue};
     for (size_t k = 0; k < 3; ++k) {
-        GtkWidget* s = gtk_hscale_new_with_range(0, 220, 1);
+        GtkWidget* s = gtk_hscale_new_with_range(0, d.sliderTop[k], 1);
         gtk_scale_set_draw_value(GTK_SCALE(s), FALSE);
         gtk_widget_set_tooltip_text(s, lang(188 + int(k)).c_str());
         sw.sliders[k] = put(main, s, 390, 80 + 35 * int(k), 150, 25);

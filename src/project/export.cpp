@@ -94,8 +94,10 @@ ExportStop makeSheet(SheetMaker& maker, int32_t page, Raster& sheet) {
 std::string exportFolderFor(const std::string& projectPath) {
     const std::string file = filePart(projectPath);
     const std::string base = file.size() >= 4 ? file.substr(0, file.size() - 4) : std::string();
+    // Any entry of the name is taken, a plain file as much as a folder: the
+    // folder could not be made over it.
     long long n = 1;
-    while (isFolder(shell.finishedFolder + base + "_" + decimal(n))) ++n;
+    while (nameTaken(joinPath(shell.finishedFolder, base + "_" + decimal(n)))) ++n;
     return base + "_" + decimal(n);
 }
 
@@ -127,7 +129,7 @@ void exportProject() {
     ProjectRecord& record = activeRecord();
     const int32_t shownPage = pageNumberValue(record.currentPage);
     const std::string folder = exportFolderFor(record.path);
-    const std::string exportDir = shell.finishedFolder + folder;
+    const std::string exportDir = joinPath(shell.finishedFolder, folder);
 
     // The folder and the pictures are made with the finished folder as the
     // working folder, which is given back however the export ends: a
@@ -146,6 +148,9 @@ void exportProject() {
 
     busyBox("uhr");
     const ExportStop stop = writePages(folder, exportDir);
+    // A stopped export that wrote no picture leaves no folder behind; the
+    // pictures of pages already done stay (rmdir takes only an empty one).
+    if (stop.stopped()) ::rmdir(folder.c_str());
     record.currentPage = decimal(shownPage);
     busyBox("normal");
     cameFrom.goBack();

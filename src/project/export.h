@@ -41,14 +41,16 @@ struct SheetMaker {
 ExportStop makeSheet(SheetMaker& maker, int32_t page, Raster& sheet);
 
 // The name of the export folder of a project file under the finished-projects
-// folder: its base name + "_" + the first n that is not yet a folder there.
+// folder: its base name + "_" + the first n whose name is not yet taken there
+// (by a folder or a file).
 std::string exportFolderFor(const std::string& projectPath);
 
 // Asks first, then writes every page of the active project as a framed sheet
 // with a title block into the folder finishedFolder + base name + "_" + n
-// (the first n not yet a folder), in the format of the preference
+// (the first n not yet taken), in the format of the preference
 // "Ausgabeformat" (BMP for anything but "png" and "jpg"), and tells where.
 // The shown page, the screen, the hit map and the elements stay as they were;
 // so does the working folder. A folder or file that cannot be made or read
-// is told, and the export stops there.
+// is told, and the export stops there; a folder it made and wrote nothing
+// into is removed again.
 void exportProject();

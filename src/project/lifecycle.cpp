@@ -382,7 +382,7 @@ namespace {
 
 bool saveUnderAnotherName() {
     std::string oldNotes = notesFileName(activeRecord().path);
-    std::string chosen = uiChooseSaveFile(lang(1), shell.projectsFolder, lang(2));
+    std::string chosen = uiChooseSaveFile(lang(1), joinPath(shell.projectsFolder, ""), lang(2));
     if (chosen.empty()) return false;
     chosen = withProjectExtension(chosen);
     if (fileSize(chosen) > 0) {
@@ -465,7 +465,7 @@ void openProjectDialog() {
     std::string folder = readText(pf, "Pfad_Projekt", "C:\\");
     closePreferences(pf);
     for (;;) {
-        std::string chosen = uiChooseOpenFile(lang(50), folder + lang(51), lang(404));
+        std::string chosen = uiChooseOpenFile(lang(50), joinPath(folder, lang(51)), lang(404));
         if (chosen.empty()) return;
         if (!isFolder(chosen) && fileSize(chosen) > 0) {
             // Other open projects may hold unsaved work: an unreadable choice is told, not fatal.
@@ -548,7 +548,7 @@ void newProjectCommand() {
 
     bool named = projectNamePassesFileCheck(name);
     std::string title = named ? lang(22) : lang(29);
-    std::string preset = named ? folder + name + lang(23) : folder + "Projekt_" + todayUnderscored() + lang(30);
+    std::string preset = joinPath(folder, named ? name + lang(23) : "Projekt_" + todayUnderscored() + lang(30));
     std::string chosen;
     for (;;) {
         chosen = uiChooseSaveFile(title, preset, "");

@@ -209,11 +209,8 @@ bool folderWritable(const std::string& path) {
     return isFolder(folder) && ::access(folder.c_str(), W_OK) == 0 && !isFolder(path);
 }
 
-std::string withSlash(std::string folder) {
-    // An empty value must stay empty: it names no folder at all.
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
-}
+// An empty value stays empty: it names no folder at all.
+std::string withSlash(const std::string& folder) { return joinPath(folder, ""); }
 
 void clearRecentKeys(PreferencesFile& file) {
     for (const char* key : {"Rescent1", "Rescent2", "Rescent3", "Rescent4", "Rescent5", "Rescent_sist"})

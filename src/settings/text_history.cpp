@@ -86,7 +86,6 @@ bool writeTextHistory(const std::vector<std::string>& list) {
         std::string clean = oneLine(t);
         if (!clean.empty()) texts.push_back(std::move(clean));
     }
-    if (texts.empty()) return true;
     // Sorting puts equal texts side by side.
     sortTextHistory(texts);
     texts.erase(std::unique(texts.begin(), texts.end()), texts.end());

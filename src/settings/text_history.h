@@ -27,5 +27,5 @@ void sortTextHistory(std::vector<std::string>& list);
 TextHistoryResult addToTextHistory(std::vector<std::string>& list, const std::string& text);
 
 // Rewrites the file with `list` sorted and without repeated texts; an empty
-// list leaves the file as it is. False when the file cannot be written.
+// list empties it. False when the file cannot be written.
 bool writeTextHistory(const std::vector<std::string>& list);

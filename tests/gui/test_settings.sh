@@ -57,6 +57,27 @@ xdotool search --onlyvisible --name "^${question}\$" >/dev/null 2>&1 && fail "th
 wait_window "$(entry 169)" 2 >/dev/null || fail "No closed the settings dialog"
 pass "an option click counts as a change and Escape asks before discarding"
 
+# OK for that change alone leaves the grid colour as the first run stored it
+# (blue 255, above the sliders' usual top of 220) and the pictures untouched.
+blank_sum=$(md5sum <"$VQ_DIR/Data/Bilder/projekt.bmp")
+symbol_sum=$(md5sum <"$VQ_DIR/Objects/original/widerstand/1000.bmp")
+xdotool key Return
+for _ in $(seq 1 100); do
+  xdotool search --onlyvisible --name "^$(entry 169)\$" >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name "^$(entry 169)\$" >/dev/null 2>&1 && fail "Return did not close the settings dialog"
+[ "$(pref "Fenster Main" Grid_Blau)" = 255 ] || fail "an OK without a colour change wrote blue $(pref "Fenster Main" Grid_Blau)"
+[ "$(md5sum <"$VQ_DIR/Data/Bilder/projekt.bmp")" = "$blank_sum" ] || fail "an OK without a colour change repainted the page"
+[ "$(md5sum <"$VQ_DIR/Objects/original/widerstand/1000.bmp")" = "$symbol_sum" ] ||
+  fail "an OK without a colour change repainted the symbols"
+pass "an OK without a colour change keeps the stored colour and every picture"
+
+xdotool key F10 Left Down Down Return
+dlg=$(wait_window "$(entry 169)" 10) || fail "settings dialog did not open again"
+sleep 0.5
+read -r dx dy < <(client_origin "$dlg")
+
 # "Hauptfenster", the fourth row of the category tree.
 click_in 70 96
 # The red slider's handle, at 0, dragged to the right.
@@ -68,22 +89,22 @@ drag_in 480 318 250 420
 shot symbol_dropped
 pass "slider dragged and symbol dropped into the favourites"
 
-xdotool key Return
 # OK repaints the grid dots of every picture of the symbol library before the
-# dialog goes, which takes its time on a loaded machine.
-for _ in $(seq 1 120); do
+# dialog goes, which takes its time on a loaded machine and under the sanitizers.
+xdotool key Return
+for _ in $(seq 1 1800); do
   xdotool search --onlyvisible --name "^$(entry 169)\$" >/dev/null 2>&1 || break
-  sleep 0.5
+  sleep 0.1
 done
-xdotool search --onlyvisible --name "^$(entry 169)\$" >/dev/null 2>&1 && fail "the dialog is still open a minute after Return"
+xdotool search --onlyvisible --name "^$(entry 169)\$" >/dev/null 2>&1 && fail "the dialog is still open three minutes after Return"
 xdotool mousemove 5 5
 sleep 0.5
 shot applied
 r=$(pref "Fenster Main" Grid_Rot) g=$(pref "Fenster Main" Grid_Gruen) b=$(pref "Fenster Main" Grid_Blau)
 [ "$r" -gt 0 ] && [ "$r" -le 220 ] || fail "red written as '$r'"
 [ "$g" = 0 ] || fail "green written as '$g'"
-# The blue slider holds at most 220, so the first run's 255 comes back as 220.
-[ "$b" = 220 ] || fail "blue written as '$b'"
+# The blue slider reaches the first run's 255, which stays as it was.
+[ "$b" = 255 ] || fail "blue written as '$b'"
 for p in 10,10 440,300 870,570; do
   got=$(pixel $((ox + ${p%,*})) $((oy + ${p#*,})))
   [ "$got" = "$r,$g,$b" ] || fail "grid dot ($p) of the page is $got, expected $r,$g,$b"

@@ -456,14 +456,12 @@ TEST_F(ExportTest, FailuresAreToldAndTheProgramGoesOn) {
     const Case cases[] = {
         {"no finished folder", [](ExportTest& t) { removeTree(t.finished()); }, true, FatalReport::FileWrite, nothing,
          {"<no folder>"}, {}},
-        {"a plain file named Plan_1 does not count as taken",
-         [](ExportTest& t) { writeTextFile(t.finished("Plan_1"), "keep"); }, false, FatalReport::FileWrite,
-         [](ExportTest& t) { return t.finished("Plan_1"); }, {"Plan_1"}, {}},
         // Nobody, not even the superuser, makes folders in /proc.
         {"a finished folder that takes no folders", [](ExportTest&) { shell.finishedFolder = "/proc/"; }, false,
          FatalReport::FileWrite, [](ExportTest&) { return std::string("/proc/Plan_1"); }, {}, {}},
+        // An export stopped before its first picture leaves no empty folder.
         {"no blank export page", [](ExportTest&) { std::remove(blankExportPagePath().c_str()); }, false,
-         FatalReport::ImageLoad, [](ExportTest&) { return blankExportPagePath(); }, {"Plan_1"}, {}},
+         FatalReport::ImageLoad, [](ExportTest&) { return blankExportPagePath(); }, {}, {}},
         {"a symbol without its mask file on page 2",
          [](ExportTest& t) { t.add(makeElement("fehlt", 10, 10, 0, 0, "", "", "", 1, 2)); }, false,
          FatalReport::FileRead, [](ExportTest&) { return symbolMaskPath("original", "fehlt", 1); }, {"Plan_1"},
@@ -473,7 +471,7 @@ TEST_F(ExportTest, FailuresAreToldAndTheProgramGoesOn) {
              std::remove(shell.preferencesFile.c_str());
              mkdir(shell.preferencesFile.c_str(), 0755);
          },
-         false, FatalReport::FileRead, [](ExportTest&) { return shell.preferencesFile; }, {"Plan_1"}, {}},
+         false, FatalReport::FileRead, [](ExportTest&) { return shell.preferencesFile; }, {}, {}},
         // A full disk: no file may grow past a few bytes.
         {"a sheet that cannot be saved",
          [](ExportTest&) {
@@ -481,7 +479,7 @@ TEST_F(ExportTest, FailuresAreToldAndTheProgramGoesOn) {
              rlimit small{1000, RLIM_INFINITY};
              setrlimit(RLIMIT_FSIZE, &small);
          },
-         false, FatalReport::ImageCreate, [](ExportTest& t) { return t.finished("Plan_1/1.bmp"); }, {"Plan_1"}, {}},
+         false, FatalReport::ImageCreate, [](ExportTest& t) { return t.finished("Plan_1/1.bmp"); }, {}, {}},
     };
     rlimit unlimited;
     getrlimit(RLIMIT_FSIZE, &unlimited);
@@ -519,4 +517,36 @@ TEST_F(ExportTest, RelativeFoldersTwiceInARow) {
         EXPECT_EQ(filesIn(finished(folder)), std::set<std::string>{"1.bmp"});
     }
     EXPECT_EQ(workingFolder() + "/", dir);
+}
+
+// A name already taken by a plain file is skipped like a folder, and a
+// finished folder typed without its trailing "/" still names the folder the
+// pictures went into.
+TEST_F(ExportTest, TakenNamesAreSkippedAndTheMessageNamesTheRealFolder) {
+    activeRecord().pageCount = "1";
+    const std::string typed = finished().substr(0, finished().size() - 1);
+    struct Case { const char* what; std::string finishedFolder; std::vector<std::string> files; bool link = false; };
+    const Case cases[] = {
+        {"a plain file named Plan_1", finished(), {"Plan_1"}},
+        {"files named Plan_1 and Plan_2", finished(), {"Plan_1", "Plan_2"}},
+        {"a folder typed without its slash", typed, {}},
+        {"without its slash and a file in the way", typed, {"Plan_1"}},
+        {"a link to nowhere named Plan_1", finished(), {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree(finished());
+        ASSERT_EQ(mkdir(finished().c_str(), 0755), 0);
+        for (const std::string& f : c.files) writeTextFile(finished(f), "keep");
+        if (c.link) {
+            ASSERT_EQ(symlink((dir + "nirgends").c_str(), finished("Plan_1").c_str()), 0);
+        }
+        shell.finishedFolder = c.finishedFolder;
+        exportNow();
+        const size_t taken = c.files.size() + (c.link ? 1 : 0);
+        const std::string expected = finished(taken == 0 ? "Plan_1" : taken == 1 ? "Plan_2" : "Plan_3");
+        expectCompleted(expected);
+        EXPECT_EQ(filesIn(expected), std::set<std::string>{"1.bmp"});
+        for (const std::string& f : c.files) EXPECT_EQ(readTextFile(finished(f)), "keep");
+    }
 }

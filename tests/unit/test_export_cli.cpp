@@ -12,12 +12,26 @@
 #include "settings/preferences.h"
 #include "test_env.h"
 
+#include <dirent.h>
 #include <glib.h>
+#include <sys/stat.h>
 
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+std::set<std::string> filesIn(const std::string& folder) {
+    std::set<std::string> names;
+    DIR* d = opendir(folder.c_str());
+    if (!d) return {"<no folder>"};
+    while (dirent* e = readdir(d))
+        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.insert(e->d_name);
+    closedir(d);
+    return names;
+}
 
 struct ExportCli : ::testing::Test {
     std::string dir;
@@ -138,6 +152,37 @@ TEST_F(ExportCli, ChosenPagesOnlyAndEveryFailureNamedWhileTheRestIsExported) {
     EXPECT_EQ(runCli({"--format", "gif", good}, &err), 2);
     EXPECT_EQ(runCli({}, &err), 2);
     EXPECT_EQ(runCli({"--help"}, &err), 0);
+}
+
+// A page the project does not have fails that project: exit status 1 and
+// nothing written for it, in every format, while the next project given
+// still goes out.
+TEST_F(ExportCli, APageTheProjectLacksFailsItAndWritesNothing) {
+    const std::string good = activeRecord().path;
+    for (const char* format : {"bmp", "pdf"}) {
+        SCOPED_TRACE(format);
+        const std::string out = dir + "ohne_" + format + "/";
+        ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+        std::string err;
+        EXPECT_EQ(runCli({"--format", format, "--pages", "2,5", "--out", out, good}, &err), 1);
+        EXPECT_NE(err.find("has no page 5"), std::string::npos) << err;
+        EXPECT_EQ(filesIn(out), std::set<std::string>{});
+        EXPECT_EQ(runCli({"--format", format, "--pages", "2", "--out", out, good}, &err), 0) << err;
+        EXPECT_TRUE(pathExists(std::string(out) + (format == std::string("pdf") ? "plan_1.pdf" : "plan_1/2.bmp")));
+    }
+}
+
+// A plain file named like the next export folder is skipped, and a folder
+// given without its trailing "/" is joined with one.
+TEST_F(ExportCli, ATakenNameIsSkippedAndTheOutFolderNeedsNoSlash) {
+    const std::string good = activeRecord().path;
+    const std::string out = dir + "ausgabe";
+    ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+    writeTextFile(out + "/plan_1", "keep");
+    std::string err;
+    EXPECT_EQ(runCli({"--format", "png", "--pages", "1", "--out", out, good}, &err), 0) << err;
+    EXPECT_EQ(filesIn(out + "/plan_2"), std::set<std::string>{"1.png"});
+    EXPECT_EQ(readTextFile(out + "/plan_1"), "keep");
 }
 
 }  // namespace

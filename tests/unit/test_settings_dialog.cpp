@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/settings_dialog.h"
+#include "base/atomic_file.h"
 #include "base/command_ids.h"
 #include "base/shell.h"
 #include "canvas/canvas.h"
@@ -17,7 +18,9 @@
 #include "settings/preferences.h"
 #include "test_env.h"
 
+#include <glib.h>
 #include <glib/gstdio.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -148,8 +151,8 @@ TEST_F(SettingsDialog, ChangeTrackingEdgeCases) {
     EXPECT_EQ(text("Projekt", "Pfad_Projekt"), storedProjects);
     EXPECT_EQ(shell.projectsFolder, dir + "Projects/");
 
-    // An emptied text history leaves "ac.dat" as it was (the OKs above with
-    // rows in the list wrote it sorted).
+    // An emptied text history is written empty (the OKs above with rows in
+    // the list wrote it sorted), and the next opening shows no texts.
     EXPECT_EQ(readTextFile(shell.dataFolder + "ac.dat"), "eins\nzwei\n");
     writeTextFile(shell.dataFolder + "ac.dat", acBefore);
     open();
@@ -160,11 +163,16 @@ TEST_F(SettingsDialog, ChangeTrackingEdgeCases) {
     EXPECT_TRUE(d.textRows.empty());
     EXPECT_EQ(d.settingsChanged, 1);
     dispatchCommand(cmdSettingsOk);
-    EXPECT_EQ(readTextFile(shell.dataFolder + "ac.dat"), acBefore);
+    EXPECT_TRUE(pathExists(shell.dataFolder + "ac.dat"));
+    EXPECT_EQ(readTextFile(shell.dataFolder + "ac.dat"), "");
+    open();
+    EXPECT_TRUE(d.textRows.empty());
+    dispatchCommand(cmdSettingsOk);
 }
 
 TEST_F(SettingsDialog, MissingKeysCompareWithTheirOwnDefaults) {
-    // A file without the keys: the boxes compare with 1, the colours with 230.
+    // A file without the keys: the boxes compare with 1, the colours with the
+    // 100 their sliders show.
     writeTextFile(shell.preferencesFile, "\xEF\xBB\xBF\n[Projekt]\n[Fenster Main]\n");
     open();
     EXPECT_FALSE(d.relativePaths);       // shown with its own default, 0
@@ -174,14 +182,51 @@ TEST_F(SettingsDialog, MissingKeysCompareWithTheirOwnDefaults) {
     EXPECT_EQ(d.projectsField, dir + "Projects/");
     EXPECT_FALSE(d.foldersEnabled);
     slide(d.green, 230, W::GridGreen);
-    EXPECT_EQ(d.settingsChanged, 0);
-    slide(d.green, 229, W::GridGreen);
     EXPECT_EQ(d.settingsChanged, 1);
-    // An option click counts even when it selects what is stored.
-    slide(d.green, 230, W::GridGreen);
+    slide(d.green, 100, W::GridGreen);
     EXPECT_EQ(d.settingsChanged, 0);
+    // An option click counts even when it selects what is stored.
     settingsWidgetChanged(W::LinesGrid);
     EXPECT_EQ(d.settingsChanged, 1);
+}
+
+// A colour the user did not touch is no change, whatever the file holds: an
+// OK for another change leaves the colour keys, the blank page and every
+// symbol picture as they were, and each slider reaches the stored value.
+TEST_F(SettingsDialog, AnUntouchedColourIsNeverWrittenNorRepainted) {
+    const std::string blank = shell.imagesFolder + "projekt.bmp";
+    const std::string picture = shell.symbolFolder + "original/widerstand/1000.bmp";
+    struct Case {
+        const char* what;
+        const char* colourLines;   // the colour keys of "Fenster Main", or none
+        std::array<int, 3> shown, top;
+    };
+    const Case cases[] = {
+        {"the first run's colour", "Grid_Rot = 0\nGrid_Gruen = 0\nGrid_Blau = 255\n", {0, 0, 255}, {220, 220, 255}},
+        {"no colour keys", "", {100, 100, 100}, {220, 220, 220}},
+        {"a hand-edited colour out of range", "Grid_Rot = -4\nGrid_Gruen = 230\nGrid_Blau = 999\n", {0, 230, 255},
+         {220, 230, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTextFile(shell.preferencesFile,
+                      std::string("\xEF\xBB\xBF\n[Projekt]\nSpeichern fragen = 1\n[Fenster Main]\n") + c.colourLines);
+        const std::string blankBefore = readTextFile(blank), pictureBefore = readTextFile(picture);
+        open();
+        EXPECT_EQ((std::array<int, 3>{d.red, d.green, d.blue}), c.shown);
+        EXPECT_EQ(d.sliderTop, c.top);
+        toggle(d.askBeforeSave, W::AskBeforeSave);
+        fakeUi.inputAnswers.push_back("Neu");
+        dispatchCommand(cmdNewTopFolder);
+        dispatchCommand(cmdSettingsOk);
+        EXPECT_FALSE(d.frame.exists);
+        EXPECT_EQ(text("Projekt", "Speichern fragen"), "0");
+        if (*c.colourLines) EXPECT_NE(prefs().find(c.colourLines), std::string::npos) << prefs();
+        else EXPECT_EQ(prefs().find("Grid_"), std::string::npos) << prefs();
+        EXPECT_TRUE(readTextFile(blank) == blankBefore);
+        EXPECT_TRUE(readTextFile(picture) == pictureBefore);
+        EXPECT_TRUE(fakeUi.messages.empty());
+    }
 }
 
 TEST_F(SettingsDialog, CancelAndEscapeAskOnlyWithChangesAndDiscardTheLists) {
@@ -314,15 +359,15 @@ TEST_F(SettingsDialog, ClearRecentActsAtOnce) {
     EXPECT_EQ(d.settingsChanged, 0);
 }
 
-TEST_F(SettingsDialog, ColourChooserIsPresetAndHeldBelow221) {
+TEST_F(SettingsDialog, ColourChooserIsPresetAndHeldToTheSliders) {
     open();
-    fakeUi.colourAnswers.push_back({255, 10, 221});
+    fakeUi.colourAnswers.push_back({255, 10, 250});
     settingsSwatchClicked();
     ASSERT_EQ(fakeUi.colourPresets.size(), 1u);
     EXPECT_EQ(fakeUi.colourPresets[0], (std::array<int, 3>{0, 0, 255}));
-    EXPECT_EQ(d.red, 220);
+    EXPECT_EQ(d.red, 220);    // its slider stops at 220
     EXPECT_EQ(d.green, 10);
-    EXPECT_EQ(d.blue, 220);
+    EXPECT_EQ(d.blue, 250);   // its slider reaches the stored 255
     EXPECT_EQ(d.colourLabels[1], lang(353) + "10");
     EXPECT_EQ(d.settingsChanged, 1);
     settingsSwatchClicked();  // cancelled
@@ -384,6 +429,47 @@ TEST_F(SettingsDialog, APictureThatCannotBeRecolouredIsNamedAndTheProgramGoesOn)
     EXPECT_EQ(readTextFile(picture), "kein Bild");
     EXPECT_FALSE(d.frame.exists);
     EXPECT_EQ(text("Fenster Main", "Grid_Blau"), "7");
+}
+
+// The program folder's vorquill-grid, which the installer runs after an
+// update, paints the blank page and the symbol pictures exactly as the
+// dialog's OK does for the stored colour; without preferences or without a
+// stored colour it changes nothing.
+TEST_F(SettingsDialog, TheGridToolPaintsWhatTheDialogPaints) {
+    const std::string blank = shell.imagesFolder + "projekt.bmp";
+    const std::string picture = shell.symbolFolder + "original/widerstand/1000.bmp";
+    const std::string shippedBlank = readTextFile(blank), shippedPicture = readTextFile(picture);
+    auto runTool = [&] {
+        gint status = -1;
+        const std::string tool = dir + "vorquill-grid";
+        gchar* argv[] = {const_cast<gchar*>(tool.c_str()), nullptr};
+        EXPECT_TRUE(g_spawn_sync("/", argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr, &status,
+                                 nullptr));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string prefsBefore = prefs();
+    writeTextFile(shell.preferencesFile, "\xEF\xBB\xBF\n[Fenster Main]\nPosition = 1\n");
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_TRUE(readTextFile(blank) == shippedBlank);
+    EXPECT_TRUE(readTextFile(picture) == shippedPicture);
+    writeTextFile(shell.preferencesFile, prefsBefore);
+
+    open();
+    slide(d.red, 200, W::GridRed);
+    slide(d.green, 20, W::GridGreen);
+    slide(d.blue, 0, W::GridBlue);
+    dispatchCommand(cmdSettingsOk);
+    const std::string dialogBlank = readTextFile(blank), dialogPicture = readTextFile(picture);
+    ASSERT_FALSE(dialogBlank == shippedBlank);
+    ASSERT_FALSE(dialogPicture == shippedPicture);
+
+    // The shipped pictures back, as an update puts them, the colour kept.
+    writeTextFile(blank, shippedBlank);
+    writeTextFile(picture, shippedPicture);
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_TRUE(readTextFile(blank) == dialogBlank);
+    EXPECT_TRUE(readTextFile(picture) == dialogPicture);
+    EXPECT_EQ(text("Fenster Main", "Grid_Rot"), "200");
 }
 
 }  // namespace

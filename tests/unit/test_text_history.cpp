@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "base/atomic_file.h"
 #include "base/shell.h"
 #include "settings/text_history.h"
 #include "fake_ui.h"
@@ -91,13 +92,17 @@ TEST_F(TextHistoryTest, LineBreaksAreStrippedFromStoredTexts) {
     EXPECT_EQ(list, Texts{"K1230 V"});
 }
 
-TEST_F(TextHistoryTest, WritingTheListSortsAndAnEmptyListLeavesTheFile) {
-    writeTextFile(file, "unchanged\n");
-    writeTextHistory({});
-    EXPECT_EQ(readTextFile(file), "unchanged\n");
-
+// The list is the whole history: an emptied one empties the file.
+TEST_F(TextHistoryTest, WritingTheListSortsAndAnEmptyListEmptiesTheFile) {
     writeTextHistory({"b", "A", "b", "a\nb", "\n"});
     EXPECT_EQ(readTextFile(file), "A\nab\nb\n");
+
+    for (const Texts& empty : {Texts{}, Texts{"", "\n"}}) {
+        writeTextFile(file, "alt\n");
+        EXPECT_TRUE(writeTextHistory(empty));
+        EXPECT_TRUE(pathExists(file));
+        EXPECT_EQ(readTextFile(file), "");
+    }
 }
 
 // The reader tells what failed and shows nothing itself: the caller decides.
