@@ -138,15 +138,6 @@ Options parseOptions(int argc, char** argv) {
     return o;
 }
 
-std::string executableFolderOfThis() {
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "./";
-    buf[n] = '\0';
-    std::string path(buf);
-    return path.substr(0, path.rfind('/') + 1);
-}
-
 void failure(const std::string& text) { std::fprintf(stderr, "vorquill-export: %s\n", text.c_str()); }
 
 void failure(const ExportStop& stop) {
@@ -158,7 +149,7 @@ void failure(const ExportStop& stop) {
 // without a window and without writing anything.
 bool setUp() {
     resetSessionState();
-    setProgramFolder(executableFolderOfThis());
+    setProgramFolder(executableFolder());
     if (!loadLanguageTable(shell.languageFile)) {
         failure("cannot read the language file \"" + shell.languageFile + "\"");
         return false;

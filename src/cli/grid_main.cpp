@@ -31,15 +31,6 @@ const char* const usageText =
     "The exit status is 0 when every picture was painted or nothing was to do,\n"
     "1 when a picture or the catalogue could not be read or written.\n";
 
-std::string executableFolderOfThis() {
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "./";
-    buf[n] = '\0';
-    std::string path(buf);
-    return path.substr(0, path.rfind('/') + 1);
-}
-
 int failure(const std::string& text) {
     std::fprintf(stderr, "vorquill-grid: %s\n", text.c_str());
     return 1;
@@ -55,7 +46,7 @@ int main(int argc, char** argv) {
         return help ? 0 : 2;
     }
     resetSessionState();
-    setProgramFolder(executableFolderOfThis());
+    setProgramFolder(executableFolder());
     if (fileSize(shell.preferencesFile) <= 0) return 0;  // never started: the shipped colour stands
 
     // The stored colour as the settings dialog shows it; the file is only read.

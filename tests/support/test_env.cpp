@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <sys/resource.h>
 
@@ -134,4 +135,14 @@ DrawingElement makeElement(const std::string& kind, int x1, int y1, int x2, int 
     e.styleOrFont = style;
     e.sizeOrLibrary = size;
     return e;
+}
+
+std::set<std::string> filesIn(const std::string& folder) {
+    std::set<std::string> names;
+    DIR* d = opendir(folder.c_str());
+    if (!d) return {"<no folder>"};
+    while (dirent* e = readdir(d))
+        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.insert(e->d_name);
+    closedir(d);
+    return names;
 }

@@ -1,6 +1,7 @@
 // Helpers for tests that need files: a fresh temporary folder per test and a
 // program folder laid out like the installed one.
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,3 +50,6 @@ void openNewProject(const std::string& programFolder);
 DrawingElement makeElement(const std::string& kind, int x1, int y1, int x2 = 0, int y2 = 0,
                            const std::string& form = "", const std::string& style = "",
                            const std::string& size = "", int variant = 1, int page = 1);
+
+// The names in a folder, without "." and ".."; {"<no folder>"} when it cannot be read.
+std::set<std::string> filesIn(const std::string& folder);
