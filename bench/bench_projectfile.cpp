@@ -178,8 +178,13 @@ void BM_SaveProject(benchmark::State& state) {
         build += secondsSince(t0);
         benchmark::DoNotOptimize(bytes.data());
 
+        // As a save does it: one stat of the target for a change made
+        // elsewhere, then the write, which hands back the file's new stamp.
         t0 = Clock::now();
-        bool ok = writeProjectFile(savePath, p.record, p.list);
+        const FileStamp found = fileStampOf(savePath);
+        benchmark::DoNotOptimize(&found);
+        FileStamp written;
+        bool ok = writeProjectFile(savePath, p.record, p.list, &written);
         double t = secondsSince(t0);
         save += t;
         state.SetIterationTime(t);
