@@ -34,17 +34,34 @@ bool copyNotes(const std::string& oldNotesFile, const std::string& newProjectPat
     return true;
 }
 
+namespace {
+
+// UTF-8 in every piece between NUL bytes, which end a line as line ends do.
+bool utf8ApartFromNul(std::string_view bytes) {
+    size_t start = 0;
+    while (start <= bytes.size()) {
+        size_t nul = bytes.find('\0', start);
+        if (nul == std::string_view::npos) nul = bytes.size();
+        if (!g_utf8_validate(bytes.data() + start, gssize(nul - start), nullptr)) return false;
+        start = nul + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string notesFieldText(std::string_view fileBytes) {
     // Notes written by another editor may be Latin-1, as older preferences
     // files are: taken as such rather than shown broken, and saved as UTF-8.
-    if (!g_utf8_validate(fileBytes.data(), gssize(fileBytes.size()), nullptr)) {
+    std::string converted;
+    if (!utf8ApartFromNul(fileBytes)) {
         gsize written = 0;
-        gchar* converted = g_convert(fileBytes.data(), gssize(fileBytes.size()), "UTF-8", "ISO-8859-1", nullptr,
-                                     &written, nullptr);
-        if (converted) {
-            const std::string utf8(converted, written);
-            g_free(converted);
-            return notesFieldText(utf8);
+        gchar* out = g_convert(fileBytes.data(), gssize(fileBytes.size()), "UTF-8", "ISO-8859-1", nullptr,
+                               &written, nullptr);
+        if (out) {
+            converted.assign(out, written);
+            g_free(out);
+            fileBytes = converted;
         }
     }
     std::string text;

@@ -97,6 +97,10 @@ void copyRaster(Raster& dst, const Raster& src) {
     if (!src.pixels.empty()) std::memcpy(dst.pixels.data(), src.pixels.data(), src.pixels.size());
 }
 
+// More pixels than any picture the program installs or writes (the pages
+// are 881 x 575) by far: a header claiming more is damaged or hostile.
+constexpr uint64_t maxDecodedPixels = uint64_t(1) << 26;
+
 static uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 static uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
@@ -141,7 +145,7 @@ bool loadBmp(const std::string& path, Raster& out) {
         if (bpp == 0 || rowBytes * (pixels / uint64_t(w)) > dataBytes) return false;
     } else if (compression == 1 || compression == 2) {
         if (pixels > dataBytes * 128) return false;
-    } else if (pixels > (uint64_t(1) << 26)) {
+    } else if (pixels > maxDecodedPixels) {
         return false;  // an embedded JPEG or PNG of a size no installed picture has
     }
     if (compression != 0 || (bpp != 24 && bpp != 32)) {
@@ -181,6 +185,12 @@ bool loadBmp(const std::string& path, Raster& out) {
 bool loadImageFile(const std::string& path, Raster& out) {
     size_t dot = path.rfind('.');
     if (dot != std::string::npos && g_ascii_strcasecmp(path.c_str() + dot, ".bmp") == 0) return loadBmp(path, out);
+    // The decoders reserve the whole picture before they read a pixel: a
+    // header claiming more than any installed picture has is refused first.
+    int width = 0, height = 0;
+    if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height) || width <= 0 || height <= 0 ||
+        uint64_t(width) * uint64_t(height) > maxDecodedPixels)
+        return false;
     GError* err = nullptr;
     GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), &err);
     if (!pb) { if (err) g_error_free(err); return false; }
