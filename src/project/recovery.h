@@ -23,7 +23,7 @@ struct SessionEntry {
     std::string name;         // the project's name, for the question
     std::string projectPath;  // the project's own file, untouched by recovery
     std::string stateFile;    // file name inside the snapshot folder; "" when none could be kept
-    int active = 0;           // 1: the project shown when the record was written
+    int active = 0;           // 1 for the entry on screen then: the start shows it again last
 };
 
 struct RecoveryState {

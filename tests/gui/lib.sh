@@ -118,6 +118,18 @@ pref() {
     "$VQ_DIR/Data/Preferences"
 }
 
+# until_true SECONDS COMMAND...: polls until the command succeeds; false when
+# it never does within SECONDS.
+until_true() {
+  local t=$1
+  shift
+  for _ in $(seq 1 $((t * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # close_window ID: the window manager's close request, as the close box sends it.
 close_window() { wmctrl -i -c "$1"; }
 

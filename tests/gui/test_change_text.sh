@@ -20,16 +20,6 @@ xdotool mousemove 5 5
 read -r ox oy < <(page_origin "$win")
 [ -n "$ox" ] || fail "no grid dot found on the screen"
 
-# until SECONDS COMMAND...: polls until the command succeeds.
-until_true() {
-  local t=$1
-  shift
-  for _ in $(seq 1 $((t * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # count X Y W H COLOUR: pixels of a page box with that colour ("#RRGGBB").
 count() {
   import -window root -crop "$3x$4+$((ox + $1))+$((oy + $2))" -depth 8 txt:- 2>/dev/null |

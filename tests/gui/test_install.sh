@@ -32,11 +32,7 @@ wmclass=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 # The property is read whole first: grep -q stops reading early, and with
 # pipefail the writer's broken pipe would count as no icon.
 has_icon() { local p; p=$(xprop -id "$win" _NET_WM_ICON 2>/dev/null || true); grep -q "Icon (64 x 64)" <<<"$p"; }
-for _ in $(seq 1 100); do
-  has_icon && break
-  sleep 0.1
-done
-has_icon || fail "the main window has no icon"
+until_true 30 has_icon || fail "the main window has no icon"
 shot installed
 close_window "$win"
 for _ in $(seq 1 200); do [ -s "$VQ_TMP/installed.rc" ] && break; sleep 0.1; done

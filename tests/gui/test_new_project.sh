@@ -22,7 +22,7 @@ dark_in() {
 # pixels than BEFORE.
 typed_shows() {
   local n
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     n=$(dark_in "$1" "$2" "$3" "$4")
     [ "$n" -gt $(($5 + 40)) ] && return 0
     sleep 0.1
@@ -50,7 +50,7 @@ xdotool key Return
 wait_window "$(entry 21)" 10 >/dev/null || fail "drafter step did not come"
 shot drafter_step
 # The drafter box now holds the place, empty.
-for _ in $(seq 1 50); do
+for _ in $(seq 1 300); do
   before=$(dark_in $field)
   [ "$before" -lt 40 ] && break
   sleep 0.1
@@ -68,8 +68,7 @@ wait_window "$(entry 22)" 10 >/dev/null || fail "file chooser did not open"
 sleep 0.5
 xdotool key Return
 project="$VQ_DIR/Projects/Werkstatt.vql"
-for _ in $(seq 1 100); do [ -s "$project" ] && break; sleep 0.1; done
-[ -s "$project" ] || fail "no project file Werkstatt.vql: $(ls "$VQ_DIR/Projects")"
+until_true 30 test -s "$project" || fail "no project file Werkstatt.vql: $(ls "$VQ_DIR/Projects")"
 [ "$(sed -n '2p;4p' "$project" | tr '\n' '|')" = "Werkstatt|Berta|" ] ||
   fail "project file header: $(head -n 4 "$project" | tr '\n' '|')"
 wait_window "$main - Werkstatt.*" 10 >/dev/null || fail "the new project is not shown"

@@ -21,15 +21,6 @@ read -r ox oy < <(page_origin "$win")
 [ -n "$ox" ] || fail "no grid dot found on the screen"
 symbols="$VQ_DIR/Objects/original"
 
-until_true() {  # until_true SECONDS COMMAND...
-  local t=$1
-  shift
-  for _ in $(seq 1 $((t * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # The program's windows that lie directly on the screen (tooltips, pop-ups,
 # the type-ahead search box), visible ones only; tooltip_window picks the
 # tooltip among them, other_popup anything else.
