@@ -95,9 +95,7 @@ constexpr int previewMaxSide = 160;
 
 GdkPixbuf* symbolPreview(const std::string& library, const std::string& symbol) {
     // A name that would lead out of its library's folder has no picture.
-    if (symbol.empty() || symbol.find('/') != std::string::npos || symbol == ".." ||
-        library.find('/') != std::string::npos || library == "..")
-        return nullptr;
+    if (!isPlainName(symbol) || !(library.empty() || isPlainName(library))) return nullptr;
     const std::string file = symbolPictureFile(library, symbol, 1);
     GStatBuf st;
     if (g_stat(file.c_str(), &st) != 0) return nullptr;
