@@ -191,6 +191,29 @@ int removeStaleTemporaryFiles(const std::string& folder, int subfolderLevels) {
     return removed;
 }
 
+int renameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system that cannot refuse to replace in the rename itself: the
+    // name is claimed first by a call that fails on a taken name, a hard link
+    // for a file, an empty folder for a folder (which the rename then
+    // replaces, as it replaces only an empty one).
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) {
+        if (::link(from.c_str(), to.c_str()) != 0) return errno;
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (::mkdir(to.c_str(), 0700) != 0) return errno;
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        const int failed = errno;
+        ::rmdir(to.c_str());
+        return failed;
+    }
+    return 0;
+}
+
 bool readWholeFile(const std::string& path, std::string& bytes) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;

@@ -44,6 +44,12 @@ bool writeFileAtomically(const std::string& path, const std::function<bool(const
 // files were removed.
 int removeStaleTemporaryFiles(const std::string& folder, int subfolderLevels = 0);
 
+// Gives the file or folder `from` the name `to` only while nothing holds that
+// name, so that a finished piece of work never replaces another's: 0 when it
+// was moved, EEXIST when the name is taken (`from` then stays as it was), or
+// the errno of another failure. Both names lie on one file system.
+int renameWithoutReplacing(const std::string& from, const std::string& to);
+
 // Reads a whole file; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& bytes);
 

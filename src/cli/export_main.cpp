@@ -20,6 +20,8 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,15 +173,6 @@ std::string baseNameOf(const std::string& projectPath) {
     return file.size() >= 4 && file.compare(file.size() - 4, 4, ".vql") == 0 ? file.substr(0, file.size() - 4) : file;
 }
 
-// The first free NAME_n under `folder`: the first n whose folder (or PDF
-// file) name nothing holds yet, neither a folder nor a file.
-std::string freeName(const std::string& folder, const std::string& base, bool pdf) {
-    for (long long n = 1;; ++n) {
-        const std::string name = base + "_" + std::to_string(n);
-        if (!nameTaken(joinPath(folder, name + (pdf ? ".pdf" : "")))) return name;
-    }
-}
-
 // The pages of the active project in `pages`, shared out over `jobs`
 // processes (each page is independent of the others). Each sheet is written
 // by `write`; false when any page failed (its reason is on stderr).
@@ -203,8 +196,15 @@ bool exportPages(const std::vector<int>& pages, int jobs, Write&& write) {
     std::vector<pid_t> children;
     bool ok = true;
     for (int share = 0; share < jobs; ++share) {
+        const pid_t parent = ::getpid();
         const pid_t child = ::fork();
-        if (child == 0) ::_exit(runShare(share) ? 0 : 1);
+        if (child == 0) {
+            // A killed export takes its helpers with it, so that nothing
+            // writes into its work folder once it counts as left behind.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(1);
+            ::_exit(runShare(share) ? 0 : 1);
+        }
         if (child < 0) {
             ok = ok && runShare(share);  // no process to spare: this one does the share
             continue;
@@ -280,11 +280,6 @@ bool writePdf(const std::string& target, const std::string& sheetsFolder, const 
     return writeFileAtomically(target, [&](const ByteSink& sink) { return bindPdf(sink, sheetsFolder, pages, record); });
 }
 
-void removeFolderOfSheets(const std::string& folder, const std::vector<int>& pages) {
-    for (int page : pages) std::remove((folder + std::to_string(page) + ".rgb").c_str());
-    ::rmdir(folder.c_str());
-}
-
 // One project: checked and loaded as the editor opens it, then exported.
 bool exportProjectFile(const std::string& path, const Options& options, const std::vector<std::string>& libraries) {
     switch (checkProjectFile(path, libraries)) {
@@ -322,12 +317,13 @@ bool exportProjectFile(const std::string& path, const Options& options, const st
     }
     const std::string base = baseNameOf(path);
     const bool pdf = options.format == "pdf";
-    const std::string name = freeName(folder, base, pdf);
-    const std::string target = folder + name + (pdf ? ".pdf" : "");
-    // Sheets for the PDF are made page by page in a folder of their own, then bound in order.
-    const std::string work = pdf ? folder + "." + name + ".sheets~/" : target + "/";
-    if (::mkdir(work.c_str(), 0777) != 0) {
-        failure("cannot make the folder \"" + work + "\"");
+    // Pictures are made in a work folder of this run, which becomes NAME_n
+    // when all are in; for a PDF the sheets are made there page by page, then
+    // bound in order, and the PDF alone becomes NAME_n.pdf.
+    removeStaleExportWork(folder);
+    const std::string work = makeExportWorkFolder(folder, base, pdf ? sheetWorkEnding : pictureWorkEnding);
+    if (work.empty()) {
+        failure("cannot make a folder in \"" + folder + "\"");
         return false;
     }
 
@@ -348,15 +344,22 @@ bool exportProjectFile(const std::string& path, const Options& options, const st
         return false;
     });
     bool ok = sheetsOk;
-    if (pdf) {
-        if (ok && !writePdf(target, work, pages, record)) {
-            failure("cannot write \"" + target + "\"");
+    std::string target;
+    if (ok && pdf && !writePdf(boundPdfIn(work), work, pages, record)) {
+        failure("cannot write \"" + boundPdfIn(work) + "\"");
+        ok = false;
+    }
+    if (ok) {
+        const std::string name = publishExport(pdf ? boundPdfIn(work) : work, folder, base, pdf ? ".pdf" : "");
+        if (name.empty()) {
+            failure("cannot give \"" + work + "\" its name in \"" + folder + "\"");
             ok = false;
         }
-        removeFolderOfSheets(work, pages);
-    } else if (!ok) {
-        ::rmdir(work.c_str());  // only when no picture went in
+        target = folder + name;
     }
+    // Whatever is left of the work: all of it when the export failed (a
+    // part of it would pass for the whole), the sheets of a PDF.
+    if (pdf || !ok) removeExportWorkFolder(work);
     if (ok && isatty(STDERR_FILENO))
         std::fprintf(stderr, "%s: %zu %s -> %s\n", path.c_str(), pages.size(), pages.size() == 1 ? "page" : "pages",
                      target.c_str());

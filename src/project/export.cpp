@@ -9,11 +9,18 @@
 #include "render/sheet.h"
 #include "settings/preferences.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <string>
+#include <vector>
 
 // Read for every page, so a change made while an export runs applies from
 // the next page on. Anything but "png" and "jpg" is BMP, so that every page
@@ -101,10 +108,119 @@ std::string exportFolderFor(const std::string& projectPath) {
     return base + "_" + decimal(n);
 }
 
+const char* const pictureWorkEnding = ".export~";
+const char* const sheetWorkEnding = ".sheets~";
+
+namespace {
+
+// Numbers this process's work folders; the exclusive mkdir steps over a
+// folder an earlier process of the same pid left behind.
+std::atomic<unsigned long long> workCounter{0};
+
+bool allDigits(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+bool endsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The pid in a work folder's name ".<base>.<pid>.<number><ending>"; 0 when
+// the name is none.
+pid_t workFolderPid(const std::string& name) {
+    if (name.empty() || name[0] != '.') return 0;
+    std::string stem;
+    for (const char* ending : {pictureWorkEnding, sheetWorkEnding})
+        if (endsWith(name, ending)) stem = name.substr(0, name.size() - std::strlen(ending));
+    const size_t numberDot = stem.rfind('.');
+    if (numberDot == std::string::npos || numberDot == 0 || !allDigits(stem.substr(numberDot + 1))) return 0;
+    const size_t pidDot = stem.rfind('.', numberDot - 1);
+    if (pidDot == std::string::npos || pidDot == 0) return 0;
+    const std::string pidText = stem.substr(pidDot + 1, numberDot - pidDot - 1);
+    if (!allDigits(pidText) || pidText.size() > 9) return 0;
+    return pid_t(std::stol(pidText));
+}
+
+// What an export writes into its work folder: the page files "<page>.<ext>",
+// the bound PDF, and the temporary files of the atomic writes of these.
+const char* const boundPdfName = "bound.pdf";
+bool madeByExport(const std::string& name) {
+    if (name == boundPdfName) return true;
+    if (name.size() > 1 && name[0] == '.' && endsWith(name, ".vqtmp")) return true;
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos || !allDigits(name.substr(0, dot))) return false;
+    const std::string ext = name.substr(dot);
+    return ext == ".bmp" || ext == ".png" || ext == ".jpg" || ext == ".rgb";
+}
+
+}  // namespace
+
+std::string boundPdfIn(const std::string& work) { return work + boundPdfName; }
+
+std::string makeExportWorkFolder(const std::string& parent, const std::string& base, const char* ending) {
+    // A long base name is shortened: the work folder's name has to stay
+    // within the system's limit for one name.
+    const std::string shown = base.substr(0, std::min<size_t>(base.size(), NAME_MAX - 64));
+    const std::string prefix = parent + "." + shown + "." + std::to_string(long(::getpid())) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string work = prefix + std::to_string(workCounter.fetch_add(1)) + ending;
+        if (::mkdir(work.c_str(), 0777) == 0) return work + "/";
+        if (errno != EEXIST && errno != EINTR) return {};
+    }
+    return {};
+}
+
+void removeExportWorkFolder(const std::string& work) {
+    DIR* dir = ::opendir(work.c_str());
+    if (!dir) return;
+    std::vector<std::string> made;
+    while (const dirent* entry = ::readdir(dir))
+        if (madeByExport(entry->d_name)) made.push_back(work + entry->d_name);
+    ::closedir(dir);
+    struct stat st;
+    for (const std::string& file : made)
+        if (::lstat(file.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(file.c_str());
+    ::rmdir(work.c_str());
+}
+
+int removeStaleExportWork(const std::string& parent) {
+    DIR* dir = ::opendir(parent.empty() ? "." : parent.c_str());
+    if (!dir) return 0;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t pid = workFolderPid(entry->d_name);
+        // A process of another user answers EPERM: it runs all the same.
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) stale.push_back(parent + entry->d_name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    struct stat st;
+    for (const std::string& work : stale) {
+        // Never through a link: only a folder of that name is a work folder.
+        if (::lstat(work.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        removeExportWorkFolder(work + "/");
+        if (!nameTaken(work)) ++removed;
+    }
+    return removed;
+}
+
+std::string publishExport(const std::string& made, const std::string& parent, const std::string& base,
+                          const std::string& ending) {
+    std::string source = made;
+    if (source.size() > 1 && source.back() == '/') source.pop_back();
+    for (long long n = 1;; ++n) {
+        const std::string name = base + "_" + decimal(n) + ending;
+        if (nameTaken(parent + name)) continue;
+        const int failed = renameWithoutReplacing(source, parent + name);
+        if (failed == 0) return name;
+        if (failed != EEXIST) return {};
+        // Taken since the look, by another export of the same project: the next number.
+    }
+}
+
 namespace {
 
 // Pages 1 .. pageCount of the active project into `folder` (relative to the
-// working folder; `shownFolder` is how messages name it). Leaves
+// working folder, ending in "/"; `shownFolder` is how messages name it). Leaves
 // `currentPage` at the last page drawn.
 ExportStop writePages(const std::string& folder, const std::string& shownFolder) {
     SheetMaker maker;
@@ -114,8 +230,9 @@ ExportStop writePages(const std::string& folder, const std::string& shownFolder)
         if (ExportStop stop = makeSheet(maker, p, sheet); stop.stopped()) return stop;
         PictureFormat format = PictureFormat::Bmp;
         if (!readPictureFormat(format)) return {FatalReport::FileRead, shell.preferencesFile};
-        const std::string picture = "/" + decimal(p) + extensionOf(format);
-        if (!savePicture(folder + picture, sheet, format)) return {FatalReport::ImageCreate, shownFolder + picture};
+        const std::string picture = decimal(p) + extensionOf(format);
+        if (!savePicture(folder + picture, sheet, format))
+            return {FatalReport::ImageCreate, shownFolder + "/" + picture};
     }
     return {};
 }
@@ -128,8 +245,11 @@ void exportProject() {
 
     ProjectRecord& record = activeRecord();
     const int32_t shownPage = pageNumberValue(record.currentPage);
-    const std::string folder = exportFolderFor(record.path);
-    const std::string exportDir = joinPath(shell.finishedFolder, folder);
+    const std::string file = filePart(record.path);
+    const std::string base = file.size() >= 4 ? file.substr(0, file.size() - 4) : std::string();
+    // The name the folder will most likely get: what a failure names, as the
+    // hidden work folder means nothing to the user.
+    std::string exportDir = joinPath(shell.finishedFolder, exportFolderFor(record.path));
 
     // The folder and the pictures are made with the finished folder as the
     // working folder, which is given back however the export ends: a
@@ -140,17 +260,24 @@ void exportProject() {
         showMessage(lang(64), lang(65), msgNotice);
         return;
     }
-    if (::mkdir(folder.c_str(), 0777) != 0) {
+    removeStaleExportWork("");
+    const std::string work = makeExportWorkFolder("", base, pictureWorkEnding);
+    if (work.empty()) {
         cameFrom.goBack();
         noticeReport(FatalReport::FileWrite, exportDir);
         return;
     }
 
     busyBox("uhr");
-    const ExportStop stop = writePages(folder, exportDir);
-    // A stopped export that wrote no picture leaves no folder behind; the
-    // pictures of pages already done stay (rmdir takes only an empty one).
-    if (stop.stopped()) ::rmdir(folder.c_str());
+    ExportStop stop = writePages(work, exportDir);
+    if (!stop.stopped()) {
+        const std::string name = publishExport(work, "", base, "");
+        if (name.empty()) stop = {FatalReport::FileWrite, exportDir};
+        else exportDir = joinPath(shell.finishedFolder, name);
+    }
+    // A stopped export leaves nothing: a folder with some of the pages would
+    // pass for the whole export.
+    if (stop.stopped()) removeExportWorkFolder(work);
     record.currentPage = decimal(shownPage);
     busyBox("normal");
     cameFrom.goBack();

@@ -45,12 +45,38 @@ ExportStop makeSheet(SheetMaker& maker, int32_t page, Raster& sheet);
 // (by a folder or a file).
 std::string exportFolderFor(const std::string& projectPath);
 
+// An export is made in a hidden work folder of its own beside where it ends
+// up, ".<base name>.<pid>.<number>" + ending, made exclusively (the number
+// counts this process's work folders), and only the finished result is given
+// its final name, by a rename that never replaces anything; so no name
+// NAME_n ever shows a half-made export, and exports of one project running at
+// the same time never share a file. The endings tell what is made inside.
+extern const char* const pictureWorkEnding;  // the pictures of one export, renamed whole to NAME_n
+extern const char* const sheetWorkEnding;    // the sheets of one PDF and the PDF, renamed to NAME_n.pdf
+// Makes the work folder in `parent` ("" or a folder ending in "/") and
+// answers its path ending in "/", or "" when it cannot be made.
+std::string makeExportWorkFolder(const std::string& parent, const std::string& base, const char* ending);
+// Where a PDF is bound in its work folder before it gets its final name.
+std::string boundPdfIn(const std::string& work);
+// Removes what an export writes into its work folder, then the folder; a
+// file of any other name keeps it.
+void removeExportWorkFolder(const std::string& work);
+// Removes the work folders in `parent` whose process no longer runs (a
+// killed or crashed export's); those of running processes stay, and so does
+// every entry not named like a work folder. Answers how many went.
+int removeStaleExportWork(const std::string& parent);
+// Gives the finished `made` (a work folder, or a file in one) the name
+// parent + base + "_" + n + ending for the first n that nothing holds at that
+// moment and answers that name without `parent`; "" when it cannot be moved.
+std::string publishExport(const std::string& made, const std::string& parent, const std::string& base,
+                          const std::string& ending);
+
 // Asks first, then writes every page of the active project as a framed sheet
 // with a title block into the folder finishedFolder + base name + "_" + n
 // (the first n not yet taken), in the format of the preference
 // "Ausgabeformat" (BMP for anything but "png" and "jpg"), and tells where.
 // The shown page, the screen, the hit map and the elements stay as they were;
 // so does the working folder. A folder or file that cannot be made or read
-// is told, and the export stops there; a folder it made and wrote nothing
-// into is removed again.
+// is told, and the export stops there, leaving no folder behind: the pictures
+// appear under the folder's name only all together.
 void exportProject();

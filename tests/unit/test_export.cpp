@@ -452,10 +452,10 @@ TEST_F(ExportTest, FailuresAreToldAndTheProgramGoesOn) {
         // An export stopped before its first picture leaves no empty folder.
         {"no blank export page", [](ExportTest&) { std::remove(blankExportPagePath().c_str()); }, false,
          FatalReport::ImageLoad, [](ExportTest&) { return blankExportPagePath(); }, {}, {}},
+        // Page 1 was written: a folder with it alone would pass for the export.
         {"a symbol without its mask file on page 2",
          [](ExportTest& t) { t.add(makeElement("fehlt", 10, 10, 0, 0, "", "", "", 1, 2)); }, false,
-         FatalReport::FileRead, [](ExportTest&) { return symbolMaskPath("original", "fehlt", 1); }, {"Plan_1"},
-         {"1.bmp"}},
+         FatalReport::FileRead, [](ExportTest&) { return symbolMaskPath("original", "fehlt", 1); }, {}, {}},
         {"unreadable preferences",
          [](ExportTest&) {
              std::remove(shell.preferencesFile.c_str());

@@ -15,6 +15,8 @@
 #include <dirent.h>
 #include <glib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <set>
@@ -128,7 +130,9 @@ TEST_F(ExportCli, ChosenPagesOnlyAndEveryFailureNamedWhileTheRestIsExported) {
     EXPECT_EQ(runCli({"--format", "bmp", "--pages", "2-3", "--out", out, bad, broken, good}, &err), 1);
     EXPECT_NE(err.find(bad), std::string::npos) << err;
     EXPECT_NE(err.find(dir + "Objects/original/lampe/1.lst"), std::string::npos) << err;
-    // The good project still went out, with the two pages asked for.
+    // The good project still went out, with the two pages asked for, and the
+    // broken one left nothing, not even a folder of its work.
+    EXPECT_EQ(filesIn(out), std::set<std::string>{"plan_1"});
     EXPECT_FALSE(pathExists(out + "plan_1/1.bmp"));
     EXPECT_TRUE(pathExists(out + "plan_1/2.bmp"));
     EXPECT_TRUE(pathExists(out + "plan_1/3.bmp"));
@@ -173,6 +177,62 @@ TEST_F(ExportCli, ATakenNameIsSkippedAndTheOutFolderNeedsNoSlash) {
     EXPECT_EQ(runCli({"--format", "png", "--pages", "1", "--out", out, good}, &err), 0) << err;
     EXPECT_EQ(filesIn(out + "/plan_2"), std::set<std::string>{"1.png"});
     EXPECT_EQ(readTextFile(out + "/plan_1"), "keep");
+}
+
+// What killed exports left in the folder blocks no later one, and the next
+// export sweeps the work folders of processes that are gone, with only the
+// files an export makes; a running export's work folder, and whatever else
+// merely looks alike, stays.
+TEST_F(ExportCli, AKilledExportsWorkBlocksNothingAndIsSwept) {
+    const std::string good = activeRecord().path;
+    // A process that has ended: its pid names no process any more.
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string gone = std::to_string(ended), alive = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        std::vector<std::string> files;  // empty: a plain file of that name
+        bool swept;
+    };
+    const Case cases[] = {
+        // As the export of earlier versions named its work: its owner cannot be told.
+        {".plan_1.sheets~", {"1.rgb"}, false},
+        {".plan." + gone + ".0.sheets~", {"1.rgb", "2.rgb", "bound.pdf", ".bound.pdf." + gone + ".7.vqtmp"}, true},
+        {".plan." + gone + ".3.export~", {"1.png", ".2.png." + gone + ".1.vqtmp"}, true},
+        {".plan." + alive + ".0.sheets~", {"1.rgb"}, false},
+        {".plan." + alive + ".1.export~", {"1.bmp"}, false},
+        {".plan." + gone + ".4.export~", {"1.bmp", "notizen.txt"}, false},  // a file an export never makes
+        {".plan." + gone + ".5.sheets~", {}, false},                        // no folder
+        {".plan." + gone + ".sheets~", {"1.rgb"}, false},                   // no number
+        {"plan." + gone + ".6.export~", {"1.bmp"}, false},                  // not hidden
+    };
+    for (const char* format : {"pdf", "bmp"}) {
+        SCOPED_TRACE(format);
+        const std::string out = dir + "alt_" + format + "/";
+        ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+        std::set<std::string> staying;
+        for (const Case& c : cases) {
+            if (c.files.empty()) {
+                writeTextFile(out + c.name, "keep");
+            } else {
+                ASSERT_EQ(::mkdir((out + c.name).c_str(), 0755), 0);
+                for (const std::string& f : c.files) writeTextFile(out + c.name + "/" + f, "x");
+            }
+            if (!c.swept) staying.insert(c.name);
+        }
+        std::string err;
+        ASSERT_EQ(runCli({"--format", format, "--out", out, good}, &err), 0) << err;
+        const std::string result = format == std::string("pdf") ? "plan_1.pdf" : "plan_1";
+        std::set<std::string> expected = staying;
+        expected.insert(result);
+        EXPECT_EQ(filesIn(out), expected);
+        EXPECT_EQ(readTextFile(out + ".plan." + gone + ".4.export~/notizen.txt"), "x");
+        EXPECT_EQ(filesIn(out + ".plan." + gone + ".4.export~"), std::set<std::string>{"notizen.txt"});
+        EXPECT_EQ(filesIn(out + ".plan_1.sheets~"), std::set<std::string>{"1.rgb"});
+        EXPECT_EQ(readTextFile(out + ".plan." + gone + ".5.sheets~"), "keep");
+    }
 }
 
 }  // namespace
