@@ -337,3 +337,81 @@ shown
 [ -z "$(visible "$question")" ] || fail "the start after No asked again"
 end_app
 pass "No at the next start kept the project file as it was, and the start after that asked nothing"
+
+# ---- Exports killed half-way ----
+
+# A PDF export of the command-line tool, killed while it makes its sheets,
+# then the editor, killed while it writes its pictures: neither leaves a
+# result that passes for finished, neither blocks the next export, and the
+# next export sweeps what they left. Export results and work folders go to
+# the finished-projects folder; a work folder is ".gross.<pid>.<n>.<kind>~".
+exports_killed_halfway() {
+  local finished="$VQ_DIR/Finished_Projects" cli="$VQ_DIR/vorquill-export" pid rc t0 seen_sheets left works
+  [ -z "$(ls -A "$finished")" ] || fail "the finished-projects folder is not empty at the start: $(ls -A "$finished")"
+  work_seen() { compgen -G "$finished/.gross.*.$1~" >/dev/null; }
+
+  # The tool on two processes; the kill falls as soon as its work folder is
+  # there (polled without starting a process), long before the sheets of
+  # 100,000 elements are made and bound.
+  env -u DISPLAY "$cli" --format pdf -j 2 "$project" 2>>"$VQ_TMP/cli.log" &
+  pid=$!
+  now_us
+  t0=$us
+  until work_seen sheets; do
+    kill -0 "$pid" 2>/dev/null || fail "the PDF export ended before its work folder was seen"
+    now_us
+    [ $((us - t0)) -gt $((limit * 1000000)) ] && fail "the PDF export made no work folder"
+  done
+  kill -KILL "$pid"
+  rc=0
+  wait "$pid" || rc=$?
+  seen_sheets=$( (compgen -G "$finished/.gross.*.sheets~/*.rgb" || true) | wc -l)
+  [ "$rc" = 137 ] || fail "the PDF export ended with $rc, not by the kill"
+  # Its helper processes go with it, so nothing writes into the folder it left.
+  wait_s=30 wait_for "a helper of the killed export still runs" eval '! pgrep -f "^$cli " >/dev/null'
+  works=("$finished"/.gross.*.sheets~)
+  [ -d "${works[0]}" ] || fail "the killed export left no work folder (nothing to sweep: the kill came too late)"
+  compgen -G "$finished/gross_*" >/dev/null && fail "the killed PDF export left a result: $(ls -A "$finished")"
+
+  env -u DISPLAY "$cli" --format pdf "$project" 2>"$VQ_TMP/cli.err" ||
+    fail "the PDF export after a killed one failed: $(cat "$VQ_TMP/cli.err")"
+  grep -q '^Pages: *4$' <<<"$(pdfinfo "$finished/gross_1.pdf")" || fail "gross_1.pdf does not hold the 4 pages"
+  left=$(ls -A "$finished" | tr '\n' ' ')
+  [ "$left" = "gross_1.pdf " ] || fail "after the PDF export after a killed one the folder holds: $left"
+  pass "a PDF export killed with $seen_sheets sheets made left its work folder; the next one wrote gross_1.pdf and swept it"
+
+  # The editor: Export from the File menu (New, Open, the disabled Save, Save
+  # as, Close, Properties, Export), its message answered, killed once its
+  # pictures are being made.
+  launch
+  shown discard
+  xdotool mousemove --window "$win" 29 12 click 1
+  wait_for "the File menu did not open" menu_open
+  xdotool key Down Down Down Down Down Down Return
+  wait_window "$(entry 61)" "$limit" >/dev/null || fail "the export did not announce itself"
+  xdotool key Return
+  wait_for "the editor's export made no work folder" work_seen export
+  kill_app
+  compgen -G "$finished/gross_[0-9]*" | grep -qv 'gross_1\.pdf$' &&
+    fail "the killed export left a folder that passes for finished: $(ls -A "$finished")"
+  work_seen export || fail "the killed export left no work folder (nothing to sweep: the kill came too late)"
+
+  launch
+  shown discard
+  xdotool mousemove --window "$win" 29 12 click 1
+  wait_for "the File menu did not open" menu_open
+  xdotool key Down Down Down Down Down Down Return
+  wait_window "$(entry 61)" "$limit" >/dev/null || fail "the second export did not announce itself"
+  xdotool key Return
+  wait_window "$(entry 75)" "$limit" >/dev/null || fail "the export after a killed one did not complete"
+  shot export_after_kill
+  xdotool key Return
+  wait_for "the completion message stayed" eval '[ -z "$(visible "$(entry 75)")" ]'
+  end_app
+  left=$(ls -A "$finished" | tr '\n' ' ')
+  [ "$left" = "gross_1 gross_1.pdf " ] || fail "after the export after a killed one the folder holds: $left"
+  [ "$(ls "$finished/gross_1" | tr '\n' ' ')" = "1.bmp 2.bmp 3.bmp 4.bmp " ] ||
+    fail "gross_1 holds: $(ls -A "$finished/gross_1")"
+  pass "the editor killed during its export left no gross_1; the next export wrote all 4 pages there and swept the work"
+}
+exports_killed_halfway
