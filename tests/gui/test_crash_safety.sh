@@ -348,7 +348,9 @@ pass "No at the next start kept the project file as it was, and the start after 
 exports_killed_halfway() {
   local finished="$VQ_DIR/Finished_Projects" cli="$VQ_DIR/vorquill-export" pid rc t0 seen_sheets left works
   [ -z "$(ls -A "$finished")" ] || fail "the finished-projects folder is not empty at the start: $(ls -A "$finished")"
-  work_seen() { compgen -G "$finished/.gross.*.$1~" >/dev/null; }
+  work_seen() { compgen -G "$finished/.gross*.$1~" >/dev/null; }
+  # The editor's export has begun once it has a folder to write into, whatever its name.
+  export_begun() { work_seen export || compgen -G "$finished/gross_[0-9]*/" >/dev/null; }
 
   # The tool on two processes; the kill falls as soon as its work folder is
   # there (polled without starting a process), long before the sheets of
@@ -365,11 +367,11 @@ exports_killed_halfway() {
   kill -KILL "$pid"
   rc=0
   wait "$pid" || rc=$?
-  seen_sheets=$( (compgen -G "$finished/.gross.*.sheets~/*.rgb" || true) | wc -l)
+  seen_sheets=$( (compgen -G "$finished/.gross*.sheets~/*.rgb" || true) | wc -l)
   [ "$rc" = 137 ] || fail "the PDF export ended with $rc, not by the kill"
   # Its helper processes go with it, so nothing writes into the folder it left.
   wait_s=30 wait_for "a helper of the killed export still runs" eval '! pgrep -f "^$cli " >/dev/null'
-  works=("$finished"/.gross.*.sheets~)
+  works=("$finished"/.gross*.sheets~)
   [ -d "${works[0]}" ] || fail "the killed export left no work folder (nothing to sweep: the kill came too late)"
   compgen -G "$finished/gross_*" >/dev/null && fail "the killed PDF export left a result: $(ls -A "$finished")"
 
@@ -390,10 +392,10 @@ exports_killed_halfway() {
   xdotool key Down Down Down Down Down Down Return
   wait_window "$(entry 61)" "$limit" >/dev/null || fail "the export did not announce itself"
   xdotool key Return
-  wait_for "the editor's export made no work folder" work_seen export
+  wait_for "the editor's export did not begin" export_begun
   kill_app
   compgen -G "$finished/gross_[0-9]*" | grep -qv 'gross_1\.pdf$' &&
-    fail "the killed export left a folder that passes for finished: $(ls -A "$finished")"
+    fail "the killed export left a folder that passes for finished: $(ls -A "$finished" | tr '\n' ' ')"
   work_seen export || fail "the killed export left no work folder (nothing to sweep: the kill came too late)"
 
   launch
