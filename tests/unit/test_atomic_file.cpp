@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <functional>
@@ -386,6 +387,49 @@ TEST_F(AtomicFile, TheSweepGoesAsDeepIntoSubFoldersAsAsked) {
     }
     removeTree(elsewhere);
     EXPECT_EQ(removeStaleTemporaryFiles(root + "fehlt", 3), 0);
+}
+
+// A finished piece of work takes a name only while nothing holds it: a file,
+// a folder (an empty one too, which a plain rename would replace) and a link
+// leading nowhere all keep theirs, and the work stays where it was.
+TEST_F(AtomicFile, ARenameWithoutReplacingTakesOnlyAFreeName) {
+    struct Case {
+        const char* what;
+        bool folder;                                   // a folder is moved, else a file
+        std::function<void(const std::string&)> take;  // puts something at the target's name
+        int result;
+    };
+    const Case cases[] = {
+        {"a file to a free name", false, [](const std::string&) {}, 0},
+        {"a folder to a free name", true, [](const std::string&) {}, 0},
+        {"a file onto a file", false, [](const std::string& to) { writeTextFile(to, "keep"); }, EEXIST},
+        {"a folder onto an empty folder", true, [](const std::string& to) { ::mkdir(to.c_str(), 0755); }, EEXIST},
+        {"a folder onto a file", true, [](const std::string& to) { writeTextFile(to, "keep"); }, EEXIST},
+        {"a file onto a link to nowhere", false,
+         [](const std::string& to) { ASSERT_EQ(::symlink("nirgends", to.c_str()), 0); }, EEXIST},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree(root);
+        ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+        const std::string from = root + ".work", to = root + "Plan_1";
+        if (c.folder) {
+            ASSERT_EQ(::mkdir(from.c_str(), 0755), 0);
+            writeTextFile(from + "/1.bmp", "new");
+        } else {
+            writeTextFile(from, "new");
+        }
+        c.take(to);
+        const Names before = folderEntries(root);
+        EXPECT_EQ(renameWithoutReplacing(from, to), c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(folderEntries(root), Names{"Plan_1"});
+            EXPECT_EQ(readTextFile(c.folder ? to + "/1.bmp" : to), "new");
+        } else {
+            EXPECT_EQ(folderEntries(root), before);
+            EXPECT_EQ(readTextFile(c.folder ? from + "/1.bmp" : from), "new");
+        }
+    }
 }
 
 }  // namespace
