@@ -384,7 +384,10 @@ exports_killed_halfway() {
 
   # The editor: Export from the File menu (New, Open, the disabled Save, Save
   # as, Close, Properties, Export), its message answered, killed once its
-  # pictures are being made.
+  # pictures are being made. PNG at its highest compression takes the longest
+  # per page, which leaves the polls time to see the export under way.
+  set_pref Projekt Ausgabeformat png
+  [ "$(pref Projekt Ausgabeformat)" = png ] || fail "the export format is \"$(pref Projekt Ausgabeformat)\", not png"
   launch
   shown discard
   xdotool mousemove --window "$win" 29 12 click 1
@@ -412,7 +415,7 @@ exports_killed_halfway() {
   end_app
   left=$(ls -A "$finished" | tr '\n' ' ')
   [ "$left" = "gross_1 gross_1.pdf " ] || fail "after the export after a killed one the folder holds: $left"
-  [ "$(ls "$finished/gross_1" | tr '\n' ' ')" = "1.bmp 2.bmp 3.bmp 4.bmp " ] ||
+  [ "$(ls "$finished/gross_1" | tr '\n' ' ')" = "1.png 2.png 3.png 4.png " ] ||
     fail "gross_1 holds: $(ls -A "$finished/gross_1")"
   pass "the editor killed during its export left no gross_1; the next export wrote all 4 pages there and swept the work"
 }
