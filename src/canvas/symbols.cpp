@@ -276,15 +276,17 @@ bool recolourSymbolGrid(uint32_t colour, std::string& failedFile) {
             failed(unreadable);
             continue;
         }
-        for (int32_t v = 1; v <= count; ++v) {
-            for (int channel = 0; channel < 2; ++channel) {
+        // A count larger than the pictures there are ends at the first missing
+        // one; the count may be the largest number there is.
+        bool missing = false;
+        for (int64_t v = 1; v <= count && !missing; ++v) {
+            for (int channel = 0; channel < 2 && !missing; ++channel) {
                 // "000" pictures test the red of a pixel, "001" pictures the green.
                 const std::string path = folder + std::to_string(v) + (channel == 0 ? "000.bmp" : "001.bmp");
                 Raster picture;
-                // A count larger than the pictures there are ends at the first missing one.
                 if (!loadImageFile(path, picture)) {
                     failed(path);
-                    v = count;
+                    missing = true;
                     break;
                 }
                 for (int y = 0; y < picture.height; y += 10)

@@ -505,6 +505,17 @@ TEST_F(SettingsDialog, ANewGridColourRepaintsPageAndLibrary) {
 TEST_F(SettingsDialog, APictureThatCannotBeRecolouredIsNamedAndTheProgramGoesOn) {
     const std::string picture = shell.symbolFolder + "original/kondensator/1001.bmp";
     writeTextFile(picture, "kein Bild");
+    // The last symbol of the catalogue, with a stroke on a grid position: the
+    // pass goes on past the broken picture and repaints it too.
+    std::string last;
+    for (const CatalogueEntry& e : catalogueEntries)
+        if (!isBuiltInName(e.Datei) && e.Ordner == 0) last = symbolPictureFile(e.Library, e.Datei, 1);
+    ASSERT_NE(last, "");
+    ASSERT_EQ(last.find("kondensator"), std::string::npos);
+    Raster stroke;
+    ASSERT_TRUE(loadBmp(last, stroke));
+    setPixel(stroke, 10, 10, colourBlack);
+    ASSERT_TRUE(saveBmp(last, stroke));
     open();
     slide(d.blue, 7, W::GridBlue);
     EXPECT_NO_THROW(dispatchCommand(cmdSettingsOk));
@@ -514,6 +525,9 @@ TEST_F(SettingsDialog, APictureThatCannotBeRecolouredIsNamedAndTheProgramGoesOn)
     EXPECT_EQ(readTextFile(picture), "kein Bild");
     EXPECT_FALSE(d.frame.exists);
     EXPECT_EQ(text("Fenster Main", "Grid_Blau"), "7");
+    ASSERT_TRUE(loadBmp(last, stroke));
+    EXPECT_EQ(getPixel(stroke, 10, 10), rgbColour(0, 0, 7));
+    EXPECT_FALSE(pathExists(gridRepaintMarkerPath()));
 }
 
 // A repaint of the grid colour cut short by a kill leaves its marker: the
