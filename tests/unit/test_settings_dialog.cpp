@@ -641,12 +641,15 @@ TEST_F(SettingsDialog, TheGridToolPaintsWhatTheDialogPaints) {
     ASSERT_FALSE(dialogBlank == shippedBlank);
     ASSERT_FALSE(dialogPicture == shippedPicture);
 
-    // The shipped pictures back, as an update puts them, the colour kept.
+    // The shipped pictures back, as an update puts them, the colour kept; a
+    // repaint a kill cut short is finished by the tool as a start would.
     writeTextFile(blank, shippedBlank);
     writeTextFile(picture, shippedPicture);
+    ASSERT_TRUE(markGridRepaint());
     EXPECT_EQ(runTool(), 0);
     EXPECT_TRUE(readTextFile(blank) == dialogBlank);
     EXPECT_TRUE(readTextFile(picture) == dialogPicture);
+    EXPECT_FALSE(pathExists(gridRepaintMarkerPath()));
     EXPECT_EQ(text("Fenster Main", "Grid_Rot"), "200");
 }
 
