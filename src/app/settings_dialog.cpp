@@ -413,8 +413,8 @@ void regenerateGrid(int r, int g, int b) {
 
 // Applying stops at the first write that fails, tells it, and keeps the
 // dialog open with everything the user chose, to be tried again or
-// cancelled: before that write nothing of the change was kept anywhere,
-// and nothing after it is attempted.
+// cancelled. Nothing after that write is attempted; what went before it
+// (the tables, when a file fails after them) the next try writes again.
 bool applyFailed() {
     busyBox("normal");
     return false;
