@@ -166,19 +166,15 @@ void copyPage() {
     lifecycle.pageClipboardFull = 1;
 }
 
-namespace {
-
-// The copied page onto the new page, then the question whether to keep the file.
-void offerPastedPage() {
-    if (lifecycle.pageClipboardFull != 1) return;
-    if (showMessage(lang(160), lang(158) + NL + lang(159), 309) != 6) return;
+bool pastePageClipboard() {
+    if (!projectOpen()) return false;
     const std::string& path = shell.pageClipboardFile;
     std::string bytes;
     if (!readWholeFile(path, bytes)) {
         noticeReport(FatalReport::FileRead, path);  // nothing is added
-        return;
+        return false;
     }
-    if (!pastedElementsAccepted(bytes)) return;  // told; nothing is added
+    if (!pastedElementsAccepted(bytes)) return false;  // told; nothing is added
     pages.pageClipboardElements.clear();
     LineReader lines(bytes);
     size_t cut = 0;
@@ -197,6 +193,17 @@ void offerPastedPage() {
     std::stable_sort(list.begin(), list.end(), [](const DrawingElement& a, const DrawingElement& b) {
         return catalogNameLess(a.catalogName, b.catalogName);
     });
+    return true;
+}
+
+namespace {
+
+// The copied page onto the new page, then the question whether to keep the file.
+void offerPastedPage() {
+    if (lifecycle.pageClipboardFull != 1) return;
+    if (showMessage(lang(160), lang(158) + NL + lang(159), 309) != 6) return;
+    const std::string& path = shell.pageClipboardFile;
+    if (!pastePageClipboard()) return;
     markModified();
     saveProject();
     showActiveProjectAfterEdit(false);

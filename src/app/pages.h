@@ -48,6 +48,11 @@ void goToPageCancel();
 void deletePage();
 
 void copyPage();
+// The elements of the page clipboard file added to the shown page of the
+// active project, in the order the list keeps. False, with the user told and
+// nothing added, when the file cannot be read or names a library that is not
+// installed or a name that is no plain folder name.
+bool pastePageClipboard();
 void openNewPageWindow();
 void newPageOk();
 void newPageClose();

@@ -397,19 +397,27 @@ void writeToolPage(PreferencesFile& pf, const SettingsToolPage& t, bool withDots
 // or written is told by name and left as it was.
 void regenerateGrid(int r, int g, int b) {
     const std::string blank = blankPagePath();
-    uint32_t gridColour = 0;
-    switch (paintBlankPageGrid(rgbColour(r, g, b), gridColour)) {
-    case BlankPageGrid::LoadFailed: noticeReport(FatalReport::ImageLoad, blank); return;
-    case BlankPageGrid::SaveFailed: noticeReport(FatalReport::ImageCreate, blank); return;
-    case BlankPageGrid::Done: break;
+    std::string failed;
+    switch (repaintGridInColour(rgbColour(r, g, b), failed)) {
+    case StoredGridRepaint::BlankLoadFailed: noticeReport(FatalReport::ImageLoad, blank); return;
+    case StoredGridRepaint::BlankSaveFailed: noticeReport(FatalReport::ImageCreate, blank); return;
+    case StoredGridRepaint::PictureFailed: noticeReport(FatalReport::ImageCreate, failed); break;
+    default: break;
     }
     if (!loadImageFile(blank, displayImage) || !loadImageFile(blank, pageImage)) {
         noticeReport(FatalReport::ImageLoad, blank);
         return;
     }
     if (openProjectCount > 0) redrawPage();
-    std::string failed;
-    if (!recolourSymbolGrid(gridColour, failed)) noticeReport(FatalReport::ImageCreate, failed);
+}
+
+// Applying stops at the first write that fails, tells it, and keeps the
+// dialog open with everything the user chose, to be tried again or
+// cancelled. Nothing after that write is attempted; what went before it
+// (the tables, when a file fails after them) the next try writes again.
+bool applyFailed() {
+    busyBox("normal");
+    return false;
 }
 
 }  // namespace
@@ -419,20 +427,32 @@ bool applySettings() {
     if (!openOrTell(pf)) return false;
     busyBox("uhr");
 
+    // The edited lists first, in one transaction: a full disk leaves both
+    // tables, and everything below, as they were.
+    if (!writeCatalogueAndFavourites("Treealle", "Treeoft")) {
+        noticeReport(FatalReport::Database, lastCatalogueError());
+        return applyFailed();
+    }
+    if (!loadFavourites("Treeoft") || !loadCatalogue("Treealle")) {
+        noticeReport(FatalReport::Database, lastCatalogueError());
+        return applyFailed();
+    }
+    std::vector<std::string> names;
+    for (const FavouriteEntry& f : favouriteEntries) names.push_back(f.Bezeichnung);
+    uiFillFavouritesList(names);
+
     selectGroup(pf, "Projekt");
     writeInteger(pf, "Speichern fragen", d.askBeforeSave ? 1 : 0);
-    preferenceValues.askBeforeSave = d.askBeforeSave ? 1 : 0;
     writeInteger(pf, "Letztes Projekt laden", d.loadLastProject ? 1 : 0);
     writeInteger(pf, "Pfad_relativ", d.relativePaths ? 1 : 0);
-    shell.projectsFolder = relativeProjects();
-    shell.finishedFolder = relativeFinished();
+    std::string projectsFolder = relativeProjects(), finishedFolder = relativeFinished();
     if (isFolder(d.projectsField)) {
         writeText(pf, "Pfad_Projekt", d.projectsField);
-        shell.projectsFolder = d.projectsField;
+        projectsFolder = d.projectsField;
     }
     if (isFolder(d.finishedField)) {
         writeText(pf, "Pfad_Projekt_fertig", d.finishedField);
-        shell.finishedFolder = d.finishedField;
+        finishedFolder = d.finishedField;
     }
     writeText(pf, "Ausgabeformat", d.outputFormat == OutputFormat::Bmp ? "bmp"
                                    : d.outputFormat == OutputFormat::Jpg ? "jpg" : "png");
@@ -440,22 +460,15 @@ bool applySettings() {
     selectGroup(pf, "Fenster Main");
     writeInteger(pf, "Position", d.mainPosition ? 1 : 0);
     writeInteger(pf, "Mausposition", d.mousePosition ? 1 : 0);
-    preferenceValues.mouseInGridUnits = d.mousePosition ? 1 : 0;
-    if (d.red != d.colourShown[0] || d.green != d.colourShown[1] || d.blue != d.colourShown[2]) {
+    const bool newColour = d.red != d.colourShown[0] || d.green != d.colourShown[1] || d.blue != d.colourShown[2];
+    if (newColour) {
         writeInteger(pf, "Grid_Rot", d.red);
         writeInteger(pf, "Grid_Gruen", d.green);
         writeInteger(pf, "Grid_Blau", d.blue);
-        regenerateGrid(d.red, d.green, d.blue);
     }
-
-    if (!writeFavourites("Treeoft") || !loadFavourites("Treeoft")) noticeReport(FatalReport::Database, lastCatalogueError());
-    std::vector<std::string> names;
-    for (const FavouriteEntry& f : favouriteEntries) names.push_back(f.Bezeichnung);
-    uiFillFavouritesList(names);
 
     selectGroup(pf, "Fenster Alle Objekte");
     writeInteger(pf, "Position", d.symbolPosition ? 1 : 0);
-    if (!writeCatalogue("Treealle") || !loadCatalogue("Treealle")) noticeReport(FatalReport::Database, lastCatalogueError());
     if (symbolWindow.frame.exists) {
         // The window keeps its place in the file this pass rewrites when it
         // closes, which would undo what the window stored.
@@ -480,9 +493,32 @@ bool applySettings() {
     if (!d.textRows.empty() || d.textRowsEdited) {
         std::vector<std::string> sorted = d.textRows;
         sortTextHistory(sorted);
-        if (!writeTextHistory(sorted)) noticeReport(FatalReport::FileWrite, textHistoryFile());
+        if (!writeTextHistory(sorted)) {
+            noticeReport(FatalReport::FileWrite, textHistoryFile());
+            return applyFailed();
+        }
     }
-    if (!closePreferences(pf)) noticeReport(FatalReport::FileWrite, shell.preferencesFile);
+
+    // The marker stands before the preferences name the new colour, so that
+    // a kill anywhere from here to the last picture is finished by the next
+    // start, in the colour the preferences then hold.
+    if (newColour && !markGridRepaint()) {
+        noticeReport(FatalReport::FileWrite, gridRepaintMarkerPath());
+        return applyFailed();
+    }
+    if (!closePreferences(pf)) {
+        if (newColour) unmarkGridRepaint();
+        noticeReport(FatalReport::FileWrite, shell.preferencesFile);
+        return applyFailed();
+    }
+    preferenceValues.askBeforeSave = d.askBeforeSave ? 1 : 0;
+    preferenceValues.mouseInGridUnits = d.mousePosition ? 1 : 0;
+    shell.projectsFolder = projectsFolder;
+    shell.finishedFolder = finishedFolder;
+    if (newColour) {
+        regenerateGrid(d.red, d.green, d.blue);
+        unmarkGridRepaint();
+    }
     busyBox("normal");
     return true;
 }

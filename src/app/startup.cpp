@@ -11,6 +11,7 @@
 #include "base/shell.h"
 #include "base/ui.h"
 #include "canvas/canvas.h"
+#include "canvas/symbols.h"
 #include "library/catalogue.h"
 #include "model/model.h"
 #include "project/lifecycle.h"
@@ -97,6 +98,26 @@ static void endWithMessage(int title, const std::string& text) {
 static void loadFixedImage(const std::string& file, Raster& into) {
     std::string path = shell.imagesFolder + file;
     if (!loadImageFile(path, into)) fatalImageLoad(path);
+}
+
+// The blank page and the symbol pictures all take the colour the
+// preferences hold, before a page is drawn or a symbol armed from them. A
+// picture that cannot be painted is named and the start goes on; the marker
+// goes once the pass has run, so a broken picture is not told at every start.
+static void finishInterruptedGridRepaint() {
+    if (!pathExists(gridRepaintMarkerPath())) return;
+    std::string failed;
+    switch (repaintGridInStoredColour(failed)) {
+    case StoredGridRepaint::Done:
+    case StoredGridRepaint::NoColour: break;
+    case StoredGridRepaint::PreferencesUnreadable: fatalFileRead(failed);
+    case StoredGridRepaint::BlankLoadFailed: fatalImageLoad(failed);
+    case StoredGridRepaint::BlankSaveFailed:
+    case StoredGridRepaint::PictureFailed: noticeReport(FatalReport::ImageCreate, failed); break;
+    }
+    unmarkGridRepaint();
+    loadFixedImage("projekt.bmp", displayImage);
+    loadFixedImage("projekt.bmp", pageImage);
 }
 
 // First run: the font of the text tool must be one the machine really has.
@@ -187,6 +208,9 @@ void runStartup(const std::string& programFolder) {
 
     // The project slots are empty from the reset; the catalogue lists.
     if (!loadCatalogue("Treealle") || !loadFavourites("Treeoft")) fatalDatabase(lastCatalogueError());
+
+    // A repaint of the grid colour that the last run did not finish.
+    finishInterruptedGridRepaint();
 
     // The main window, hidden until the splash is done.
     if (!uiOpenMainWindow(preferenceValues.mainWindowX, preferenceValues.mainWindowY)) endWithMessage(252, lang(253));

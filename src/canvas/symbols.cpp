@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <unistd.h>
+
 SymbolState symbols;
 SymbolWindowState symbolWindow;
 
@@ -256,6 +258,11 @@ void placeSymbolRightClick() {
 }
 
 bool recolourSymbolGrid(uint32_t colour, std::string& failedFile) {
+    bool allDone = true;
+    auto failed = [&](const std::string& path) {
+        if (allDone) failedFile = path;
+        allDone = false;
+    };
     const std::vector<CatalogueEntry> entries = catalogueEntries;
     for (const CatalogueEntry& e : entries) {
         if (isBuiltInName(e.Datei) || e.Ordner == 1) continue;
@@ -264,27 +271,32 @@ bool recolourSymbolGrid(uint32_t colour, std::string& failedFile) {
         if (!isPlainName(e.Library) || !isPlainName(e.Datei)) continue;
         const std::string folder = symbolFolderOf(e.Library, e.Datei);
         int32_t count = 0;
-        if (!readVariantCount(folder + e.Datei + ".txt", count, failedFile)) return false;
-        for (int32_t v = 1; v <= count; ++v) {
-            for (int channel = 0; channel < 2; ++channel) {
+        std::string unreadable;
+        if (!readVariantCount(folder + e.Datei + ".txt", count, unreadable)) {
+            failed(unreadable);
+            continue;
+        }
+        // A count larger than the pictures there are ends at the first missing
+        // one; the count may be the largest number there is.
+        bool missing = false;
+        for (int64_t v = 1; v <= count && !missing; ++v) {
+            for (int channel = 0; channel < 2 && !missing; ++channel) {
                 // "000" pictures test the red of a pixel, "001" pictures the green.
                 const std::string path = folder + std::to_string(v) + (channel == 0 ? "000.bmp" : "001.bmp");
                 Raster picture;
                 if (!loadImageFile(path, picture)) {
-                    failedFile = path;
-                    return false;
+                    failed(path);
+                    missing = true;
+                    break;
                 }
                 for (int y = 0; y < picture.height; y += 10)
                     for (int x = 0; x < picture.width; x += 10)
                         if (picture.at(x, y)[channel] < 235) setPixel(picture, x, y, colour);
-                if (!saveBmp(path, picture)) {
-                    failedFile = path;
-                    return false;
-                }
+                if (!saveBmp(path, picture)) failed(path);
             }
         }
     }
-    return true;
+    return allDone;
 }
 
 // ---- the symbol window ----
@@ -384,4 +396,45 @@ BlankPageGrid paintBlankPageGrid(uint32_t colour, uint32_t& gridColour) {
     // A 24-bit BMP keeps every colour, so the picture in memory is the saved one.
     gridColour = page.width > 10 && page.height > 10 ? getPixel(page, 10, 10) : colour;
     return BlankPageGrid::Done;
+}
+
+std::string gridRepaintMarkerPath() { return shell.dataFolder + "Gitter_wird_gemalt"; }
+
+bool markGridRepaint() { return writeFileAtomically(gridRepaintMarkerPath(), std::string("Gitterfarbe\n")); }
+
+void unmarkGridRepaint() { ::unlink(gridRepaintMarkerPath().c_str()); }
+
+StoredGridRepaint readStoredGridColour(uint32_t& colour, std::string& failedFile) {
+    if (fileSize(shell.preferencesFile) <= 0) return StoredGridRepaint::NoColour;
+    PreferencesFile pf;
+    if (!openPreferences(pf)) {
+        failedFile = shell.preferencesFile;
+        return StoredGridRepaint::PreferencesUnreadable;
+    }
+    selectGroup(pf, "Fenster Main");
+    const char* keys[3] = {"Grid_Rot", "Grid_Gruen", "Grid_Blau"};
+    int rgb[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        if (readText(pf, keys[k], "").empty()) return StoredGridRepaint::NoColour;
+        rgb[k] = int(std::clamp<long long>(readInteger(pf, keys[k], 0), 0, 255));
+    }
+    closePreferences(pf);
+    colour = rgbColour(rgb[0], rgb[1], rgb[2]);
+    return StoredGridRepaint::Done;
+}
+
+StoredGridRepaint repaintGridInColour(uint32_t colour, std::string& failedFile) {
+    uint32_t gridColour = 0;
+    switch (paintBlankPageGrid(colour, gridColour)) {
+    case BlankPageGrid::LoadFailed: failedFile = blankPagePath(); return StoredGridRepaint::BlankLoadFailed;
+    case BlankPageGrid::SaveFailed: failedFile = blankPagePath(); return StoredGridRepaint::BlankSaveFailed;
+    case BlankPageGrid::Done: break;
+    }
+    return recolourSymbolGrid(gridColour, failedFile) ? StoredGridRepaint::Done : StoredGridRepaint::PictureFailed;
+}
+
+StoredGridRepaint repaintGridInStoredColour(std::string& failedFile) {
+    uint32_t colour = 0;
+    const StoredGridRepaint stored = readStoredGridColour(colour, failedFile);
+    return stored == StoredGridRepaint::Done ? repaintGridInColour(colour, failedFile) : stored;
 }

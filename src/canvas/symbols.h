@@ -69,8 +69,10 @@ void stampCurrentSymbol();
 
 // Repaints the grid dots of every catalogue symbol's pictures in `colour`:
 // in the "000" pictures every grid-position pixel whose red is below 235, in
-// the "001" pictures those whose green is below 235. False at the first file
-// that cannot be read or written, named in `failedFile`.
+// the "001" pictures those whose green is below 235. A file that cannot be
+// read or written is left as it is and the pass goes on, so that every other
+// picture takes the colour; false when there was one, the first named in
+// `failedFile`.
 bool recolourSymbolGrid(uint32_t colour, std::string& failedFile);
 
 // Paints the grid dots of the blank page "projekt.bmp" (every tenth pixel,
@@ -80,6 +82,28 @@ bool recolourSymbolGrid(uint32_t colour, std::string& failedFile);
 enum class BlankPageGrid { Done, LoadFailed, SaveFailed };
 BlankPageGrid paintBlankPageGrid(uint32_t colour, uint32_t& gridColour);
 std::string blankPagePath();
+
+// A repaint of the grid dots rewrites the blank page and every symbol
+// picture one after the other; a kill in its middle would leave them part in
+// the old colour, part in the new. While one runs, a marker file stands in
+// the data folder (written atomically before the first picture, removed after
+// the last), and the next start repaints everything in the colour of the
+// preferences before any picture is used.
+std::string gridRepaintMarkerPath();
+bool markGridRepaint();  // false when the marker cannot be written
+void unmarkGridRepaint();
+
+// The blank page and every symbol picture of `catalogueEntries` painted in
+// the grid colour the preferences hold (Grid_Rot, Grid_Gruen, Grid_Blau, each
+// held to 0..255). Nothing is painted without preferences or without a
+// stored colour (the shipped colour stands). `failedFile` names the file of
+// a failure; after PictureFailed every other picture has been painted.
+enum class StoredGridRepaint { Done, NoColour, PreferencesUnreadable, BlankLoadFailed, BlankSaveFailed, PictureFailed };
+StoredGridRepaint repaintGridInStoredColour(std::string& failedFile);
+// Its two halves: the stored colour (Done when there is one) and the
+// painting in a given colour.
+StoredGridRepaint readStoredGridColour(uint32_t& colour, std::string& failedFile);
+StoredGridRepaint repaintGridInColour(uint32_t colour, std::string& failedFile);
 
 // ---- the symbol window ----
 struct SymbolWindowState {

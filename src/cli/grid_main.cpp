@@ -10,13 +10,10 @@
 #include "canvas/symbols.h"
 #include "library/catalogue.h"
 #include "render/raster.h"
-#include "settings/preferences.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -47,29 +44,25 @@ int main(int argc, char** argv) {
     }
     resetSessionState();
     setProgramFolder(executableFolder());
-    if (fileSize(shell.preferencesFile) <= 0) return 0;  // never started: the shipped colour stands
-
     // The stored colour as the settings dialog shows it; the file is only read.
-    PreferencesFile pf;
-    if (!openPreferences(pf)) return failure("cannot read the preferences \"" + shell.preferencesFile + "\"");
-    selectGroup(pf, "Fenster Main");
-    const char* keys[3] = {"Grid_Rot", "Grid_Gruen", "Grid_Blau"};
-    int rgb[3] = {0, 0, 0};
-    for (int k = 0; k < 3; ++k) {
-        if (readText(pf, keys[k], "").empty()) return 0;  // no colour of the user's
-        rgb[k] = int(std::clamp<long long>(readInteger(pf, keys[k], 0), 0, 255));
+    uint32_t colour = 0;
+    std::string failed;
+    switch (readStoredGridColour(colour, failed)) {
+    case StoredGridRepaint::NoColour: return 0;  // never started, or no colour of the user's: the shipped one stands
+    case StoredGridRepaint::Done: break;
+    default: return failure("cannot read the preferences \"" + failed + "\"");
     }
-    closePreferences(pf);
 
     sqlite3_initialize();
     if (!loadCatalogue("Treealle")) return failure("the symbol catalogue cannot be read: " + lastCatalogueError());
-    uint32_t gridColour = 0;
-    switch (paintBlankPageGrid(rgbColour(rgb[0], rgb[1], rgb[2]), gridColour)) {
-    case BlankPageGrid::LoadFailed: return failure("cannot read \"" + blankPagePath() + "\"");
-    case BlankPageGrid::SaveFailed: return failure("cannot write \"" + blankPagePath() + "\"");
-    case BlankPageGrid::Done: break;
+    const StoredGridRepaint painted = repaintGridInColour(colour, failed);
+    // Every picture that can be painted is in the stored colour now, which
+    // is what the next start would finish after a repaint a kill cut short.
+    if (painted == StoredGridRepaint::Done || painted == StoredGridRepaint::PictureFailed) unmarkGridRepaint();
+    switch (painted) {
+    case StoredGridRepaint::BlankLoadFailed: return failure("cannot read \"" + failed + "\"");
+    case StoredGridRepaint::BlankSaveFailed: return failure("cannot write \"" + failed + "\"");
+    case StoredGridRepaint::PictureFailed: return failure("cannot repaint \"" + failed + "\"");
+    default: return 0;
     }
-    std::string failed;
-    if (!recolourSymbolGrid(gridColour, failed)) return failure("cannot repaint \"" + failed + "\"");
-    return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 std::vector<CatalogueEntry> catalogueEntries;
 std::vector<FavouriteEntry> favouriteEntries;
 
@@ -16,23 +18,35 @@ namespace {
 // A failed database step unwinds to the query or rebuild that started it,
 // which answers false; the connection is closed on the way.
 struct DatabaseFailure {
+    int code;
     std::string message;
 };
 
+int lastCode = SQLITE_OK;
 std::string lastError;
 
-[[noreturn]] void databaseFailure(sqlite3* db) {
-    std::string err = db ? sqlite3_errmsg(db) : "out of memory";
-    if (db) sqlite3_close(db);
-    throw DatabaseFailure{err};
+// The error is taken from the connection before anything else runs on it: a
+// rollback that follows would replace it with its own outcome ("not an
+// error"), and the user would never learn that the disk is full. An open
+// transaction is rolled back only after that; the engine may already have
+// rolled it back itself (a full disk does that), and then there is none.
+[[noreturn]] void databaseFailure(sqlite3* db, sqlite3_stmt* st = nullptr) {
+    if (!db) throw DatabaseFailure{SQLITE_NOMEM, sqlite3_errstr(SQLITE_NOMEM)};
+    DatabaseFailure failure{sqlite3_extended_errcode(db), sqlite3_errmsg(db)};
+    if (st) sqlite3_finalize(st);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    throw failure;
 }
 
 template <class Work>
 bool guarded(Work work) {
     try {
         work();
+        lastCode = SQLITE_OK;
         return true;
     } catch (const DatabaseFailure& f) {
+        lastCode = f.code;
         lastError = f.message;
         return false;
     }
@@ -47,10 +61,7 @@ sqlite3* openDatabase() {
 }
 
 void exec(sqlite3* db, const std::string& sql) {
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
-        databaseFailure(db);
-    }
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) databaseFailure(db);
 }
 
 std::string text(sqlite3_stmt* st, int col) {
@@ -74,39 +85,44 @@ bool query(const std::string& sql, int columns, Row onRow) {
         if (sqlite3_column_count(st) < columns) {
             sqlite3_finalize(st);
             sqlite3_close(db);
-            throw DatabaseFailure{"column count"};
+            throw DatabaseFailure{SQLITE_MISMATCH, "column count"};
         }
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) onRow(st);
+        if (rc != SQLITE_DONE) databaseFailure(db, st);
         sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) databaseFailure(db);
         sqlite3_close(db);
     });
 }
 
-// Rebuilds one table inside a single transaction, so a failure keeps the old rows.
-template <class Bind>
-bool rebuild(const std::string& table, const char* create, const std::string& insert, size_t rows, Bind bind) {
+// One table rebuilt on a connection inside an open transaction.
+struct TableRebuild {
+    std::string table;
+    std::string insert;
+    size_t rows;
+    std::function<void(sqlite3_stmt*, size_t, int)> bind;
+};
+
+void rebuildTable(sqlite3* db, const TableRebuild& t) {
+    exec(db, "drop table " + t.table);
+    exec(db, catalogueTableCreate(t.table));
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, t.insert.c_str(), -1, &st, nullptr) != SQLITE_OK) databaseFailure(db);
+    for (size_t i = 0; i < t.rows; ++i) {
+        sqlite3_reset(st);
+        t.bind(st, i, int(i + 1));
+        if (sqlite3_step(st) != SQLITE_DONE) databaseFailure(db, st);
+    }
+    sqlite3_finalize(st);
+}
+
+// Rebuilds the tables inside a single transaction, so a failure anywhere
+// keeps the old rows of every one of them.
+bool rebuild(const std::vector<TableRebuild>& tables) {
     return guarded([&] {
         sqlite3* db = openDatabase();
         exec(db, "begin immediate");
-        exec(db, "drop table " + table);
-        exec(db, create);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-            sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
-            databaseFailure(db);
-        }
-        for (size_t i = 0; i < rows; ++i) {
-            sqlite3_reset(st);
-            bind(st, i, int(i + 1));
-            if (sqlite3_step(st) != SQLITE_DONE) {
-                sqlite3_finalize(st);
-                sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
-                databaseFailure(db);
-            }
-        }
-        sqlite3_finalize(st);
+        for (const TableRebuild& t : tables) rebuildTable(db, t);
         exec(db, "commit");
         sqlite3_close(db);
     });
@@ -119,6 +135,7 @@ void bindText(sqlite3_stmt* st, int i, const std::string& s) {
 }  // namespace
 
 const std::string& lastCatalogueError() { return lastError; }
+int lastCatalogueErrorCode() { return lastCode; }
 
 bool loadCatalogue(const std::string& source) {
     if (source != "Treealle" && source != "Treealle_Cache") return true;
@@ -159,9 +176,10 @@ bool loadFavourites(const std::string& source) {
     return true;
 }
 
-bool writeCatalogue(const std::string& target) {
-    if (target != "Treealle" && target != "Treealle_Cache") return true;
-    return rebuild(target, catalogueTableCreate(target),
+namespace {
+
+TableRebuild catalogueRebuild(const std::string& target) {
+    return {target,
             "insert into " + target +
                 "(Bezeichnung, Datei, Library, Ordner, Parentid, Platzierung, Ebene, Objektid) Values(?, ?, ?, ?, ?, ?, ?, ?)",
             catalogueEntries.size(), [](sqlite3_stmt* st, size_t i, int n) {
@@ -174,20 +192,38 @@ bool writeCatalogue(const std::string& target) {
                 sqlite3_bind_int(st, 6, n);
                 sqlite3_bind_int(st, 7, e.Ebene);
                 sqlite3_bind_int(st, 8, e.Objektid);
-            });
+            }};
 }
 
-bool writeFavourites(const std::string& target) {
-    if (target != "Treeoft" && target != "Treeoft_Cache") return true;
-    return rebuild(target, catalogueTableCreate(target),
-            "insert into " + target + "(Bezeichnung, Datei, Library, Platzierung) Values(?, ?, ?, ?)",
+TableRebuild favouritesRebuild(const std::string& target) {
+    return {target, "insert into " + target + "(Bezeichnung, Datei, Library, Platzierung) Values(?, ?, ?, ?)",
             favouriteEntries.size(), [](sqlite3_stmt* st, size_t i, int n) {
                 const FavouriteEntry& e = favouriteEntries[i];
                 bindText(st, 1, e.Bezeichnung);
                 bindText(st, 2, e.Datei);
                 bindText(st, 3, e.Library);
                 sqlite3_bind_int(st, 4, n);
-            });
+            }};
+}
+
+bool isCatalogueTable(const std::string& t) { return t == "Treealle" || t == "Treealle_Cache"; }
+bool isFavouritesTable(const std::string& t) { return t == "Treeoft" || t == "Treeoft_Cache"; }
+
+}  // namespace
+
+bool writeCatalogue(const std::string& target) {
+    if (!isCatalogueTable(target)) return true;
+    return rebuild({catalogueRebuild(target)});
+}
+
+bool writeFavourites(const std::string& target) {
+    if (!isFavouritesTable(target)) return true;
+    return rebuild({favouritesRebuild(target)});
+}
+
+bool writeCatalogueAndFavourites(const std::string& catalogueTarget, const std::string& favouritesTarget) {
+    if (!isCatalogueTable(catalogueTarget) || !isFavouritesTable(favouritesTarget)) return false;
+    return rebuild({favouritesRebuild(favouritesTarget), catalogueRebuild(catalogueTarget)});
 }
 
 bool readLibraryNames(std::vector<std::string>& names) {

@@ -19,16 +19,23 @@ extern std::vector<FavouriteEntry> favouriteEntries;
 
 std::string catalogueDatabasePath();
 
-// Loaders and writers; a database failure raises the fatal database report.
-// `source`/`target` is the table name ("Treealle", "Treealle_Cache", "Treeoft", "Treeoft_Cache").
-// Each answers false when the database failed (the lists then stay as they
-// were; a failed rewrite keeps the old rows); lastCatalogueError() tells why.
+// Loaders and writers. `source`/`target` is the table name ("Treealle",
+// "Treealle_Cache", "Treeoft", "Treeoft_Cache"). Each answers false when the
+// database failed (the lists then stay as they were; a failed rewrite keeps
+// the old rows); lastCatalogueError() tells why in the database's own words,
+// as it said them at the failing step, and lastCatalogueErrorCode() gives its
+// (extended) result code.
 bool loadCatalogue(const std::string& source);
 bool loadFavourites(const std::string& source);
 bool writeCatalogue(const std::string& target);
 bool writeFavourites(const std::string& target);
+// Both lists in one transaction: either table keeps its old rows when the
+// other cannot be written, so the favourites never name a symbol the
+// catalogue they were chosen from does not hold.
+bool writeCatalogueAndFavourites(const std::string& catalogueTarget, const std::string& favouritesTarget);
 bool readLibraryNames(std::vector<std::string>& names);
 const std::string& lastCatalogueError();
+int lastCatalogueErrorCode();
 
 // True for the four built-in entries that give the drawing tools their names.
 bool isBuiltInName(const std::string& datei);

@@ -420,3 +420,92 @@ exports_killed_halfway() {
   pass "the editor killed during its export left no gross_1; the next export wrote all 4 pages there and swept the work"
 }
 exports_killed_halfway
+
+# ---- Two program folders, one project file ----
+
+# Two installed copies of the program (two program folders) open the same
+# project file. The first saves an edit of its own; the second, after an edit
+# of its own, saves too and must ask before it writes over the file the first
+# one wrote (title entry 430, Yes/No/Cancel). Cancel leaves the first one's
+# edit in the file, byte for byte.
+
+# shared_window PID: the main window of that program showing the shared
+# project; empty while there is none.
+shared_window() {
+  xdotool search --all --onlyvisible --pid "$1" --name "^$main - Geteilt.*" 2>/dev/null | tail -n1 || true
+}
+# on_page PID: that program's main window (win) in front and its page found
+# on the screen (ox, oy). The window is looked for again on every poll: the
+# start may show the title on a window it then replaces.
+on_page() {
+  ox=
+  for _ in $(seq 1 $((limit * 2))); do
+    win=$(shared_window "$1")
+    if [ -n "$win" ]; then
+      xdotool windowactivate --sync "$win" 2>/dev/null || true
+      xdotool mousemove 5 5
+      read -r ox oy < <(page_origin "$win" 2>/dev/null) || ox=
+      [ -n "$ox" ] && return 0
+    fi
+    sleep 0.5
+  done
+  fail "the program $1 did not show the shared project"
+}
+overwrite_question_gone() { [ -z "$(visible "$(entry 430)")" ]; }
+
+two_folders_one_project() {
+  local own_dir=$VQ_DIR shared="$VQ_TMP/geteilt" file dir_a dir_b pid_a pid_b app_a app_b q written side
+  mkdir -p "$shared"
+  file="$shared/geteilt.vql"
+  el Vorquill2.01 Geteilt "$file" Anna 1 1 01.02.2025 01.02.2025 >"$file"
+  for side in a b; do
+    first_run
+    set_pref Projekt Rescent_sist "$file"
+    set_pref Projekt "Letztes Projekt laden" 1
+    set_pref Projekt "Speichern fragen" 0
+    if [ "$side" = a ]; then dir_a=$VQ_DIR; else dir_b=$VQ_DIR; fi
+  done
+
+  # Both open the file as it is now.
+  VQ_DIR=$dir_a
+  launch
+  pid_a=$VQ_PID app_a=$VQ_APP
+  on_page "$pid_a"
+  VQ_DIR=$dir_b
+  launch
+  pid_b=$VQ_PID app_b=$VQ_APP
+  on_page "$pid_b"
+
+  # The first saves a line at y 100 and ends.
+  VQ_DIR=$dir_a VQ_PID=$pid_a VQ_APP=$app_a
+  on_page "$pid_a"
+  draw_line 100 1
+  written=$(sig "$file")
+  save_from_menu
+  wait_for "the first folder's Save did not write the shared project" changed "$file" "$written"
+  end_app
+  [ "$(blocks "$file")" = "1,Linie,Linie,1,100,100,300,100,10,gerade,Linie,," ] ||
+    fail "the first save wrote: $(blocks "$file" | head -n 5)"
+  cp "$file" "$VQ_TMP/geteilt_erster.vql"
+
+  # The second draws a line at y 200 and saves: it asks, and Cancel writes nothing.
+  VQ_DIR=$dir_b VQ_PID=$pid_b VQ_APP=$app_b
+  on_page "$pid_b"
+  draw_line 200 1
+  save_from_menu
+  q=$(wait_window "$(entry 430)" "$limit") || fail "the second save did not ask before writing over the first one's file"
+  shot two_folders_question
+  xdotool windowactivate --sync "$q" 2>/dev/null || true
+  xdotool key Tab Tab Return
+  wait_for "the question stayed after Cancel" overwrite_question_gone
+  [ -n "$(visible "$main - Geteilt.*")" ] || fail "the second program is gone after Cancel"
+  cmp -s "$file" "$VQ_TMP/geteilt_erster.vql" ||
+    fail "Cancel changed the shared project: $(blocks "$file" | head -n 5)"
+  compgen -G "$shared/.*.vqtmp" >/dev/null && fail "Cancel left a temporary file beside the shared project"
+  # Its own edit is still unsaved; the kill leaves the shared file alone.
+  kill_app
+  cmp -s "$file" "$VQ_TMP/geteilt_erster.vql" || fail "the shared project changed after the second program ended"
+  VQ_DIR=$own_dir
+  pass "two program folders on one project: the second Save asked before writing over the first one's edit, and Cancel kept it"
+}
+two_folders_one_project

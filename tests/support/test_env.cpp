@@ -19,6 +19,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sqlite3.h>
 
 std::string makeTempFolder() {
     GError* err = nullptr;
@@ -89,6 +90,19 @@ FileWritesFail::~FileWritesFail() {
     ::setrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
     ::signal(SIGXFSZ, SIG_DFL);
 }
+
+namespace {
+// Run on every new connection. A maximum below the file's size leaves the
+// maximum at that size.
+int pinDatabaseSize(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    sqlite3_exec(db, "pragma max_page_count = 1", nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+using AutoExtension = void (*)();
+}  // namespace
+
+DatabaseFull::DatabaseFull() { sqlite3_auto_extension(reinterpret_cast<AutoExtension>(pinDatabaseSize)); }
+DatabaseFull::~DatabaseFull() { sqlite3_cancel_auto_extension(reinterpret_cast<AutoExtension>(pinDatabaseSize)); }
 
 void resetShell(const std::string& programFolder) {
     resetSessionState();

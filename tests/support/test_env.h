@@ -27,6 +27,15 @@ struct FileWritesFail {
     FileWritesFail(const FileWritesFail&) = delete;
     FileWritesFail& operator=(const FileWritesFail&) = delete;
 };
+// While one lives, every database this process opens is full: a connection
+// may not grow its file beyond the pages it has when it is opened, so a write
+// that needs another page fails as on a full disk (SQLITE_FULL).
+struct DatabaseFull {
+    DatabaseFull();
+    ~DatabaseFull();
+    DatabaseFull(const DatabaseFull&) = delete;
+    DatabaseFull& operator=(const DatabaseFull&) = delete;
+};
 // Resets the shell, model and canvas globals to their start-up state and
 // points the folder layout at `programFolder`.
 void resetShell(const std::string& programFolder);

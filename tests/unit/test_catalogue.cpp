@@ -132,13 +132,62 @@ TEST_F(Catalogue, RebuildThatCannotFinishKeepsTheOldRowsAndEndsTheProgram) {
 
     catalogueEntries = {entry("Neu", "neu", "original", 0, 1, 1)};
     EXPECT_FALSE(writeCatalogue("Treealle_Cache"));
-    EXPECT_FALSE(lastCatalogueError().empty());
+    EXPECT_EQ(lastCatalogueError(), sqlite3_errstr(SQLITE_BUSY));
+    EXPECT_EQ(lastCatalogueErrorCode(), SQLITE_BUSY);
     EXPECT_TRUE(fakeUi.messages.empty());
     sqlite3_finalize(st);
     sqlite3_close(reader);
 
     loadCatalogue("Treealle_Cache");
     EXPECT_EQ(catalogueEntries.size(), before);
+}
+
+// A full disk is told as what it is, whichever rebuild meets it, and the
+// favourites and the catalogue written together keep their old rows both.
+TEST_F(Catalogue, AFullDiskIsToldAsSuchAndKeepsEveryTable) {
+    loadCatalogue("Treealle");
+    loadFavourites("Treeoft");
+    const std::vector<CatalogueEntry> shippedCatalogue = catalogueEntries;
+    const std::vector<FavouriteEntry> shippedFavourites = favouriteEntries;
+    ASSERT_GT(shippedFavourites.size(), 1u);
+    // More than the file has room for.
+    const std::string huge(300000, 'x');
+    struct Case {
+        const char* what;
+        bool (*write)();
+    };
+    const Case cases[] = {
+        {"catalogue", [] { return writeCatalogue("Treealle"); }},
+        {"favourites", [] { return writeFavourites("Treeoft"); }},
+        {"both", [] { return writeCatalogueAndFavourites("Treealle", "Treeoft"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogueEntries = shippedCatalogue;
+        favouriteEntries = {shippedFavourites.back()};
+        if (std::string(c.what) == "favourites") favouriteEntries[0].Bezeichnung = huge;
+        else catalogueEntries.insert(catalogueEntries.begin(), entry(huge, "", "", 1, 1, 0));
+        {
+            DatabaseFull full;
+            EXPECT_FALSE(c.write());
+        }
+        EXPECT_EQ(lastCatalogueError(), sqlite3_errstr(SQLITE_FULL));
+        EXPECT_EQ(lastCatalogueErrorCode(), SQLITE_FULL);
+
+        ASSERT_TRUE(loadCatalogue("Treealle"));
+        ASSERT_TRUE(loadFavourites("Treeoft"));
+        EXPECT_EQ(catalogueEntries.size(), shippedCatalogue.size());
+        EXPECT_EQ(catalogueEntries.front().Bezeichnung, shippedCatalogue.front().Bezeichnung);
+        EXPECT_EQ(favouriteEntries.size(), shippedFavourites.size());
+    }
+    // Without the fault the same pair is written.
+    catalogueEntries.insert(catalogueEntries.begin(), entry("Neu", "", "", 1, 1, 0));
+    favouriteEntries.resize(1);
+    EXPECT_TRUE(writeCatalogueAndFavourites("Treealle", "Treeoft"));
+    ASSERT_TRUE(loadCatalogue("Treealle"));
+    ASSERT_TRUE(loadFavourites("Treeoft"));
+    EXPECT_EQ(catalogueEntries.front().Bezeichnung, "Neu");
+    EXPECT_EQ(favouriteEntries.size(), 1u);
 }
 
 TEST_F(Catalogue, LibraryNamesComeFromTheSecondColumn) {

@@ -5,8 +5,10 @@
 
 #include "app/commands.h"
 #include "app/settings_dialog.h"
+#include "app/startup.h"
 #include "base/atomic_file.h"
 #include "base/command_ids.h"
+#include "base/messages.h"
 #include "base/shell.h"
 #include "canvas/canvas.h"
 #include "canvas/symbols.h"
@@ -19,9 +21,11 @@
 #include "test_env.h"
 
 #include <glib.h>
+#include <sqlite3.h>
 #include <glib/gstdio.h>
 #include <sys/wait.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -338,6 +342,87 @@ TEST_F(SettingsDialog, ApplyWritesEveryKeyShown) {
     EXPECT_FALSE(fakeUi.busyOpen);
 }
 
+// A write that fails while applying is told in the words of what failed,
+// and the dialog stays open with every change the user made, to be tried
+// again; nothing of the change has reached the files. The favourites and the
+// catalogue are one write: a catalogue that cannot be written keeps the old
+// favourites as well.
+TEST_F(SettingsDialog, AFailedApplyTellsWhyAndKeepsTheDialogWithTheChange) {
+    struct Case {
+        const char* what;
+        std::string folderName;  // of the new top-level folder
+        std::string toldError;   // what the database says
+    };
+    const Case cases[] = {
+        // The tables may not grow, and the folder's name needs new pages.
+        {"a full database", std::string(300000, 'x'), sqlite3_errstr(SQLITE_FULL)},
+        // No file may grow: the database cannot even keep its journal.
+        {"a full disk", "Neu", sqlite3_errstr(SQLITE_IOERR)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string prefsBefore = prefs(), dbBefore = database();
+        const std::vector<FavouriteEntry> favouritesBefore = favouriteEntries;
+        ASSERT_GT(favouritesBefore.size(), 1u);
+        open();
+        toggle(d.askBeforeSave, W::AskBeforeSave);
+        slide(d.red, 120, W::GridRed);
+        fakeUi.inputAnswers.push_back(c.folderName);
+        dispatchCommand(cmdNewTopFolder);
+        d.selectedFavourite = 0;
+        dispatchCommand(cmdRemoveFavourite);
+        ASSERT_TRUE(fakeUi.messages.empty());
+        const std::string blankBefore = readTextFile(blankPagePath());
+        {
+            std::unique_ptr<DatabaseFull> fullDatabase;
+            std::unique_ptr<FileWritesFail> fullDisk;
+            if (c.folderName.size() > 3) fullDatabase = std::make_unique<DatabaseFull>();
+            else fullDisk = std::make_unique<FileWritesFail>();
+            dispatchCommand(cmdSettingsOk);
+        }
+        ASSERT_EQ(fakeUi.messages.size(), 1u);
+        EXPECT_EQ(fakeUi.messages[0].kind, 306);
+        EXPECT_EQ(fakeUi.messages[0].text, noticeReportText(FatalReport::Database, c.toldError).text);
+        EXPECT_FALSE(fakeUi.busyOpen);
+
+        // Open, with the change as the user left it.
+        EXPECT_TRUE(d.frame.exists);
+        EXPECT_EQ(d.settingsChanged, 1);
+        EXPECT_FALSE(d.askBeforeSave);
+        EXPECT_EQ(d.red, 120);
+        EXPECT_TRUE(catalogueEntries.front().Bezeichnung == c.folderName);
+        EXPECT_EQ(favouriteEntries.size(), favouritesBefore.size() - 1);
+        // Nothing written: the preferences, the pictures, the permanent tables.
+        EXPECT_EQ(prefs(), prefsBefore);
+        EXPECT_TRUE(readTextFile(blankPagePath()) == blankBefore);
+        EXPECT_EQ(preferenceValues.askBeforeSave, 1);
+        EXPECT_FALSE(pathExists(gridRepaintMarkerPath()));
+        std::vector<FavouriteEntry> shown = favouriteEntries;
+        ASSERT_TRUE(loadFavourites("Treeoft"));
+        EXPECT_EQ(favouriteEntries.size(), favouritesBefore.size());
+        favouriteEntries = shown;
+
+        // With room again the same OK keeps it all.
+        fakeUi.messages.clear();
+        dispatchCommand(cmdSettingsOk);
+        EXPECT_TRUE(fakeUi.messages.empty());
+        EXPECT_FALSE(d.frame.exists);
+        EXPECT_EQ(text("Projekt", "Speichern fragen"), "0");
+        EXPECT_EQ(text("Fenster Main", "Grid_Rot"), "120");
+        ASSERT_TRUE(loadCatalogue("Treealle"));
+        EXPECT_TRUE(catalogueEntries.front().Bezeichnung == c.folderName);
+        ASSERT_TRUE(loadFavourites("Treeoft"));
+        EXPECT_EQ(favouriteEntries.size(), favouritesBefore.size() - 1);
+        EXPECT_FALSE(database() == dbBefore);
+        // Back to the start for the next case.
+        writeTextFile(shell.preferencesFile, prefsBefore);
+        writeTextFile(shell.symbolFolder + "main.obj", dbBefore);
+        ASSERT_TRUE(loadCatalogue("Treealle"));
+        ASSERT_TRUE(loadFavourites("Treeoft"));
+        preferenceValues.askBeforeSave = 1;
+    }
+}
+
 TEST_F(SettingsDialog, ClearRecentActsAtOnce) {
     PreferencesFile pf;
     ASSERT_TRUE(openPreferences(pf));
@@ -420,6 +505,17 @@ TEST_F(SettingsDialog, ANewGridColourRepaintsPageAndLibrary) {
 TEST_F(SettingsDialog, APictureThatCannotBeRecolouredIsNamedAndTheProgramGoesOn) {
     const std::string picture = shell.symbolFolder + "original/kondensator/1001.bmp";
     writeTextFile(picture, "kein Bild");
+    // The last symbol of the catalogue, with a stroke on a grid position: the
+    // pass goes on past the broken picture and repaints it too.
+    std::string last;
+    for (const CatalogueEntry& e : catalogueEntries)
+        if (!isBuiltInName(e.Datei) && e.Ordner == 0) last = symbolPictureFile(e.Library, e.Datei, 1);
+    ASSERT_NE(last, "");
+    ASSERT_EQ(last.find("kondensator"), std::string::npos);
+    Raster stroke;
+    ASSERT_TRUE(loadBmp(last, stroke));
+    setPixel(stroke, 10, 10, colourBlack);
+    ASSERT_TRUE(saveBmp(last, stroke));
     open();
     slide(d.blue, 7, W::GridBlue);
     EXPECT_NO_THROW(dispatchCommand(cmdSettingsOk));
@@ -429,6 +525,88 @@ TEST_F(SettingsDialog, APictureThatCannotBeRecolouredIsNamedAndTheProgramGoesOn)
     EXPECT_EQ(readTextFile(picture), "kein Bild");
     EXPECT_FALSE(d.frame.exists);
     EXPECT_EQ(text("Fenster Main", "Grid_Blau"), "7");
+    ASSERT_TRUE(loadBmp(last, stroke));
+    EXPECT_EQ(getPixel(stroke, 10, 10), rgbColour(0, 0, 7));
+    EXPECT_FALSE(pathExists(gridRepaintMarkerPath()));
+}
+
+// A repaint of the grid colour cut short by a kill leaves its marker: the
+// next start paints the blank page and every symbol picture in the colour the
+// preferences hold before anything is drawn from them, and removes the
+// marker. Without a marker the start touches no picture.
+TEST_F(SettingsDialog, AStartFinishesAGridRepaintAKillCutShort) {
+    const std::string picture = shell.symbolFolder + "original/widerstand/1000.bmp";
+    Raster withStroke;
+    ASSERT_TRUE(loadBmp(picture, withStroke));
+    setPixel(withStroke, 10, 10, colourBlack);
+    ASSERT_TRUE(saveBmp(picture, withStroke));
+    // The dialog wrote the new colour, and the kill came before the pictures.
+    PreferencesFile pf;
+    ASSERT_TRUE(openPreferences(pf));
+    selectGroup(pf, "Fenster Main");
+    writeInteger(pf, "Grid_Rot", 200);
+    writeInteger(pf, "Grid_Gruen", 20);
+    writeInteger(pf, "Grid_Blau", 0);
+    ASSERT_TRUE(closePreferences(pf));
+    const uint32_t grid = rgbColour(200, 20, 0);
+
+    // Grid positions of every symbol picture whose dot takes the grid
+    // colour, and how many of them hold another.
+    auto offColour = [&](int& checked) {
+        int off = 0;
+        checked = 0;
+        for (const CatalogueEntry& e : catalogueEntries) {
+            if (isBuiltInName(e.Datei) || e.Ordner == 1) continue;
+            const std::string folder = symbolFolderOf(e.Library, e.Datei);
+            int32_t count = 0;
+            std::string failed;
+            EXPECT_TRUE(readVariantCount(folder + e.Datei + ".txt", count, failed)) << failed;
+            for (int32_t v = 1; v <= count; ++v)
+                for (int channel = 0; channel < 2; ++channel) {
+                    Raster r;
+                    EXPECT_TRUE(loadBmp(folder + std::to_string(v) + (channel ? "001.bmp" : "000.bmp"), r));
+                    for (int y = 0; y < r.height; y += 10)
+                        for (int x = 0; x < r.width; x += 10)
+                            if (r.at(x, y)[channel] < 235) {
+                                ++checked;
+                                if (getPixel(r, x, y) != grid) ++off;
+                            }
+                }
+        }
+        return off;
+    };
+
+    for (const bool marker : {false, true}) {
+        SCOPED_TRACE(marker ? "with the marker" : "without a marker");
+        const std::string blankBefore = readTextFile(blankPagePath()), pictureBefore = readTextFile(picture);
+        if (marker) {
+            ASSERT_TRUE(markGridRepaint());
+        }
+        resetFakeUi();
+        runStartup(dir);
+        EXPECT_TRUE(fakeUi.messages.empty());
+        EXPECT_FALSE(pathExists(gridRepaintMarkerPath()));
+        int checked = 0;
+        const int off = offColour(checked);
+        EXPECT_GT(checked, 0);
+        if (!marker) {
+            EXPECT_GT(off, 0);
+            EXPECT_TRUE(readTextFile(blankPagePath()) == blankBefore);
+            EXPECT_TRUE(readTextFile(picture) == pictureBefore);
+            continue;
+        }
+        EXPECT_EQ(off, 0);
+        Raster blank;
+        ASSERT_TRUE(loadBmp(blankPagePath(), blank));
+        EXPECT_EQ(getPixel(blank, 10, 10), grid);
+        EXPECT_EQ(getPixel(blank, 870, 570), grid);
+        // What the start shows is the repainted page.
+        EXPECT_EQ(getPixel(pageImage, 10, 10), grid);
+        EXPECT_EQ(getPixel(displayImage, 440, 300), grid);
+        Raster stroke;
+        ASSERT_TRUE(loadBmp(picture, stroke));
+        EXPECT_EQ(getPixel(stroke, 10, 10), grid);
+    }
 }
 
 // The program folder's vorquill-grid, which the installer runs after an
@@ -463,12 +641,15 @@ TEST_F(SettingsDialog, TheGridToolPaintsWhatTheDialogPaints) {
     ASSERT_FALSE(dialogBlank == shippedBlank);
     ASSERT_FALSE(dialogPicture == shippedPicture);
 
-    // The shipped pictures back, as an update puts them, the colour kept.
+    // The shipped pictures back, as an update puts them, the colour kept; a
+    // repaint a kill cut short is finished by the tool as a start would.
     writeTextFile(blank, shippedBlank);
     writeTextFile(picture, shippedPicture);
+    ASSERT_TRUE(markGridRepaint());
     EXPECT_EQ(runTool(), 0);
     EXPECT_TRUE(readTextFile(blank) == dialogBlank);
     EXPECT_TRUE(readTextFile(picture) == dialogPicture);
+    EXPECT_FALSE(pathExists(gridRepaintMarkerPath()));
     EXPECT_EQ(text("Fenster Main", "Grid_Rot"), "200");
 }
 
