@@ -286,7 +286,9 @@ void BM_SessionRecordWrite(benchmark::State& state) {
     activeSlot = 1;
     openProjectCount = 1;
     int number = 0;
-    for (auto _ : state) noteActiveState(++number);
+    // A check as a state of the big project's size has one.
+    const ByteCheck check = byteCheckOf(std::string(5500000, 'x'));
+    for (auto _ : state) noteActiveState(++number, check);
     if (recovery.written.empty()) state.SkipWithError("write failed");
     endSession();
     resetModel();
