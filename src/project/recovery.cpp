@@ -341,6 +341,8 @@ void prepareRecovery() {
         removeUnnamedStates({});
         return;
     }
+    // The record on disk is rewritten or removed below, whatever is left of it.
+    recovery.written = bytes;
     // Only modified projects whose state is on disk as it was written can be
     // offered; one offer per project file. A damaged state is put aside
     // before anything else can remove or overwrite it.

@@ -436,6 +436,26 @@ TEST_F(Recovery, AStateNotAsWrittenIsKeptAsideAndNotOffered) {
     }
 }
 
+// With nothing left to offer, the record that named the damaged state goes:
+// a later start neither asks nor tells again.
+TEST_F(Recovery, ADamagedStateIsToldOnce) {
+    create("Haus", "haus.vql");
+    edit(100);
+    std::vector<SessionEntry> entries;
+    ASSERT_TRUE(parseSessionRecord(readTextFile(record()), entries));
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string state = dir + "Rescent/" + entries[0].stateFile;
+    writeTextFile(state, readTextFile(state).substr(0, 20));
+
+    crashAndRestart({});
+    EXPECT_EQ(questions(), 0);
+    EXPECT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_FALSE(pathExists(record()));
+    crashAndRestart({});
+    EXPECT_EQ(fakeUi.messages.size(), 0u);
+    EXPECT_TRUE(pathExists(dir + "Rescent/Beschaedigt1.vql"));
+}
+
 TEST_F(Recovery, ADamagedRecordOffersNothingAndIsRemoved) {
     writeTextFile(record(), "Vorquill-Sitzung 1\n1\n1\nA\n/a.vql\n../../Data/Preferences\n");
     crashAndRestart({});
