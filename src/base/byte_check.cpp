@@ -29,8 +29,15 @@ void ByteChecker::add(const char* bytes, size_t size) {
         runningSum += sum;
         partialCount = 0;
     }
-    // Locals, so that the two sums stay in registers.
+    // Locals, so that the two sums stay in registers. Four words at a time,
+    // with the running sums they add written out (s + w0, s + w0 + w1, ...),
+    // so that each sum waits for one addition per four words, not per word.
     uint64_t s = sum, r = runningSum;
+    for (; size >= 32; p += 32, size -= 32) {
+        const uint64_t w0 = wordAt(p), w1 = wordAt(p + 8), w2 = wordAt(p + 16), w3 = wordAt(p + 24);
+        r += 4 * s + 4 * w0 + 3 * w1 + 2 * w2 + w3;
+        s += (w0 + w1) + (w2 + w3);
+    }
     for (; size >= 8; p += 8, size -= 8) {
         s += wordAt(p);
         r += s;

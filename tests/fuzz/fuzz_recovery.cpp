@@ -105,17 +105,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         aside.push_back(e.stateFile);
     }
 
-    // The next start (the questions never answered) offers the same and
+    // A start that ends before its questions: the next offers the same and
     // tells nothing again.
     const std::vector<SessionEntry> offered = recovery.pending;
+    std::vector<SessionEntry> lost = recovery.unrecoverable;
     resetRecovery();
     prepareRecovery();
     if (!recovery.unrecoverable.empty() || recovery.pending.size() != offered.size()) std::abort();
     for (size_t i = 0; i < offered.size(); ++i)
         if (recovery.pending[i].projectPath != offered[i].projectPath) std::abort();
 
+    // The offer, with the notices of the first start: every answer No leaves
+    // no record, and the start after it finds nothing.
+    recovery.unrecoverable = std::move(lost);
     offerRecovery();
     if (pathExists(sessionRecordPath())) std::abort();
+    resetRecovery();
+    prepareRecovery();
+    if (!recovery.pending.empty() || !recovery.unrecoverable.empty()) std::abort();
     endSession();
     for (const std::string& name : aside)
         if (!pathExists(rescent + name)) std::abort();
