@@ -349,6 +349,11 @@ void prepareRecovery() {
     std::vector<SessionEntry> offered, lost;
     for (SessionEntry& e : entries) {
         if (e.modified == 0 || e.stateFile.empty()) continue;
+        // A second entry naming a state already offered (no run writes one)
+        // must not move that state away.
+        bool named = false;
+        for (const SessionEntry& o : offered) named = named || o.stateFile == e.stateFile;
+        if (named) continue;
         const StateFound found = examineState(e);
         if (found != StateFound::Intact) {
             e.stateFile = found == StateFound::Damaged ? putAside(e.stateFile) : std::string();
