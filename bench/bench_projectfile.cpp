@@ -201,23 +201,37 @@ void BM_SaveProject(benchmark::State& state) {
 BENCHMARK(BM_SaveProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One undo snapshot of the big project, as every edit writes it, against
-// writing the same bytes plainly in the same iterations.
+// writing the same bytes plainly in the same iterations; and the same
+// snapshot with the check crash recovery takes of it while it is written
+// (the two in turns, so that neither always comes first).
 void BM_SnapshotWrite(benchmark::State& state) {
     BigProject& p = bigProject();
     const std::string rescent = p.folder + "Rescent/";
     ::mkdir(rescent.c_str(), 0755);
     int number = 0;
-    double snapshot = 0, floor = 0;
+    double snapshot = 0, floor = 0, checked = 0;
     for (auto _ : state) {
         const std::string target = rescent + std::to_string(++number % 8) + ".vql";
+        const std::string checkedTarget = rescent + "c" + std::to_string(number % 8) + ".vql";
         Clock::time_point t0 = Clock::now();
         writePlainly(rescent + "plain.vql", p.bytes, false);
         floor += secondsSince(t0);
 
-        t0 = Clock::now();
-        bool ok = writeSnapshotFile(target, p.record, p.list);
-        double t = secondsSince(t0);
-        snapshot += t;
+        bool ok = true;
+        double t = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            t0 = Clock::now();
+            if ((turn + number) % 2 == 0) {
+                ok = writeSnapshotFile(target, p.record, p.list) && ok;
+                t = secondsSince(t0);
+                snapshot += t;
+            } else {
+                ByteCheck check;
+                ok = writeSnapshotFile(checkedTarget, p.record, p.list, &check) && ok;
+                checked += secondsSince(t0);
+                benchmark::DoNotOptimize(&check);
+            }
+        }
         state.SetIterationTime(t);
         if (!ok) state.SkipWithError("write failed");
     }
@@ -225,6 +239,8 @@ void BM_SnapshotWrite(benchmark::State& state) {
     state.counters["snapshot_ms"] = 1e3 * snapshot / n;
     state.counters["fwrite_ms"] = 1e3 * floor / n;
     state.counters["ratio"] = snapshot / floor;
+    state.counters["checked_ms"] = 1e3 * checked / n;
+    state.counters["ratio_checked"] = checked / snapshot;
 }
 BENCHMARK(BM_SnapshotWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -286,7 +302,9 @@ void BM_SessionRecordWrite(benchmark::State& state) {
     activeSlot = 1;
     openProjectCount = 1;
     int number = 0;
-    for (auto _ : state) noteActiveState(++number);
+    // A check as a state of the big project's size has one.
+    const ByteCheck check = byteCheckOf(std::string(5500000, 'x'));
+    for (auto _ : state) noteActiveState(++number, check);
     if (recovery.written.empty()) state.SkipWithError("write failed");
     endSession();
     resetModel();

@@ -6,7 +6,7 @@
 #include <string_view>
 
 inline constexpr const char* appTitle = "Vorquill 2.0 Beta 1";
-inline constexpr int languageSlots = 433;
+inline constexpr int languageSlots = 436;
 
 struct ShellState {
     // Folder layout; every folder ends with "/".

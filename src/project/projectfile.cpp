@@ -297,9 +297,26 @@ bool writeProjectFile(const std::string& path, const ProjectRecord& record, cons
         path, [&](const ByteSink& sink) { return streamProjectFile(sink, record, list); }, true, written);
 }
 
-bool writeSnapshotFile(const std::string& path, const ProjectRecord& record, const ElementList& list) {
-    return writeFileAtomically(
-        path, [&](const ByteSink& sink) { return streamProjectFile(sink, record, list); }, false);
+bool writeSnapshotFile(const std::string& path, const ProjectRecord& record, const ElementList& list,
+                       ByteCheck* check) {
+    if (!check)
+        return writeFileAtomically(
+            path, [&](const ByteSink& sink) { return streamProjectFile(sink, record, list); }, false);
+    // Each piece is checked while it is still in the cache it was formatted in.
+    ByteChecker checker;
+    const bool ok = writeFileAtomically(
+        path,
+        [&](const ByteSink& sink) {
+            return streamProjectFile(
+                [&](const char* bytes, size_t size) {
+                    checker.add(bytes, size);
+                    return sink(bytes, size);
+                },
+                record, list);
+        },
+        false);
+    *check = ok ? checker.result() : ByteCheck{};
+    return ok;
 }
 
 bool loadProjectBytes(const std::string& path, ProjectBytes& out) {
@@ -428,9 +445,10 @@ size_t readProjectBytes(std::string_view bytes, const std::string& path, Project
     return readElements(lines, list);
 }
 
-bool readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list) {
+bool readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list, ByteCheck* check) {
     ProjectBytes file;
     if (!loadProjectBytes(path, file)) return false;
+    if (check) *check = byteCheckOf(file.view());
     LineReader lines(file.view());
     lines.nextLine();
     readRecord(lines, record);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/atomic_file.h"
+#include "base/byte_check.h"
 #include "model/model.h"
 
 inline constexpr std::string_view projectFileHeader = "Vorquill2.01";
@@ -71,9 +72,12 @@ bool writeProjectFile(const std::string& path, const ProjectRecord& record, cons
                       FileStamp* written = nullptr);
 
 // Writes an undo snapshot: atomic like a project (temporary file renamed over
-// the target) but not forced to disk, since a snapshot never outlives the run
-// that wrote it and every edit writes one.
-bool writeSnapshotFile(const std::string& path, const ProjectRecord& record, const ElementList& list);
+// the target) but not forced to disk, since every edit writes one. `check`,
+// when given, receives the check of the bytes written, taken while they are
+// handed to the file: crash recovery offers the file after an unexpected end
+// only when it still has them.
+bool writeSnapshotFile(const std::string& path, const ProjectRecord& record, const ElementList& list,
+                       ByteCheck* check = nullptr);
 
 // The bytes of a file held in memory: opening a project checks and then loads
 // the same bytes, so the file is read only once.
@@ -116,5 +120,6 @@ size_t readProjectBytes(std::string_view bytes, const std::string& path, Project
 
 // Loads an undo snapshot as stored (path and opened date from the file, no
 // checks). A snapshot that cannot be read raises the fatal file-read report.
-// False when the file cannot be read (nothing is changed then).
-bool readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list);
+// False when the file cannot be read (nothing is changed then). `check`, when
+// given, receives the check of the bytes read.
+bool readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list, ByteCheck* check = nullptr);

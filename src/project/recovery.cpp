@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 RecoveryState recovery;
@@ -17,12 +18,19 @@ void resetRecovery() { recovery = RecoveryState{}; }
 
 namespace {
 
-// Language entries of the question.
+// Language entries of the question, and of the notice for a state that
+// cannot be restored (which opens with the question's first two).
 constexpr int entryTitle = 414, entryBefore = 415, entryAfter = 416, entryAsk = 417;
+constexpr int entryLostTitle = 433, entryDamaged = 434, entryMissing = 435;
 
-constexpr std::string_view recordHeader = "Vorquill-Sitzung 1";
+constexpr std::string_view recordHeader = "Vorquill-Sitzung 2";
+constexpr std::string_view olderRecordHeader = "Vorquill-Sitzung 1";
+constexpr std::string_view recordEnd = "Ende";
 constexpr const char* keptPrefix = "Sicherung";
 constexpr const char* recoveredPrefix = "Wiederherstellung";
+// Damaged states put aside: no record can name one, and no sweep removes one.
+constexpr const char* damagedPrefix = "Beschaedigt";
+constexpr int damagedNumbers = 9999;
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -91,8 +99,10 @@ std::vector<SessionEntry> currentEntries() {
         e.active = s == activeSlot ? 1 : 0;
         if (s == activeSlot && recovery.activeStateNumber >= 0) {
             e.stateFile = std::to_string(recovery.activeStateNumber) + ".vql";
-        } else if (recovery.keptState[size_t(s)] != 0) {
+            e.stateCheck = recovery.activeStateCheck;
+        } else if (recovery.keptState[size_t(s)].taken()) {
             e.stateFile = keptFileName(s);
+            e.stateCheck = recovery.keptState[size_t(s)];
         }
         entries.push_back(std::move(e));
     }
@@ -128,6 +138,45 @@ void removeUnnamedStates(const std::vector<SessionEntry>& named) {
     for (const std::string& name : doomed) ::unlink(inSnapshotFolder(name).c_str());
 }
 
+// Decimal digits of a file length (at most 18, so that it fits).
+bool readLength(std::string_view s, long long& length) {
+    if (s.empty() || s.size() > 18) return false;
+    length = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        length = length * 10 + (c - '0');
+    }
+    return true;
+}
+
+enum class StateFound { Intact, Missing, Damaged };
+
+// Whether the state file still holds the bytes the record says it was
+// written with. A state named by an older record has no check: one that
+// exists is taken as it is, as the build that wrote it would have.
+StateFound examineState(const SessionEntry& e) {
+    const std::string file = inSnapshotFolder(e.stateFile);
+    struct stat st;
+    // Something that is no file (a folder in the way) holds no state to keep.
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return StateFound::Missing;
+    if (!e.stateCheck.taken()) return StateFound::Intact;
+    if ((long long)st.st_size != e.stateCheck.length) return StateFound::Damaged;
+    ProjectBytes bytes;
+    if (!loadProjectBytes(file, bytes)) return StateFound::Damaged;
+    return byteCheckOf(bytes.view()) == e.stateCheck ? StateFound::Intact : StateFound::Damaged;
+}
+
+// Moves a damaged state to a name of its own; that name, "" when none was free.
+std::string putAside(const std::string& stateFile) {
+    for (int n = 1; n <= damagedNumbers; ++n) {
+        std::string name = std::string(damagedPrefix) + std::to_string(n) + ".vql";
+        if (nameTaken(inSnapshotFolder(name))) continue;
+        if (::rename(inSnapshotFolder(stateFile).c_str(), inSnapshotFolder(name).c_str()) == 0) return name;
+        return "";
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string sessionRecordPath() { return shell.snapshotFolder + "Sitzung"; }
@@ -141,18 +190,28 @@ std::string sessionRecordText(const std::vector<SessionEntry>& entries) {
         out += escaped(e.name) + '\n';
         out += escaped(e.projectPath) + '\n';
         out += e.stateFile + '\n';
+        if (!e.stateFile.empty() && e.stateCheck.taken()) {
+            out += std::to_string(e.stateCheck.length) + '\n';
+            out += byteCheckDigits(e.stateCheck) + '\n';
+        } else {
+            out += "\n\n";
+        }
     }
     size_t active = 0;
     for (size_t i = 0; i < entries.size() && active == 0; ++i)
         if (entries[i].active != 0) active = i + 1;
     out += std::to_string(active) + '\n';
+    out += recordEnd;
+    out += '\n';
     return out;
 }
 
 bool parseSessionRecord(std::string_view bytes, std::vector<SessionEntry>& entries) {
     entries.clear();
     LineReader lines(bytes);
-    if (lines.nextLine() != recordHeader) return false;
+    const std::string_view header = lines.nextLine();
+    const bool older = header == olderRecordHeader;
+    if (!older && header != recordHeader) return false;
     std::string_view count = lines.nextLine();
     if (!allDigits(count) || count.size() > 2) return false;
     const int n = int(numberFromLine(count));
@@ -170,17 +229,36 @@ bool parseSessionRecord(std::string_view bytes, std::vector<SessionEntry>& entri
         if (e.projectPath.empty()) return false;
         if (isStateFileName(state)) e.stateFile = std::string(state);
         else if (!state.empty()) return false;
+        if (!older) {
+            if (lines.atEnd()) return false;
+            const std::string_view length = lines.nextLine();
+            const std::string_view check = lines.nextLine();
+            if (!length.empty() || !check.empty()) {
+                if (e.stateFile.empty() || !readLength(length, e.stateCheck.length) ||
+                    !readByteCheckDigits(check, e.stateCheck))
+                    return false;
+            }
+        }
         entries.push_back(std::move(e));
     }
-    // Records written before the shown project was named end here.
-    if (!lines.atEnd()) {
-        std::string_view active = lines.nextLine();
-        if (allDigits(active)) {
-            const long long k = numberFromLine(active);
-            if (k >= 1 && k <= n) entries[size_t(k - 1)].active = 1;
+    if (older) {
+        // Records written before the shown project was named end here.
+        if (!lines.atEnd()) {
+            std::string_view active = lines.nextLine();
+            if (allDigits(active)) {
+                const long long k = numberFromLine(active);
+                if (k >= 1 && k <= n) entries[size_t(k - 1)].active = 1;
+            }
         }
+        return true;
     }
-    return true;
+    const std::string_view active = lines.nextLine();
+    if (!allDigits(active)) return false;
+    const long long k = numberFromLine(active);
+    if (k > n) return false;
+    if (k >= 1) entries[size_t(k - 1)].active = 1;
+    // A record cut short ends before this line.
+    return lines.nextLine() == recordEnd;
 }
 
 void refreshSessionRecord() {
@@ -202,8 +280,9 @@ void refreshSessionRecord() {
         recovery.written = std::move(text);
 }
 
-void noteActiveState(int number) {
+void noteActiveState(int number, const ByteCheck& check) {
     recovery.activeStateNumber = number;
+    recovery.activeStateCheck = number >= 0 ? check : ByteCheck{};
     recovery.historySlot = activeSlot;
     refreshSessionRecord();
 }
@@ -213,14 +292,16 @@ void keepStateOfActive() {
     const size_t s = size_t(activeSlot);
     // A slot made active without a history of its own (closing another
     // project hands over to it) has not changed since its state was kept.
-    if (recovery.historySlot != activeSlot && recovery.keptState[s] != 0) return;
-    recovery.keptState[s] = 0;
+    if (recovery.historySlot != activeSlot && recovery.keptState[s].taken()) return;
+    recovery.keptState[s] = ByteCheck{};
     if (modifiedFlags[s] != 0) {
         const std::string target = inSnapshotFolder(keptFileName(activeSlot));
-        recovery.keptState[s] = writeSnapshotFile(target, activeRecord(), activeList()) ? 1 : 0;
+        ByteCheck written;
+        if (writeSnapshotFile(target, activeRecord(), activeList(), &written)) recovery.keptState[s] = written;
     }
     // From here on the snapshots belong to the next history.
     recovery.activeStateNumber = -1;
+    recovery.activeStateCheck = ByteCheck{};
     recovery.historySlot = 0;
     refreshSessionRecord();
 }
@@ -229,25 +310,29 @@ void keepActiveStateAside() {
     if (activeSlot == 0) return;
     const size_t s = size_t(activeSlot);
     const std::string target = inSnapshotFolder(keptFileName(activeSlot));
-    recovery.keptState[s] = writeSnapshotFile(target, activeRecord(), activeList()) ? 1 : 0;
+    ByteCheck written;
+    recovery.keptState[s] = writeSnapshotFile(target, activeRecord(), activeList(), &written) ? written : ByteCheck{};
     recovery.activeStateNumber = -1;
+    recovery.activeStateCheck = ByteCheck{};
     recovery.historySlot = activeSlot;
     refreshSessionRecord();
 }
 
 void forgetSlot(int slot) {
     if (slot < 1 || slot > slotCount) return;
-    if (recovery.keptState[size_t(slot)] != 0) ::unlink(inSnapshotFolder(keptFileName(slot)).c_str());
-    recovery.keptState[size_t(slot)] = 0;
+    if (recovery.keptState[size_t(slot)].taken()) ::unlink(inSnapshotFolder(keptFileName(slot)).c_str());
+    recovery.keptState[size_t(slot)] = ByteCheck{};
     if (recovery.historySlot == slot) {
         recovery.historySlot = 0;
         recovery.activeStateNumber = -1;
+        recovery.activeStateCheck = ByteCheck{};
     }
     refreshSessionRecord();
 }
 
 void prepareRecovery() {
     recovery.pending.clear();
+    recovery.unrecoverable.clear();
     recovery.written.clear();
     std::string bytes;
     std::vector<SessionEntry> entries;
@@ -256,13 +341,35 @@ void prepareRecovery() {
         removeUnnamedStates({});
         return;
     }
-    // Only modified projects with a state on disk can be offered; one offer per project file.
-    std::vector<SessionEntry> offered;
+    // The record on disk is rewritten or removed below, whatever is left of it.
+    recovery.written = bytes;
+    // Only modified projects whose state is on disk as it was written can be
+    // offered; one offer per project file. A damaged state is put aside
+    // before anything else can remove or overwrite it.
+    std::vector<SessionEntry> offered, lost;
     for (SessionEntry& e : entries) {
-        if (e.modified == 0 || e.stateFile.empty() || !pathExists(inSnapshotFolder(e.stateFile))) continue;
+        if (e.modified == 0 || e.stateFile.empty()) continue;
+        // A second entry naming a state already offered (no run writes one)
+        // must not move that state away.
+        bool named = false;
+        for (const SessionEntry& o : offered) named = named || o.stateFile == e.stateFile;
+        if (named) continue;
+        const StateFound found = examineState(e);
+        if (found != StateFound::Intact) {
+            e.stateFile = found == StateFound::Damaged ? putAside(e.stateFile) : std::string();
+            lost.push_back(e);
+            continue;
+        }
         bool twice = false;
         for (const SessionEntry& o : offered) twice = twice || o.projectPath == e.projectPath;
         if (!twice && offered.size() < size_t(slotCount)) offered.push_back(e);
+    }
+    // Told once per project, and not for one whose intact state is offered.
+    for (const SessionEntry& e : lost) {
+        bool told = false;
+        for (const SessionEntry& o : offered) told = told || o.projectPath == e.projectPath;
+        for (const SessionEntry& u : recovery.unrecoverable) told = told || u.projectPath == e.projectPath;
+        if (!told) recovery.unrecoverable.push_back(e);
     }
     // Out of the way of the snapshots the new run writes: a state already
     // moved by an earlier start keeps its name, the others take free ones.
@@ -289,6 +396,15 @@ void prepareRecovery() {
 
 void offerRecovery() {
     const std::string Q = "\"";
+    // What cannot be restored is told first: the project file stays as it is.
+    const std::vector<SessionEntry> lost = std::move(recovery.unrecoverable);
+    recovery.unrecoverable.clear();
+    for (const SessionEntry& e : lost) {
+        std::string text = lang(entryBefore) + Q + e.name + Q + lang(entryAfter) + "\n" + Q + e.projectPath + Q + "\n";
+        if (!e.stateFile.empty()) text += lang(entryDamaged) + "\n" + Q + inSnapshotFolder(e.stateFile) + Q;
+        else text += lang(entryMissing);
+        showMessage(lang(entryLostTitle), text, msgNotice);
+    }
     const std::vector<SessionEntry> offers = recovery.pending;
     for (const SessionEntry& e : offers) {
         const std::string file = inSnapshotFolder(e.stateFile);

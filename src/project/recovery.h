@@ -6,6 +6,15 @@
 // unexpectedly (a kill, a power cut, a fatal report), and the user is offered
 // each modified project back.
 //
+// Neither the states nor the record are forced to disk (every edit writes
+// them), so after a power cut a state can be shorter than it was written or
+// hold blocks that never reached the disk. The record therefore carries, for
+// every state it names, the length and check (base/byte_check.h) of the bytes
+// the state was written with, and is written after the state. A state that
+// does not match is never offered: the user is told, the project file stays
+// as it is, and the state is put aside as "Beschaedigt<n>.vql" in the snapshot
+// folder for a look at it, where no start and no exit removes it.
+//
 // The active project costs nothing extra: its newest undo snapshot is its
 // state, so every edit adds only the rewrite of the small record. A project
 // the user switches away from keeps its state in a file of its own, since the
@@ -16,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_check.h"
 #include "model/model.h"
 
 struct SessionEntry {
@@ -24,19 +34,28 @@ struct SessionEntry {
     std::string projectPath;  // the project's own file, untouched by recovery
     std::string stateFile;    // file name inside the snapshot folder; "" when none could be kept
     int active = 0;           // 1 for the entry on screen then: the start shows it again last
+    // Of the state file's bytes as written; not taken for a state named by a
+    // record of an earlier version, which had no checks.
+    ByteCheck stateCheck;
 };
 
 struct RecoveryState {
     // The snapshot number whose file holds the active project's state; -1 when
     // none does (undo switched off after a write failed).
     int activeStateNumber = -1;
+    ByteCheck activeStateCheck;  // of that snapshot's bytes
     // The slot that history belongs to.
     int historySlot = 0;
-    // Slot k's state kept in its own file when the user switched away from it.
-    std::array<int, slotCount + 1> keptState{};
+    // Slot k's state kept in its own file when the user switched away from
+    // it: the check of the file's bytes, not taken when none is kept.
+    std::array<ByteCheck, slotCount + 1> keptState{};
     // Projects of the last run not yet offered or answered; they stay in the
     // record so that a second crash during the questions loses nothing.
     std::vector<SessionEntry> pending;
+    // Projects of the last run whose state is missing or failed its check:
+    // told at the offer. `stateFile` is the name the damaged state was put
+    // aside under, "" when there was none to keep.
+    std::vector<SessionEntry> unrecoverable;
     // The record as last written; "" when there is none on disk.
     std::string written;
     // The project that was shown when the last run ended, once restored: the
@@ -50,20 +69,31 @@ void resetRecovery();
 // "Sitzung" in the snapshot folder.
 std::string sessionRecordPath();
 
-// The record's bytes and its reader. Names and paths are escaped so that any
-// path stays on one line. A last line names the shown project's entry
-// (counted from 1, 0: none); a record without it is read all the same. The reader accepts only state files that are
-// plain names of this folder's own kinds, never a path elsewhere; false
-// when the bytes are no session record.
+// The record's bytes and its reader. The record is lines:
+//   "Vorquill-Sitzung 2", the number of entries, then per entry six lines:
+//   modified (0 or 1), name, project path, state file name, the state's length
+//   in bytes and its check (byteCheckDigits), then the number of the entry
+//   that was shown (counted from 1, 0: none), and "Ende" last.
+// Names and paths are escaped so that any path stays on one line. Length and
+// check are empty where no state is named, and for a state that a record of
+// an earlier version named (carried over while it waits for its question).
+// A record without its last line was cut short and is refused. Records of
+// version 1 (four lines per entry, no checks, the shown entry's line
+// optional, no end line) were written by earlier builds and are read as
+// before, their states unchecked: refusing them would throw away the unsaved
+// work they name, and they never met a build that could check.
+// The reader accepts only state files that are plain names of this folder's
+// own kinds, never a path elsewhere; false when the bytes are no session
+// record.
 std::string sessionRecordText(const std::vector<SessionEntry>& entries);
 bool parseSessionRecord(std::string_view bytes, std::vector<SessionEntry>& entries);
 
 // The record as the open slots and the pending projects are now: written
 // when it changed, removed when nothing is left to recover.
 void refreshSessionRecord();
-// The undo history wrote or read snapshot `number`: it now holds the active
-// project's state (-1: none does).
-void noteActiveState(int number);
+// The undo history wrote or read snapshot `number` with the bytes that
+// `check` was taken of: it now holds the active project's state (-1: none does).
+void noteActiveState(int number, const ByteCheck& check);
 // Before another project is shown: a modified active project's state goes to
 // a file of its own, as the next history will overwrite the snapshots.
 void keepStateOfActive();
@@ -75,10 +105,12 @@ void keepActiveStateAside();
 void forgetSlot(int slot);
 
 // At start-up, before anything writes a snapshot: the record of an unclean
-// end is read and its state files are moved out of the snapshots' way.
+// end is read, each state it names is checked against it, the intact ones
+// are moved out of the snapshots' way and the damaged ones put aside.
 void prepareRecovery();
-// With the main window up: asks, per project that had unsaved edits, whether
-// to restore it. Yes opens it marked modified; No discards the kept state.
+// With the main window up: tells which projects' unsaved edits cannot be
+// restored, then asks, per project with an intact state, whether to restore
+// it. Yes opens it marked modified; No discards the kept state.
 void offerRecovery();
 // At the end of the start: the restored project that was shown when the
 // last run ended is shown again, whatever was opened after it.

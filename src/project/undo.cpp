@@ -41,22 +41,24 @@ static void switchUndoOff(const std::string& file) {
 void writeSnapshot() {
     if (activeSlot == 0 || undoState.switchedOff != 0) return;
     std::string target = snapshotPath(undoState.undoCount);
-    if (!writeSnapshotFile(target, activeRecord(), activeList())) {
+    ByteCheck written;
+    if (!writeSnapshotFile(target, activeRecord(), activeList(), &written)) {
         switchUndoOff(target);
         return;
     }
-    noteActiveState(undoState.undoCount);
+    noteActiveState(undoState.undoCount, written);
 }
 
 void readSnapshot() {
     if (activeSlot == 0 || undoState.switchedOff != 0) return;
     const std::string path = snapshotPath(undoState.undoPosition);
     // The reader changes nothing when it fails: the project stays as shown.
-    if (!readSnapshotFile(path, activeRecord(), activeList())) {
+    ByteCheck read;
+    if (!readSnapshotFile(path, activeRecord(), activeList(), &read)) {
         switchUndoOff(path);
         return;
     }
-    noteActiveState(undoState.undoPosition);
+    noteActiveState(undoState.undoPosition, read);
     // The snapshot brings its own page and page count.
     showProjectTitle();
     announce(CoreEvent::CommandStateChanged);

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!parseSessionRecord(sessionRecordText(entries), again) || again.size() != entries.size()) std::abort();
         for (size_t i = 0; i < entries.size(); ++i)
             if (again[i].projectPath != entries[i].projectPath || again[i].name != entries[i].name ||
-                again[i].stateFile != entries[i].stateFile || again[i].modified != entries[i].modified)
+                again[i].stateFile != entries[i].stateFile || again[i].modified != entries[i].modified ||
+                !(again[i].stateCheck == entries[i].stateCheck))
                 std::abort();
     }
 

@@ -509,3 +509,57 @@ two_folders_one_project() {
   pass "two program folders on one project: the second Save asked before writing over the first one's edit, and Cancel kept it"
 }
 two_folders_one_project
+
+# ---- A state cut short is not offered ----
+
+# A power cut can leave the state the session record names shorter than it
+# was written. The next start must not offer it: it tells the user instead,
+# asks nothing about it, keeps the state aside as it found it, and leaves the
+# project file alone; a clean exit and the start after it keep the state
+# aside and say nothing more.
+lost_title="Änderungen nicht wiederherstellbar"
+lost_gone() { [ -z "$(visible "$lost_title")" ]; }
+truncated_state_section() {
+  local old_md5 state before m q aside="$VQ_DIR/Rescent/Beschaedigt1.vql"
+  old_md5=$(md5sum <"$project")
+  launch
+  shown
+  before=$(sig "$session")
+  draw_line 100 1
+  wait_s=30 wait_for "the edit did not reach the session record $session" changed "$session" "$before"
+  kill_app
+  # One project open: its entry's fourth line (the record's sixth) names the state.
+  state=$(sed -n 6p "$session")
+  [ -n "$state" ] && [ -f "$VQ_DIR/Rescent/$state" ] || fail "the session record names no state file: \"$state\""
+  truncate -s 50000 "$VQ_DIR/Rescent/$state"
+  cp "$VQ_DIR/Rescent/$state" "$VQ_TMP/torn.vql"
+
+  launch
+  m=
+  for _ in $(seq 1 $((limit * 10))); do
+    [ -n "$(visible "$question")" ] && { shot torn_offered; fail "a state cut short was offered for restoring"; }
+    m=$(visible "$lost_title")
+    [ -n "$m" ] && break
+    sleep 0.1
+  done
+  [ -n "$m" ] || fail "no message \"$lost_title\" for a state cut short"
+  shot torn_told
+  xdotool windowactivate --sync "$m" 2>/dev/null || true
+  xdotool key Return
+  wait_for "the message stayed after OK" lost_gone
+  shown
+  [ -z "$(visible "$question")" ] || fail "a question came after the message"
+  [ "$(md5sum <"$project")" = "$old_md5" ] || fail "the project file changed after a state cut short"
+  cmp -s "$VQ_TMP/torn.vql" "$aside" || fail "the state cut short was not kept aside as $aside"
+  end_app
+  [ "$(md5sum <"$project")" = "$old_md5" ] || fail "the project file changed at the exit"
+  [ -f "$aside" ] || fail "the exit removed the state kept aside"
+
+  launch
+  shown
+  [ -z "$(visible "$lost_title")" ] && [ -z "$(visible "$question")" ] || fail "the start after that said something again"
+  end_app
+  [ -f "$aside" ] || fail "the next start removed the state kept aside"
+  pass "a state cut short to 50,000 bytes was told, not offered, and kept aside; the project file stayed as it was"
+}
+truncated_state_section

@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,10 @@ namespace {
 
 TEST(SessionRecord, ReadsBackWhatItWritesAndRefusesForeignFiles) {
     std::vector<SessionEntry> entries = {
-        {1, "Haus", "/home/a/Projects/haus.vql", "3.vql"},
-        {0, "Zeile\nzwei", "/tmp/mit\\rück\nstrich\r.vql", ""},
-        {1, "Alt", "/p/alt.vql", "Sicherung2.vql"},
-        {1, "Rest", "/p/rest.vql", "Wiederherstellung5.vql"},
+        {1, "Haus", "/home/a/Projects/haus.vql", "3.vql", 0, {}},
+        {0, "Zeile\nzwei", "/tmp/mit\\rück\nstrich\r.vql", "", 0, {}},
+        {1, "Alt", "/p/alt.vql", "Sicherung2.vql", 0, {}},
+        {1, "Rest", "/p/rest.vql", "Wiederherstellung5.vql", 0, {}},
     };
     std::vector<SessionEntry> back;
     ASSERT_TRUE(parseSessionRecord(sessionRecordText(entries), back));
@@ -55,6 +56,8 @@ TEST(SessionRecord, ReadsBackWhatItWritesAndRefusesForeignFiles) {
         EXPECT_EQ(back[0].active + back[1].active, 0);
         EXPECT_EQ(back[1].stateFile, "Sicherung2.vql");
     }
+    // States named by such a record carry no check.
+    for (const SessionEntry& e : back) EXPECT_FALSE(e.stateCheck.taken());
     const std::string head = "Vorquill-Sitzung 1\n";
     struct Case { const char* why; std::string bytes; };
     const Case refused[] = {
@@ -71,6 +74,79 @@ TEST(SessionRecord, ReadsBackWhatItWritesAndRefusesForeignFiles) {
         {"not a state file", head + "1\n1\nA\n/a.vql\nPreferences\n"},
     };
     for (const Case& c : refused) EXPECT_FALSE(parseSessionRecord(c.bytes, back)) << c.why;
+}
+
+// Every named state carries the length and check of its bytes, and a record
+// cut short anywhere is refused, not read as fewer entries.
+TEST(SessionRecord, CarriesEachStatesCheckAndRefusesARecordCutShort) {
+    std::vector<SessionEntry> entries = {
+        {1, "Haus", "/p/haus.vql", "3.vql", 1, byteCheckOf("Vorquill2.01\nHaus\n")},
+        {0, "Leer", "/p/leer.vql", "", 0, {}},
+        {1, "Alt", "/p/alt.vql", "Wiederherstellung2.vql", 0, {}},  // carried over from an older record: no check
+        {1, "Gross", "/p/gross.vql", "Sicherung5.vql", 0, ByteCheck{123456789012345, ~0ull, 1}},
+    };
+    const std::string text = sessionRecordText(entries);
+    std::vector<SessionEntry> back;
+    ASSERT_TRUE(parseSessionRecord(text, back));
+    ASSERT_EQ(back.size(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(back[i].stateFile, entries[i].stateFile) << i;
+        EXPECT_EQ(back[i].stateCheck, entries[i].stateCheck) << i;
+        EXPECT_EQ(back[i].active, entries[i].active) << i;
+    }
+    // The last byte is the end line's own line break; any shorter piece lacks
+    // the end line or more.
+    for (size_t cut = 0; cut + 1 < text.size(); ++cut)
+        EXPECT_FALSE(parseSessionRecord(text.substr(0, cut), back)) << "cut after " << cut << " bytes";
+
+    const std::string head = "Vorquill-Sitzung 2\n1\n1\nA\n/a.vql\n";
+    const std::string digits = byteCheckDigits(byteCheckOf("x"));
+    EXPECT_TRUE(parseSessionRecord(head + "1.vql\n1\n" + digits + "\n1\nEnde\n", back));
+    struct Case { const char* why; std::string bytes; };
+    const Case refused[] = {
+        {"check without a state", head + "\n1\n" + digits + "\n0\nEnde\n"},
+        {"length without a check", head + "1.vql\n1\n\n0\nEnde\n"},
+        {"check without a length", head + "1.vql\n\n" + digits + "\n0\nEnde\n"},
+        {"length not a number", head + "1.vql\n-1\n" + digits + "\n0\nEnde\n"},
+        {"check too short", head + "1.vql\n1\n" + digits.substr(1) + "\n0\nEnde\n"},
+        {"check not hexadecimal", head + "1.vql\n1\n" + std::string(31, '0') + "g\n0\nEnde\n"},
+        {"shown entry beyond the entries", head + "1.vql\n1\n" + digits + "\n2\nEnde\n"},
+        {"no end line", head + "1.vql\n1\n" + digits + "\n0\n"},
+    };
+    for (const Case& c : refused) EXPECT_FALSE(parseSessionRecord(c.bytes, back)) << c.why;
+}
+
+// The check of bytes handed over in pieces is that of the whole, and it
+// tells the whole from every shorter piece and from every one-byte change.
+TEST(ByteCheck, PiecesGiveTheCheckOfTheWholeAndEveryDamageShows) {
+    std::string bytes;
+    for (int i = 0; i < 70; ++i) bytes += char('A' + i % 26 + (i % 7 == 0 ? 128 : 0));
+    const ByteCheck whole = byteCheckOf(bytes);
+    EXPECT_EQ(whole.length, 70);
+    for (size_t a = 0; a <= bytes.size(); ++a) {
+        for (size_t b = a; b <= bytes.size(); b += 3) {
+            ByteChecker checker;
+            checker.add(bytes.data(), a);
+            checker.add(bytes.data() + a, b - a);
+            checker.add(bytes.data() + b, bytes.size() - b);
+            ASSERT_EQ(checker.result(), whole) << a << " " << b;
+        }
+    }
+    for (size_t n = 0; n < bytes.size(); ++n) EXPECT_NE(byteCheckOf(bytes.substr(0, n)), whole) << n;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string changed = bytes;
+            changed[i] = char(changed[i] ^ (1 << bit));
+            ASSERT_NE(byteCheckOf(changed), whole) << i << " " << bit;
+        }
+    }
+    // Two words swapped: the plain sum stays, the running sum does not.
+    std::string swapped = bytes.substr(8, 8) + bytes.substr(0, 8) + bytes.substr(16);
+    EXPECT_NE(byteCheckOf(swapped), whole);
+    ByteCheck back;
+    ASSERT_TRUE(readByteCheckDigits(byteCheckDigits(whole), back));
+    EXPECT_EQ(back.sum, whole.sum);
+    EXPECT_EQ(back.runningSum, whole.runningSum);
 }
 
 struct Recovery : ::testing::Test {
@@ -270,6 +346,114 @@ TEST_F(Recovery, NoDiscardsAndACrashDuringTheQuestionsLosesNothing) {
     crashAndRestart({6});
     EXPECT_EQ(questions(), 1);
     EXPECT_EQ(openProjectCount, 1);
+}
+
+// A state that is not on disk as it was written (a power cut cut it short or
+// never wrote a block of it) is not offered: the user is told, the project
+// file stays as it is, and the damaged state is kept aside for a look, where
+// no later start or exit removes it and no later start asks about it. The
+// other project's intact state is offered and restored all the same. Eins's
+// state is the one kept when the user switched to Zwei; Zwei's is the undo
+// snapshot read back by an undo.
+TEST_F(Recovery, AStateNotAsWrittenIsKeptAsideAndNotOffered) {
+    enum Damage { None, CutShort, OneByteChanged, Removed };
+    struct Case { const char* why; Damage damage; const char* project; };
+    const Case cases[] = {
+        {"intact", None, ""},
+        {"Zwei's snapshot cut short", CutShort, "zwei.vql"},
+        {"one byte of Eins's kept state changed", OneByteChanged, "eins.vql"},
+        {"Zwei's snapshot gone", Removed, "zwei.vql"},
+        {"Eins's kept state cut short", CutShort, "eins.vql"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        removeTree(dir);
+        dir = startFreshProgram();
+        create("Eins", "eins.vql");
+        edit(100);
+        edit(200);
+        create("Zwei", "zwei.vql");
+        edit(100);
+        edit(200);
+        dispatchCommand(241);  // undo: Zwei's state is the snapshot read back
+        ASSERT_EQ(activeList().size(), 1u);
+        const std::map<std::string, size_t> counts = {{"eins.vql", 2}, {"zwei.vql", 1}};
+        std::map<std::string, std::string> files;
+        for (const auto& [file, n] : counts) files[file] = readTextFile(project(file));
+
+        std::vector<SessionEntry> entries;
+        ASSERT_TRUE(parseSessionRecord(readTextFile(record()), entries));
+        std::string state, damaged;
+        for (const SessionEntry& e : entries)
+            if (e.projectPath == project(c.project)) state = dir + "Rescent/" + e.stateFile;
+        if (c.damage != None) {
+            ASSERT_FALSE(state.empty());
+            damaged = readTextFile(state);
+            if (c.damage == CutShort) damaged.resize(damaged.size() / 2);
+            if (c.damage == OneByteChanged) damaged[damaged.size() - 3] ^= 1;
+            if (c.damage == Removed) std::remove(state.c_str());
+            else writeTextFile(state, damaged);
+        }
+
+        crashAndRestart({6, 6});
+        const std::string aside = dir + "Rescent/Beschaedigt1.vql";
+        EXPECT_EQ(questions(), c.damage == None ? 2 : 1);
+        for (const auto& [file, n] : counts) {
+            SCOPED_TRACE(file);
+            EXPECT_EQ(readTextFile(project(file)), files[file]) << "the project file waits for a save";
+            const int s = slotOf(project(file));
+            if (file == c.project) {
+                EXPECT_EQ(s, 0) << "a damaged state was restored";
+                continue;
+            }
+            ASSERT_NE(s, 0);
+            EXPECT_EQ(elementLists[size_t(s)].size(), n);
+        }
+        if (c.damage == None) {
+            EXPECT_EQ(fakeUi.messages.size(), 2u) << "nothing but the questions";
+            EXPECT_FALSE(pathExists(aside));
+            continue;
+        }
+        std::vector<ShownMessage> told;
+        for (const ShownMessage& m : fakeUi.messages)
+            if (m.title != lang(414) && m.text.find("\"" + project(c.project) + "\"") != std::string::npos)
+                told.push_back(m);
+        ASSERT_EQ(told.size(), 1u) << "the user is told once which project's changes are lost";
+        if (c.damage == Removed) {
+            EXPECT_FALSE(pathExists(aside));
+        } else {
+            EXPECT_EQ(readTextFile(aside), damaged) << "the damaged state is kept as it was found";
+            EXPECT_NE(told[0].text.find("\"" + aside + "\""), std::string::npos) << told[0].text;
+        }
+
+        // The restored project is unsaved work of this run; the damaged one is
+        // neither asked about nor told again, and its state stays aside.
+        crashAndRestart({7});
+        EXPECT_EQ(questions(), 1);
+        EXPECT_EQ(fakeUi.messages.size(), 1u);
+        EXPECT_TRUE(exitProgram());
+        EXPECT_EQ(pathExists(aside), c.damage != Removed);
+    }
+}
+
+// With nothing left to offer, the record that named the damaged state goes:
+// a later start neither asks nor tells again.
+TEST_F(Recovery, ADamagedStateIsToldOnce) {
+    create("Haus", "haus.vql");
+    edit(100);
+    std::vector<SessionEntry> entries;
+    ASSERT_TRUE(parseSessionRecord(readTextFile(record()), entries));
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string state = dir + "Rescent/" + entries[0].stateFile;
+    writeTextFile(state, readTextFile(state).substr(0, 20));
+
+    crashAndRestart({});
+    EXPECT_EQ(questions(), 0);
+    EXPECT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_FALSE(pathExists(record()));
+    crashAndRestart({});
+    EXPECT_EQ(fakeUi.messages.size(), 0u);
+    EXPECT_TRUE(pathExists(dir + "Rescent/Beschaedigt1.vql"));
 }
 
 TEST_F(Recovery, ADamagedRecordOffersNothingAndIsRemoved) {

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int firstEntry = 1;
-constexpr int lastEntry = 432;
+constexpr int lastEntry = 435;
 
 struct Entry {
     bool present = false;
