@@ -29,8 +29,8 @@ bool projectOpen() { return openProjectCount > 0 && activeSlot != 0; }
 int currentPageNumber() { return pageNumberValue(activeRecord().currentPage); }
 int pageCountNumber() { return pageNumberValue(activeRecord().pageCount); }
 
-// Steps 4 and 5 of every page move: the project shown again on its new page,
-// and the tool the user had back, without what it held of the old page.
+// How every page move ends: the project shown again on its new page, and the
+// tool the user had back, without what it held of the old page.
 void showPageAndRestoreTool() {
     openProject(activeRecord().path);
     keepToolAcrossViewChange(pages.savedTool, pages.savedHint);
