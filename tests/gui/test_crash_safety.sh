@@ -388,26 +388,25 @@ exports_killed_halfway() {
   # per page, which leaves the polls time to see the export under way.
   set_pref Projekt Ausgabeformat png
   [ "$(pref Projekt Ausgabeformat)" = png ] || fail "the export format is \"$(pref Projekt Ausgabeformat)\", not png"
-  launch
-  shown discard
-  xdotool mousemove --window "$win" 29 12 click 1
-  wait_for "the File menu did not open" menu_open
-  xdotool key Down Down Down Down Down Down Return
-  wait_window "$(entry 61)" "$limit" >/dev/null || fail "the export did not announce itself"
-  xdotool key Return
+  # export_from_menu WHICH: the editor started with its export begun from the
+  # File menu and the announcement answered.
+  export_from_menu() {
+    launch
+    shown discard
+    xdotool mousemove --window "$win" 29 12 click 1
+    wait_for "the File menu did not open" menu_open
+    xdotool key Down Down Down Down Down Down Return
+    wait_window "$(entry 61)" "$limit" >/dev/null || fail "the $1 export did not announce itself"
+    xdotool key Return
+  }
+  export_from_menu first
   wait_for "the editor's export did not begin" export_begun
   kill_app
   compgen -G "$finished/gross_[0-9]*" | grep -qv 'gross_1\.pdf$' &&
     fail "the killed export left a folder that passes for finished: $(ls -A "$finished" | tr '\n' ' ')"
   work_seen export || fail "the killed export left no work folder (nothing to sweep: the kill came too late)"
 
-  launch
-  shown discard
-  xdotool mousemove --window "$win" 29 12 click 1
-  wait_for "the File menu did not open" menu_open
-  xdotool key Down Down Down Down Down Down Return
-  wait_window "$(entry 61)" "$limit" >/dev/null || fail "the second export did not announce itself"
-  xdotool key Return
+  export_from_menu second
   wait_window "$(entry 75)" "$limit" >/dev/null || fail "the export after a killed one did not complete"
   shot export_after_kill
   xdotool key Return
