@@ -42,7 +42,7 @@ Library& library() {
     lib.folder = startFreshProgram();
     std::atexit([] { removeTree(library().folder); });
     for (const CatalogueEntry& e : catalogueEntries) {
-        if (isBuiltInName(e.Datei) || e.Ordner == 1) continue;
+        if (isBuiltInKind(e.Datei) || e.Ordner == 1) continue;
         const std::string folder = symbolFolderOf(e.Library, e.Datei);
         int32_t count = 0;
         std::string failed;

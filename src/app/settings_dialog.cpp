@@ -26,15 +26,12 @@ SettingsDialogState& d = settingsDialog;
 
 constexpr int firstPageEntry = 337;  // the page texts the category rows are compared with
 
-const char* const dotStyleNames[] = {"", "PunktPunkt", "PunktStrich", "StrichStrich"};
-
 std::string relativeProjects() { return shell.programFolder + "Projects/"; }
 std::string relativeFinished() { return shell.programFolder + "Finished_Projects/"; }
 
+// 0 (none chosen) for the solid style's keyword and any unknown one.
 int dotStyleOf(const std::string& name) {
-    for (int k = 1; k <= 3; ++k)
-        if (name == dotStyleNames[k]) return k;
-    return 0;
+    return dotStyleNumber(lineStyleFromKeyword(name).value_or(LineStyle::Solid));
 }
 int gridOptionOf(long long value) { return value == 1 || value == 2 || value == 5 || value == 10 ? int(value) : 0; }
 
@@ -184,7 +181,8 @@ void presetFromPreferences() {
         t.page->position = readInteger(pf, "Position", 0) == 1;
         t.page->grid = gridOptionOf(readInteger(pf, "Grid", t.grid));
         t.page->dotted = readInteger(pf, "Punktierung", 0) == 1;
-        t.page->dotStyle = dotStyleOf(readText(pf, "Punktart", "PunktPunkt"));
+        t.page->dotStyle =
+            dotStyleOf(readText(pf, "Punktart", std::string(lineStyleKeyword(LineStyle::Dotted))));
     }
     selectGroup(pf, "Fenster Linien");
     d.freehand = readInteger(pf, "Freihand", 0) == 1;
@@ -389,7 +387,8 @@ void writeToolPage(PreferencesFile& pf, const SettingsToolPage& t, bool withDots
     writeInteger(pf, "Position", t.position ? 1 : 0);
     if (withDots) writeInteger(pf, "Punktierung", t.dotted ? 1 : 0);
     if (t.grid != 0) writeInteger(pf, "Grid", t.grid);
-    if (withDots && t.dotStyle != 0) writeText(pf, "Punktart", dotStyleNames[t.dotStyle]);
+    if (withDots && t.dotStyle != 0)
+        writeText(pf, "Punktart", std::string(lineStyleKeyword(lineStyleOfDotStyle(t.dotStyle))));
 }
 
 // The grid dots of the blank page in the new colour, the page shown again on

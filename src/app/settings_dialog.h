@@ -27,7 +27,7 @@ enum class SettingsWidget {
 };
 
 // The options of one tool page. grid: 1, 2, 5 or 10, 0 when no option is
-// selected; dotStyle: 1 "PunktPunkt", 2 "PunktStrich", 3 "StrichStrich", 0 none.
+// selected; dotStyle: the dot style number (dotStyleNumber), 0 none.
 struct SettingsToolPage {
     bool position = false;
     int grid = 0;

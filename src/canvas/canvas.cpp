@@ -101,13 +101,20 @@ void snapDown10(int& x, int& y) {
 }
 
 std::string findCatalogEntry(const std::string& kind, const std::string& library) {
-    const bool byName = kind == "Linie" || kind == "Rechteck" || kind == "Text";
+    const ElementKind k = elementKindOf(kind);
+    const bool byName = k == ElementKind::Line || k == ElementKind::Rectangle || k == ElementKind::Text;
     for (const CatalogueEntry& e : catalogueEntries) {
         if (byName ? e.Bezeichnung == kind
-                   : kind == "Punkt" ? e.Datei == kind : (e.Datei == kind && e.Library == library))
+                   : k == ElementKind::Point ? e.Datei == kind : (e.Datei == kind && e.Library == library))
             return e.Bezeichnung;
     }
     return "";
+}
+
+std::string builtInCatalogName(ElementKind kind) {
+    const std::string keyword(kindKeyword(kind));
+    std::string name = findCatalogEntry(keyword);
+    return name.empty() ? keyword : name;
 }
 
 void insertPending(const std::string& catalogName) {

@@ -92,11 +92,14 @@ void snapToStep(int step, int& x, int& y);
 // The pointer rounded down to the 10-pixel grid on both axes.
 void snapDown10(int& x, int& y);
 
-// The catalogue name an element takes: the first entry named "Linie",
-// "Rechteck" or "Text" for those kinds, the first entry whose file is "Punkt"
-// for a point, and for a symbol the entry with its folder and library.
-// "" when the catalogue holds no such entry.
+// The catalogue name an element takes: the first entry named by the kind's
+// keyword for a line, rectangle or text, the first entry whose file is the
+// point's keyword for a point, and for a symbol the entry with its folder and
+// library. "" when the catalogue holds no such entry.
 std::string findCatalogEntry(const std::string& kind, const std::string& library = "");
+// The catalogue name of a built-in kind's new element: its entry, or the
+// kind's keyword when the catalogue has none.
+std::string builtInCatalogName(ElementKind kind);
 
 // Inserts pendingElement with the first and second point as its coordinates
 // (in place of the element it replaces, if any); the new number goes to

@@ -11,15 +11,6 @@
 
 #include <cstdlib>
 
-const char* dotStyleKeyword(int dotStyle) {
-    switch (dotStyle) {
-    case 1: return "PunktPunkt";
-    case 2: return "PunktStrich";
-    case 3: return "StrichStrich";
-    default: return "Linie";
-    }
-}
-
 void applyAxisRule() {
     long long dx = std::llabs((long long)canvas.secondX - canvas.firstX);
     long long dy = std::llabs((long long)canvas.secondY - canvas.firstY);
@@ -55,8 +46,8 @@ bool takePoint(int step) {
 
 // An axis-parallel line in black: solid lines with both end points, patterned
 // ones through the pattern walk, exactly as the page redraw draws them.
-void drawAxisLine(const char* style) {
-    if (isKeyword(style, "Linie"))
+void drawAxisLine(std::string_view style) {
+    if (isKeyword(style, lineStyleKeyword(LineStyle::Solid)))
         drawSolidLine(pageImage, canvas.firstX, canvas.firstY, canvas.secondX, canvas.secondY, colourBlack);
     else
         drawStyledAxisLine(canvas.firstX, canvas.firstY, canvas.secondX, canvas.secondY, style, pageImage);
@@ -73,18 +64,13 @@ void writeAxisLineCells() {
     }
 }
 
-void fillPendingLine(const std::string& step, const char* form, const char* style) {
+void fillPendingLine(const std::string& step, const char* form, std::string_view style) {
     PendingElement& p = canvas.pendingElement;
-    p.kind = "Linie";
+    p.kind = kindKeyword(ElementKind::Line);
     p.variant = 1;
     p.snapStep = step;
     p.formOrText = form;
     p.styleOrFont = style;
-}
-
-std::string lineCatalogName() {
-    std::string name = findCatalogEntry("Linie");
-    return name.empty() ? std::string("Linie") : name;
 }
 
 void writeCell(void*, long long x, long long y) { hitMapWrite(x, y, canvas.lastAddedNumber); }
@@ -96,9 +82,9 @@ void straightLinePreview() { rubberBand(10, true); }
 void straightLineClick() {
     if (!takePoint(10)) return;
     applyAxisRule();
-    drawAxisLine("Linie");
-    fillPendingLine("10", "gerade", "Linie");
-    insertPending(lineCatalogName());
+    drawAxisLine(lineStyleKeyword(LineStyle::Solid));
+    fillPendingLine("10", "gerade", lineStyleKeyword(LineStyle::Solid));
+    insertPending(builtInCatalogName(ElementKind::Line));
     writeAxisLineCells();
     commitView();
     finishEdit();
@@ -110,17 +96,18 @@ void lineClick() {
     if (!takePoint(canvas.lineStep)) return;
     const std::string step = std::to_string(canvas.lineStep);
     if (canvas.lineAnyAngle == 1) {
-        const char* style = dotStyleKeyword(canvas.lineDotStyle);
+        const std::string_view style = lineStyleKeyword(lineStyleOfDotStyle(canvas.lineDotStyle));
         fillPendingLine(step, "schraeg", style);
-        insertPending(lineCatalogName());
+        insertPending(builtInCatalogName(ElementKind::Line));
         drawAnyAngleLine(canvas.firstX, canvas.firstY, canvas.secondX, canvas.secondY, style, pageImage,
                          CellSink{writeCell, nullptr});
     } else {
         applyAxisRule();
-        const char* style = canvas.lineDotted == 1 ? dotStyleKeyword(canvas.lineDotStyle) : "Linie";
+        const std::string_view style =
+            lineStyleKeyword(canvas.lineDotted == 1 ? lineStyleOfDotStyle(canvas.lineDotStyle) : LineStyle::Solid);
         drawAxisLine(style);
         fillPendingLine(step, "gerade", style);
-        insertPending(lineCatalogName());
+        insertPending(builtInCatalogName(ElementKind::Line));
         writeAxisLineCells();
     }
     commitView();

@@ -23,10 +23,6 @@ namespace {
 // not on every pass while the pointer rests on it.
 std::string reportedUnreadable;
 
-bool isBuiltIn(const std::string& kind) {
-    return kind == "Linie" || kind == "Rechteck" || kind == "Text" || kind == "Punkt";
-}
-
 // The first element of the shown page with the hovered number, or null.
 DrawingElement* hoveredElement() {
     if (canvas.hoveredNumber == 0) return nullptr;
@@ -101,20 +97,21 @@ void pointerPick() {
     DrawingElement* found = hoveredElement();
     if (!found) return;
     const DrawingElement e = *found;
-    if (e.kind == "Linie" || e.kind == "Rechteck") {
+    const ElementKind kind = kindOf(e);
+    if (kind == ElementKind::Line || kind == ElementKind::Rectangle) {
         canvas.pickX = e.x1;
         canvas.pickY = e.y1;
         canvas.secondX = e.x2;
         canvas.secondY = e.y2;
         const int step = numberFromLine(e.snapStep);
-        if (e.kind == "Linie") {
+        if (kind == ElementKind::Line) {
             canvas.lineStep = step;
             canvas.toolMode = toolMoveLine;
         } else {
             canvas.rectStep = step;
             canvas.toolMode = toolMoveRectangle;
         }
-    } else if (e.kind == "Text") {
+    } else if (kind == ElementKind::Text) {
         canvas.textStep = numberFromLine(e.snapStep);
         canvas.textContent = e.formOrText;
         canvas.textFont = e.styleOrFont;
@@ -124,7 +121,7 @@ void pointerPick() {
         // A turned text that cannot be built stays where it is, in Pointer mode.
         if (canvas.textVertical == 1 && !buildTurnedText()) return;
         canvas.toolMode = toolMoveText;
-    } else if (e.kind == "Punkt") {
+    } else if (kind == ElementKind::Point) {
         canvas.toolMode = toolMovePoint;
     } else {
         // A symbol whose files cannot be read stays where it is, in Pointer mode.
@@ -143,7 +140,8 @@ void moveLinePreview() {
 void moveRectanglePreview() {
     canvas.previewShown = 1;
     snapMove(canvas.rectStep);
-    drawRectangleSides(displayImage, canvas.firstX, canvas.firstY, movedSecondX(), movedSecondY(), "Linie", colourRed);
+    drawRectangleSides(displayImage, canvas.firstX, canvas.firstY, movedSecondX(), movedSecondY(),
+                       lineStyleKeyword(LineStyle::Solid), colourRed);
     showPreview();
 }
 
@@ -208,9 +206,9 @@ void dropMoved() {
 
 void pointerMenu() {
     const DrawingElement* e = hoveredElement();
-    uiSetMenuItemEnabled(cmdPlaceAgain, e && !isBuiltIn(e->kind));
+    uiSetMenuItemEnabled(cmdPlaceAgain, e && kindOf(*e) == ElementKind::Symbol);
     uiSetMenuItemEnabled(cmdDeleteElement, canvas.hoveredNumber != 0);
-    uiSetMenuItemEnabled(cmdChangeText, e && e->kind == "Text");
+    uiSetMenuItemEnabled(cmdChangeText, e && kindOf(*e) == ElementKind::Text);
     uiShowPopupMenu(PopupMenu::Element);
 }
 
@@ -223,7 +221,7 @@ void deleteHoveredElement() {
 void placeAnotherCopy() {
     if (activeSlot == 0) return;
     const DrawingElement* found = hoveredElement();
-    if (!found || isBuiltIn(found->kind)) return;
+    if (!found || kindOf(*found) != ElementKind::Symbol) return;
     const DrawingElement e = *found;
     loadElementSymbol(e.catalogName, e.kind, e.sizeOrLibrary, e.variant);
 }
@@ -231,7 +229,7 @@ void placeAnotherCopy() {
 void changeHoveredText() {
     if (activeSlot == 0 || canvas.toolMode != toolPointer) return;
     const size_t i = pickedIndex();
-    if (i == noElement || activeList()[i].kind != "Text") return;
+    if (i == noElement || kindOf(activeList()[i]) != ElementKind::Text) return;
     openTextWindowToChange(i);
 }
 

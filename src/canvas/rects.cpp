@@ -12,13 +12,8 @@
 
 namespace {
 
-void drawSides(Raster& target, const char* style, uint32_t colour) {
+void drawSides(Raster& target, std::string_view style, uint32_t colour) {
     drawRectangleSides(target, canvas.firstX, canvas.firstY, canvas.secondX, canvas.secondY, style, colour);
-}
-
-std::string catalogNameOr(const std::string& kind) {
-    std::string name = findCatalogEntry(kind);
-    return name.empty() ? kind : name;
 }
 
 }  // namespace
@@ -27,7 +22,7 @@ void rectanglePreview() {
     canvas.previewShown = 1;
     if (canvas.firstPointSet != 1) return;
     snapToStep(canvas.rectStep, canvas.secondX, canvas.secondY);
-    drawSides(displayImage, "Linie", colourRed);
+    drawSides(displayImage, lineStyleKeyword(LineStyle::Solid), colourRed);
     uiShowCanvas(CanvasPicture::Display);
     copyRaster(displayImage, pageImage);
 }
@@ -41,16 +36,17 @@ void rectangleClick() {
     canvas.firstPointSet = 0;
     snapToStep(canvas.rectStep, canvas.secondX, canvas.secondY);
 
-    const char* style = canvas.rectDotted == 1 ? dotStyleKeyword(canvas.rectDotStyle) : "Linie";
+    const std::string_view style =
+        lineStyleKeyword(canvas.rectDotted == 1 ? lineStyleOfDotStyle(canvas.rectDotStyle) : LineStyle::Solid);
     drawSides(pageImage, style, colourBlack);
 
     PendingElement& p = canvas.pendingElement;
-    p.kind = "Rechteck";
+    p.kind = kindKeyword(ElementKind::Rectangle);
     p.variant = 1;
     p.snapStep = std::to_string(canvas.rectStep);
     p.formOrText = "gerade";
     p.styleOrFont = style;
-    insertPending(catalogNameOr("Rechteck"));
+    insertPending(builtInCatalogName(ElementKind::Rectangle));
 
     // All four sides, whichever corner came first.
     const long long x1 = canvas.firstX, y1 = canvas.firstY, x2 = canvas.secondX, y2 = canvas.secondY;
@@ -82,9 +78,9 @@ void placePointAtPointer() {
     fillBox(pageImage, canvas.firstX, canvas.firstY, 3, 3, colourBlack);
 
     PendingElement& p = canvas.pendingElement;
-    p.kind = "Punkt";
+    p.kind = kindKeyword(ElementKind::Point);
     p.variant = 1;
-    insertPending(catalogNameOr("Punkt"));
+    insertPending(builtInCatalogName(ElementKind::Point));
 
     for (long long y = canvas.firstY; y <= (long long)canvas.firstY + 2; ++y)
         for (long long x = canvas.firstX; x <= (long long)canvas.firstX + 2; ++x) hitMapWrite(x, y, canvas.lastAddedNumber);

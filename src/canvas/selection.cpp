@@ -119,7 +119,8 @@ void frameSelectPreview() {
     if (canvas.firstPointSet != 1) return;
     canvas.secondX = canvas.pointerX;
     canvas.secondY = canvas.pointerY;
-    drawRectangleSides(displayImage, canvas.firstX, canvas.firstY, canvas.secondX, canvas.secondY, "Linie", colourBlue);
+    drawRectangleSides(displayImage, canvas.firstX, canvas.firstY, canvas.secondX, canvas.secondY,
+                       lineStyleKeyword(LineStyle::Solid), colourBlue);
     uiShowCanvas(CanvasPicture::Display);
     copyRaster(displayImage, pageImage);
 }
@@ -134,7 +135,8 @@ void frameSelectClick() {
     canvas.firstPointSet = 0;
     canvas.secondX = canvas.pointerX;
     canvas.secondY = canvas.pointerY;
-    drawRectangleSides(displayImage, canvas.firstX, canvas.firstY, canvas.secondX, canvas.secondY, "Linie", colourBlue);
+    drawRectangleSides(displayImage, canvas.firstX, canvas.firstY, canvas.secondX, canvas.secondY,
+                       lineStyleKeyword(LineStyle::Solid), colourBlue);
     uiShowCanvas(CanvasPicture::Display);
     copyRaster(displayImage, pageImage);
     canvas.selectionActive = 1;

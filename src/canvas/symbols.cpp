@@ -265,7 +265,7 @@ bool recolourSymbolGrid(uint32_t colour, std::string& failedFile) {
     };
     const std::vector<CatalogueEntry> entries = catalogueEntries;
     for (const CatalogueEntry& e : entries) {
-        if (isBuiltInName(e.Datei) || e.Ordner == 1) continue;
+        if (isBuiltInKind(e.Datei) || e.Ordner == 1) continue;
         // A name that is no folder of the library has no pictures there to
         // repaint, and a path built from it would lead out of the library.
         if (!isPlainName(e.Library) || !isPlainName(e.Datei)) continue;

@@ -109,13 +109,12 @@ void textPreview() {
 void placeTextAtPointer() {
     snapToStep(canvas.textStep, canvas.firstX, canvas.firstY);
     PendingElement& p = canvas.pendingElement;
-    p.kind = "Text";
+    p.kind = kindKeyword(ElementKind::Text);
     p.snapStep = std::to_string(canvas.textStep);
     p.formOrText = canvas.textContent;
     p.styleOrFont = canvas.textFont;
     p.sizeOrLibrary = std::to_string(canvas.textSize);
-    std::string catalogName = findCatalogEntry("Text");
-    if (catalogName.empty()) catalogName = "Text";
+    const std::string catalogName = builtInCatalogName(ElementKind::Text);
 
     const long long x = canvas.firstX, y = canvas.firstY;
     if (canvas.textVertical != 1) {

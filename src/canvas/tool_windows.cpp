@@ -43,10 +43,10 @@ int stepOrDefault(long long value, int fallback) {
     return value == 1 || value == 2 || value == 5 || value == 10 ? int(value) : fallback;
 }
 
+// A solid or unknown style leaves the windows on dotted, their first choice.
 int dotStyleOf(const std::string& keyword) {
-    if (keyword == "PunktStrich") return 2;
-    if (keyword == "StrichStrich") return 3;
-    return 1;
+    const int dotStyle = dotStyleNumber(lineStyleFromKeyword(keyword).value_or(LineStyle::Solid));
+    return dotStyle != 0 ? dotStyle : 1;
 }
 
 // The preferences of a window being created. The file stays open for the

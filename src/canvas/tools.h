@@ -7,10 +7,6 @@
 
 #include "model/model.h"
 
-// Style keyword of a dot style: 1 "PunktPunkt", 2 "PunktStrich",
-// 3 "StrichStrich", anything else "Linie" (solid).
-const char* dotStyleKeyword(int dotStyle);
-
 // Makes a line horizontal (dx > dy) or vertical (otherwise, ties included) by
 // moving the second point onto the first point's row or column.
 void applyAxisRule();

@@ -11,8 +11,6 @@ std::vector<FavouriteEntry> favouriteEntries;
 
 std::string catalogueDatabasePath() { return shell.symbolFolder + "main.obj"; }
 
-bool isBuiltInName(const std::string& d) { return d == "Linie" || d == "Rechteck" || d == "Punkt" || d == "Text"; }
-
 namespace {
 
 // A failed database step unwinds to the query or rebuild that started it,
@@ -236,7 +234,7 @@ std::vector<CatalogueTreeRow> catalogueTreeRows(const std::vector<CatalogueEntry
     std::vector<int> open;  // rows that can still take children, each deeper than the one before
     for (size_t i = 0; i < entries.size(); ++i) {
         const CatalogueEntry& e = entries[i];
-        if (isBuiltInName(e.Datei)) continue;
+        if (isBuiltInKind(e.Datei)) continue;
         while (!open.empty() && entries[rows[size_t(open.back())].entry].Ebene >= e.Ebene) open.pop_back();
         rows.push_back({i, open.empty() ? -1 : open.back(), e.Ordner != 0});
         open.push_back(int(rows.size() - 1));

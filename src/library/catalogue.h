@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+// isBuiltInKind tells the four built-in entries that give the drawing tools
+// their names (their file is the kind's keyword) from the symbols.
+#include "model/element_kind.h"
+
 struct CatalogueEntry {
     int Id = 0;
     std::string Bezeichnung, Datei, Library;
@@ -36,9 +40,6 @@ bool writeCatalogueAndFavourites(const std::string& catalogueTarget, const std::
 bool readLibraryNames(std::vector<std::string>& names);
 const std::string& lastCatalogueError();
 int lastCatalogueErrorCode();
-
-// True for the four built-in entries that give the drawing tools their names.
-bool isBuiltInName(const std::string& datei);
 
 // One row of a catalogue tree display: the entry it shows (index into
 // catalogueEntries), the row it hangs under (-1 at the top) and whether it is

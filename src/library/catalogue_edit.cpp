@@ -4,7 +4,7 @@ int catalogueEntryOfRow(const std::vector<CatalogueEntry>& entries, int row) {
     if (row < 0) return -1;
     int k = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (isBuiltInName(entries[i].Datei)) continue;
+        if (isBuiltInKind(entries[i].Datei)) continue;
         if (k++ == row) return int(i);
     }
     return -1;
@@ -13,7 +13,7 @@ int catalogueEntryOfRow(const std::vector<CatalogueEntry>& entries, int row) {
 int catalogueRowCount(const std::vector<CatalogueEntry>& entries) {
     int n = 0;
     for (const CatalogueEntry& e : entries)
-        if (!isBuiltInName(e.Datei)) ++n;
+        if (!isBuiltInKind(e.Datei)) ++n;
     return n;
 }
 
@@ -26,7 +26,7 @@ size_t catalogueBlockEnd(const std::vector<CatalogueEntry>& entries, size_t firs
 
 CatalogueEdit moveCatalogueEntry(std::vector<CatalogueEntry>& entries, size_t mark, size_t target) {
     if (mark >= entries.size() || target >= entries.size()) return CatalogueEdit::Nothing;
-    if (isBuiltInName(entries[mark].Datei) || isBuiltInName(entries[target].Datei)) return CatalogueEdit::Nothing;
+    if (isBuiltInKind(entries[mark].Datei) || isBuiltInKind(entries[target].Datei)) return CatalogueEdit::Nothing;
     const size_t end = catalogueBlockEnd(entries, mark);
     // The target would leave with the block, and there would be nothing left
     // to insert after but the end of the list, behind the built-in entries.
@@ -76,10 +76,10 @@ void insertCatalogueTopFolder(std::vector<CatalogueEntry>& entries, const std::s
 }
 
 CatalogueEdit deleteCatalogueFolder(std::vector<CatalogueEntry>& entries, size_t entry) {
-    if (entry >= entries.size() || isBuiltInName(entries[entry].Datei)) return CatalogueEdit::Nothing;
+    if (entry >= entries.size() || isBuiltInKind(entries[entry].Datei)) return CatalogueEdit::Nothing;
     bool lastRow = true;
     for (size_t i = entry + 1; i < entries.size(); ++i)
-        if (!isBuiltInName(entries[i].Datei)) lastRow = false;
+        if (!isBuiltInKind(entries[i].Datei)) lastRow = false;
     const CatalogueEntry& e = entries[entry];
     if (e.Ordner != 1) return lastRow ? CatalogueEdit::SymbolLastRow : CatalogueEdit::SymbolNotLast;
     if (!lastRow && entry + 1 < entries.size() && entries[entry + 1].Ebene > e.Ebene) return CatalogueEdit::FolderNotEmpty;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/element_kind.h"
+
 inline constexpr int pageWidth = 881;
 inline constexpr int pageHeight = 575;
 inline constexpr int hitMapWidth = 1081;   // x = 0..1080
@@ -28,7 +30,7 @@ struct DrawingElement {
     int32_t page = 0;
     int32_t number = 0;
     std::string catalogName;
-    std::string kind;            // "Linie", "Punkt", "Rechteck", "Text" or a symbol folder name
+    std::string kind;            // a built-in kind's keyword or a symbol folder name (kindOf)
     int32_t variant = 1;
     int32_t x1 = 0;
     int32_t y1 = 0;
@@ -46,6 +48,10 @@ struct DrawingElement {
 // and one move of the tail. Nothing holds on to an element's address: elements
 // are found again through their numbers in the hit map.
 using ElementList = std::vector<DrawingElement>;
+
+// The kind is kept as the text the file holds, so that a save writes back
+// exactly what was read; this is its typed reading.
+inline ElementKind kindOf(const DrawingElement& e) { return elementKindOf(e.kind); }
 
 // Pixel mask of one symbol variant: width x height values, row by row; 1 = set.
 struct SymbolMask {

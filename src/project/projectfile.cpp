@@ -126,10 +126,6 @@ char* putElement(char* out, const DrawingElement& e) {
     return out;
 }
 
-bool isBuiltInKind(std::string_view kind) {
-    return kind == "Linie" || kind == "Rechteck" || kind == "Punkt" || kind == "Text";
-}
-
 // An empty library stands for any library the catalogue knows; with no known
 // library at all nothing passes.
 bool libraryKnown(std::string_view library, const std::vector<std::string>& names) {

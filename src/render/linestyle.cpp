@@ -7,13 +7,6 @@
 #include <cstddef>
 #include <cstdlib>
 
-LineStyle lineStyleOf(const std::string& style) {
-    if (isKeyword(style, "PunktPunkt")) return LineStyle::Dotted;
-    if (isKeyword(style, "PunktStrich")) return LineStyle::DashDot;
-    if (isKeyword(style, "StrichStrich")) return LineStyle::Dashed;
-    return LineStyle::Solid;
-}
-
 // Step range [first, last] of a walk from `start` in direction `dir` that keeps
 // the walked coordinate inside [lo, hi]; empty (first > last) when it never is.
 static void stepsInside(long long start, int dir, long long lo, long long hi, long long& first,
@@ -39,7 +32,7 @@ Pattern patternOf(LineStyle s) {
 }
 }  // namespace
 
-void drawStyledAxisLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& style,
+void drawStyledAxisLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view style,
                         Raster& target) {
     LineStyle s = lineStyleOf(style);
     if (s == LineStyle::Solid || target.empty()) return;
@@ -136,7 +129,7 @@ void walk(const Walk& w, Raster& target, CellFn&& cell) {
 
 CellSink hitMapSink(const int32_t* number) { return CellSink{storeHitCell, const_cast<int32_t*>(number)}; }
 
-void drawAnyAngleLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& style,
+void drawAnyAngleLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view style,
                       Raster& target, CellSink cells) {
     const long long dx = std::llabs((long long)x2 - x1), dy = std::llabs((long long)y2 - y1);
     const int sx = x2 > x1 ? 1 : -1, sy = y2 > y1 ? 1 : -1;
@@ -187,9 +180,9 @@ void drawAnyAngleLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std:
     }
 }
 
-void drawRectangleSides(Raster& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& style,
+void drawRectangleSides(Raster& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view style,
                         uint32_t colour) {
-    if (isKeyword(style, "Linie")) {
+    if (isKeyword(style, lineStyleKeyword(LineStyle::Solid))) {
         drawSolidLine(target, x1, y1, x2, y1, colour);
         drawSolidLine(target, x1, y2, x2, y2, colour);
         drawSolidLine(target, x1, y1, x1, y2, colour);

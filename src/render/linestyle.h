@@ -7,16 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "model/element_kind.h"
 #include "render/raster.h"
 
 // Keyword test: lengths first, so most mismatches cost no byte comparison.
-inline bool isKeyword(const std::string& s, std::string_view keyword) { return std::string_view(s) == keyword; }
+inline bool isKeyword(std::string_view s, std::string_view keyword) { return s == keyword; }
 
-enum class LineStyle { Solid, Dotted, DashDot, Dashed };
-
-// "PunktPunkt" dotted, "PunktStrich" dash-dot, "StrichStrich" dashed; every
-// other keyword (also "Linie") solid.
-LineStyle lineStyleOf(const std::string& style);
+// The style a line is drawn in: the style its keyword names, solid for any
+// other keyword.
+inline LineStyle lineStyleOf(std::string_view style) {
+    return lineStyleFromKeyword(style).value_or(LineStyle::Solid);
+}
 
 // Receives hit cells: fn(context, x, y). A sink without fn takes nothing.
 struct CellSink {
@@ -30,14 +31,14 @@ CellSink hitMapSink(const int32_t* number);
 // Horizontal (row y1, y2 ignored) unless x1 == x2 (column x1). Runs from the
 // first coordinate towards the second and leaves the second out; only the
 // three patterned styles draw anything. Black pixels, clipped to the target.
-void drawStyledAxisLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& style,
+void drawStyledAxisLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view style,
                         Raster& target);
 
 // The four sides of a rectangle in the order the page redraw uses (top,
 // bottom, left, right), so that patterned sides start their patterns at the
-// same corners wherever a rectangle is drawn: solid in `colour` for the style
-// "Linie", else patterned in black.
-void drawRectangleSides(Raster& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& style,
+// same corners wherever a rectangle is drawn: solid in `colour` for the solid
+// style's keyword, else patterned in black (nothing for an unknown keyword).
+void drawRectangleSides(Raster& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view style,
                         uint32_t colour);
 
 // Steps along the major axis (y when dx == dy) from the first to the second
@@ -47,5 +48,5 @@ void drawRectangleSides(Raster& target, int32_t x1, int32_t y1, int32_t x2, int3
 // outside the hit map's raster (x 0..1080, y 0..774) are not yielded, as no
 // consumer keeps them; that lets a line between far-off end points cost only
 // its steps near the page. Coincident end points: one pixel and one cell.
-void drawAnyAngleLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& style,
+void drawAnyAngleLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view style,
                       Raster& target, CellSink cells = {});

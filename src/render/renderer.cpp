@@ -77,15 +77,10 @@ const Raster& loadFixedImage(CachedImage& cache, const std::string& path) {
     return *image;
 }
 
-// ---- Small helpers ------------------------------------------------------------
-bool isBuiltInKind(const std::string& kind) {
-    return isKeyword(kind, "Linie") || isKeyword(kind, "Punkt") || isKeyword(kind, "Rechteck") || isKeyword(kind, "Text");
-}
-
 // ---- Lines, points, rectangles -----------------------------------------------------
 void drawLineElement(const DrawingElement& e, Raster& target, bool hitsOn) {
     if (isKeyword(e.formOrText, "gerade")) {
-        if (isKeyword(e.styleOrFont, "Linie")) drawSolidLine(target, e.x1, e.y1, e.x2, e.y2, colourBlack);
+        if (isKeyword(e.styleOrFont, lineStyleKeyword(LineStyle::Solid))) drawSolidLine(target, e.x1, e.y1, e.x2, e.y2, colourBlack);
         else drawStyledAxisLine(e.x1, e.y1, e.x2, e.y2, e.styleOrFont, target);
         if (hitsOn) {
             if (e.x1 != e.x2) hitMapSetBox(e.x1, e.y1, e.x2, e.y1, e.number);
@@ -304,13 +299,14 @@ std::string symbolMaskPath(const std::string& library, const std::string& kind, 
 
 bool drawElement(const DrawingElement& element, Raster& target, bool hitsOn, const FallbackFont& fallback,
                  DrawFailure* failure) {
-    const std::string& kind = element.kind;
     try {
-        if (isKeyword(kind, "Linie")) drawLineElement(element, target, hitsOn);
-        else if (isKeyword(kind, "Punkt")) drawPointElement(element, target, hitsOn);
-        else if (isKeyword(kind, "Rechteck")) drawRectangleElement(element, target, hitsOn);
-        else if (isKeyword(kind, "Text")) drawTextElement(element, target, hitsOn, colourBlack, fallback);
-        else drawSymbolElement(element, target, hitsOn, colourBlack);
+        switch (kindOf(element)) {
+        case ElementKind::Line: drawLineElement(element, target, hitsOn); break;
+        case ElementKind::Point: drawPointElement(element, target, hitsOn); break;
+        case ElementKind::Rectangle: drawRectangleElement(element, target, hitsOn); break;
+        case ElementKind::Text: drawTextElement(element, target, hitsOn, colourBlack, fallback); break;
+        case ElementKind::Symbol: drawSymbolElement(element, target, hitsOn, colourBlack); break;
+        }
     } catch (const DrawFailure& f) {
         if (!failure) fatalReport(f.report, f.file);
         *failure = f;
@@ -330,13 +326,16 @@ std::string blankExportPagePath() { return shell.imagesFolder + "projekt_ausgabe
 
 bool drawHighlighted(const DrawingElement& e, Raster& target, uint32_t colour, const FallbackFont& fallback,
                      DrawFailure* failure) {
-    const std::string& kind = e.kind;
     try {
-        if (isKeyword(kind, "Linie")) drawSolidLine(target, e.x1, e.y1, e.x2, e.y2, colour);
-        else if (isKeyword(kind, "Punkt")) fillBox(target, e.x1, e.y1, 3, 3, colour);
-        else if (isKeyword(kind, "Rechteck")) drawRectangleSides(target, e.x1, e.y1, e.x2, e.y2, "Linie", colour);
-        else if (isKeyword(kind, "Text")) drawTextElement(e, target, false, colour, fallback);
-        else drawSymbolElement(e, target, false, colour);
+        switch (kindOf(e)) {
+        case ElementKind::Line: drawSolidLine(target, e.x1, e.y1, e.x2, e.y2, colour); break;
+        case ElementKind::Point: fillBox(target, e.x1, e.y1, 3, 3, colour); break;
+        case ElementKind::Rectangle:
+            drawRectangleSides(target, e.x1, e.y1, e.x2, e.y2, lineStyleKeyword(LineStyle::Solid), colour);
+            break;
+        case ElementKind::Text: drawTextElement(e, target, false, colour, fallback); break;
+        case ElementKind::Symbol: drawSymbolElement(e, target, false, colour); break;
+        }
     } catch (const DrawFailure& f) {
         if (!failure) fatalReport(f.report, f.file);
         *failure = f;

@@ -3,6 +3,7 @@
 #include "base/casefold.h"
 #include "base/shell.h"
 #include "base/atomic_file.h"
+#include "model/element_kind.h"
 
 #include <glib.h>
 #include <climits>
@@ -318,12 +319,12 @@ bool writeFirstRunPreferences(const std::string& projectsFolder, const std::stri
     writeInteger(file, "Grid", 10);
     writeInteger(file, "Freihand", 0);
     writeInteger(file, "Punktierung", 0);
-    writeText(file, "Punktart", "PunktPunkt");
+    writeText(file, "Punktart", std::string(lineStyleKeyword(LineStyle::Dotted)));
 
     toolWindow("Fenster Rechteck");
     writeInteger(file, "Grid", 10);
     writeInteger(file, "Punktierung", 0);
-    writeText(file, "Punktart", "PunktPunkt");
+    writeText(file, "Punktart", std::string(lineStyleKeyword(LineStyle::Dotted)));
 
     toolWindow("Fenster Text");
     writeInteger(file, "Grid", 5);

@@ -36,7 +36,7 @@ void openProjectOfThreePages() {
     r.currentPage = "2";
     DrawingElement kept;
     kept.page = 3;
-    kept.catalogName = kept.kind = "Linie";
+    kept.catalogName = kept.kind = kindKeyword(ElementKind::Line);
     activeList().push_back(kept);
 }
 
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every block lands on the shown page; the element of page 3 stays as it was.
     size_t onThree = 0;
     for (const DrawingElement& e : activeList()) {
-        if (e.page == 3 && e.kind == "Linie" && e.catalogName == "Linie") ++onThree;
+        if (e.page == 3 && kindOf(e) == ElementKind::Line && e.catalogName == kindKeyword(ElementKind::Line)) ++onThree;
         else if (e.page != 2) std::abort();
     }
     if (onThree < 1 || activeList().size() != pages.pageClipboardElements.size() + 1) std::abort();

@@ -55,7 +55,7 @@ std::vector<std::string> rowsOf(const std::vector<CatalogueEntry>& list) {
 int rowOf(const std::string& name) {
     int row = 0;
     for (const CatalogueEntry& e : catalogueEntries) {
-        if (isBuiltInName(e.Datei)) continue;
+        if (isBuiltInKind(e.Datei)) continue;
         if (e.Bezeichnung == name) return row;
         ++row;
     }

@@ -168,7 +168,7 @@ TEST_F(CatalogueOfProgramFolder, EndsWithTheFourDrawingToolEntriesAndCachesEqual
         const CatalogueEntry& e = tree[i];
         EXPECT_EQ(e.Platzierung, int(i + 1)) << e.Bezeichnung;
         if (i + 4 >= tree.size()) continue;
-        EXPECT_FALSE(isBuiltInName(e.Datei)) << "a drawing tool entry before a shown row: " << e.Bezeichnung;
+        EXPECT_FALSE(isBuiltInKind(e.Datei)) << "a drawing tool entry before a shown row: " << e.Bezeichnung;
         if (e.Ordner != 0) {
             EXPECT_EQ(e.Datei, "") << e.Bezeichnung;
             EXPECT_EQ(e.Library, "") << e.Bezeichnung;
@@ -207,7 +207,7 @@ TEST_F(CatalogueOfProgramFolder, EverySymbolHasItsVariantFilesWithMatchingPictur
     loadCatalogue("Treealle");
     int checked = 0;
     for (const CatalogueEntry& e : catalogueEntries) {
-        if (e.Ordner != 0 || isBuiltInName(e.Datei)) continue;
+        if (e.Ordner != 0 || isBuiltInKind(e.Datei)) continue;
         SCOPED_TRACE(e.Datei);
         std::string folder = libraryDir + e.Datei + "/";
         std::string description;

@@ -509,7 +509,7 @@ TEST_F(SettingsDialog, APictureThatCannotBeRecolouredIsNamedAndTheProgramGoesOn)
     // pass goes on past the broken picture and repaints it too.
     std::string last;
     for (const CatalogueEntry& e : catalogueEntries)
-        if (!isBuiltInName(e.Datei) && e.Ordner == 0) last = symbolPictureFile(e.Library, e.Datei, 1);
+        if (!isBuiltInKind(e.Datei) && e.Ordner == 0) last = symbolPictureFile(e.Library, e.Datei, 1);
     ASSERT_NE(last, "");
     ASSERT_EQ(last.find("kondensator"), std::string::npos);
     Raster stroke;
@@ -556,7 +556,7 @@ TEST_F(SettingsDialog, AStartFinishesAGridRepaintAKillCutShort) {
         int off = 0;
         checked = 0;
         for (const CatalogueEntry& e : catalogueEntries) {
-            if (isBuiltInName(e.Datei) || e.Ordner == 1) continue;
+            if (isBuiltInKind(e.Datei) || e.Ordner == 1) continue;
             const std::string folder = symbolFolderOf(e.Library, e.Datei);
             int32_t count = 0;
             std::string failed;

@@ -4,6 +4,7 @@
 #include "gen_data.h"
 #include "base/atomic_file.h"
 #include "library/catalogue_schema.h"
+#include "model/element_kind.h"
 
 #include <cstdio>
 #include <glib.h>
@@ -14,7 +15,6 @@
 namespace {
 
 const char* const libraryName = "original";
-const char* const builtInEntries[] = {"Linie", "Rechteck", "Punkt", "Text"};
 constexpr int indentPerLevel = 4;
 
 struct TreeRow {
@@ -44,8 +44,8 @@ void checkSymbolFolderName(const SourceLine& line, const std::string& name) {
     if (name.empty() || name.size() > 64 ||
         name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") != std::string::npos)
         failAt(line, "symbol folder name '" + name + "' must be 1 to 64 letters, digits, '_' or '-'");
-    for (const char* b : builtInEntries)
-        if (g_ascii_strcasecmp(name.c_str(), b) == 0) failAt(line, "'" + name + "' is reserved for a drawing tool");
+    for (ElementKind kind : builtInKinds)
+        if (g_ascii_strcasecmp(name.c_str(), std::string(kindKeyword(kind)).c_str()) == 0) failAt(line, "'" + name + "' is reserved for a drawing tool");
 }
 
 // "name = shown name"; the shown name may not be empty.
@@ -187,7 +187,8 @@ void fillDatabase(Database& d, const std::vector<TreeRow>& tree, const std::vect
         // The drawing tools' entries come last: the trees find an entry by
         // its position among the rows shown, which only holds while nothing
         // hidden stands before a shown row.
-        for (const char* b : builtInEntries) {
+        for (ElementKind kind : builtInKinds) {
+            const std::string b(kindKeyword(kind));
             ins.text(1, b);
             ins.text(2, b);
             ins.text(3, "");
