@@ -81,7 +81,7 @@ template <int n>
 void recentEntry() {
     openRecentEntry(n);
 }
-void aboutCommand() { uiShowAbout(lang(375), lang(376), aboutText()); }
+void aboutCommand() { uiShowAbout(lang(Text::AboutTitle), lang(Text::AboutClose), aboutText()); }
 void startSymbolEditor();
 void settingsCommand() {
     takeBackPreview();
@@ -94,77 +94,92 @@ void textReturnKey() { textWindowOk(ConfirmedBy::ReturnKey); }
 std::vector<CommandRow> buildTable() {
     return {
         // File menu
-        {.id = cmdNewProject, .handler = newProjectCommand, .caption = 255, .shortcut = "Ctrl+N", .menuRule = A::SlotFree},
-        {.id = cmdOpenProject, .handler = openProjectDialog, .caption = 256, .shortcut = "Ctrl+O", .menuRule = A::SlotFree},
-        {.id = cmdExport, .handler = exportCommand, .caption = 261, .menuRule = A::Open},
-        {.id = cmdSave, .handler = saveCommand, .caption = 257, .menuRule = A::Modified},
-        {.id = cmdSaveAs, .handler = saveProjectAs, .caption = 258, .shortcut = "Ctrl+S", .menuRule = A::Open},
-        {.id = cmdProperties, .handler = propertiesCommand, .caption = 260, .menuRule = A::Open},
-        {.id = cmdNotes, .handler = notesCommand, .caption = 263, .menuRule = A::Open},
-        {.id = cmdCloseProject, .handler = closeCommand, .caption = 259, .menuRule = A::Open},
+        {.id = cmdNewProject, .handler = newProjectCommand, .caption = Text::MenuNewProject, .shortcut = "Ctrl+N",
+         .menuRule = A::SlotFree},
+        {.id = cmdOpenProject, .handler = openProjectDialog, .caption = Text::MenuOpenProject, .shortcut = "Ctrl+O",
+         .menuRule = A::SlotFree},
+        {.id = cmdExport, .handler = exportCommand, .caption = Text::MenuExport, .menuRule = A::Open},
+        {.id = cmdSave, .handler = saveCommand, .caption = Text::MenuSave, .menuRule = A::Modified},
+        {.id = cmdSaveAs, .handler = saveProjectAs, .caption = Text::MenuSaveAs, .shortcut = "Ctrl+S",
+         .menuRule = A::Open},
+        {.id = cmdProperties, .handler = propertiesCommand, .caption = Text::MenuProperties, .menuRule = A::Open},
+        {.id = cmdNotes, .handler = notesCommand, .caption = Text::MenuNotes, .menuRule = A::Open},
+        {.id = cmdCloseProject, .handler = closeCommand, .caption = Text::MenuCloseProject, .menuRule = A::Open},
         {.id = cmdRecent1, .handler = recentEntry<1>},
         {.id = cmdRecent2, .handler = recentEntry<2>},
         {.id = cmdRecent3, .handler = recentEntry<3>},
         {.id = cmdRecent4, .handler = recentEntry<4>},
         {.id = cmdRecent5, .handler = recentEntry<5>},
-        {.id = cmdExit, .handler = requestQuit, .caption = 266, .shortcut = "Alt+F4", .windowManagerKey = true},
+        {.id = cmdExit, .handler = requestQuit, .caption = Text::MenuExit, .shortcut = "Alt+F4",
+         .windowManagerKey = true},
         // Edit menu
-        {.id = cmdCut, .handler = withProject<cutSelection>, .caption = 268, .shortcut = "Ctrl+X", .stock = "gtk-cut", .tooltip = 302,
+        {.id = cmdCut, .handler = withProject<cutSelection>, .caption = Text::MenuCut, .shortcut = "Ctrl+X",
+         .stock = "gtk-cut", .tooltip = Text::TipCut,
          .menuRule = A::Selection, .toolRule = A::Selection},
-        {.id = cmdCopy, .handler = withProject<copySelection>, .caption = 269, .shortcut = "Ctrl+C", .stock = "gtk-copy", .tooltip = 303,
+        {.id = cmdCopy, .handler = withProject<copySelection>, .caption = Text::MenuCopy, .shortcut = "Ctrl+C",
+         .stock = "gtk-copy", .tooltip = Text::TipCopy,
          .menuRule = A::Selection, .toolRule = A::Selection},
-        {.id = cmdPaste, .handler = withProject<startPaste>, .caption = 270, .shortcut = "Ctrl+V", .stock = "gtk-paste", .tooltip = 304,
+        {.id = cmdPaste, .handler = withProject<startPaste>, .caption = Text::MenuPaste, .shortcut = "Ctrl+V",
+         .stock = "gtk-paste", .tooltip = Text::TipPaste,
          .menuRule = A::Clipboard, .toolRule = A::Clipboard},
-        {.id = cmdDelete, .handler = withProject<deleteSelection>, .caption = 271, .shortcut = "Del", .stock = "gtk-delete", .tooltip = 305,
+        {.id = cmdDelete, .handler = withProject<deleteSelection>, .caption = Text::MenuDelete, .shortcut = "Del",
+         .stock = "gtk-delete", .tooltip = Text::TipDelete,
          .menuRule = A::Selection, .toolRule = A::Selection},
-        {.id = cmdFrameSelect, .handler = withProject<startFrameSelection>, .caption = 272, .picture = "rahmen",
-         .tooltip = 306, .menuRule = A::Open, .toolRule = A::Open},
-        {.id = cmdPointer, .handler = withProject<startPointer>, .caption = 273, .shortcut = "Alt+M",
-         .picture = "mouse", .tooltip = 307, .menuRule = A::Open, .toolRule = A::Open},
+        {.id = cmdFrameSelect, .handler = withProject<startFrameSelection>, .caption = Text::MenuSelectionFrame,
+         .picture = "rahmen", .tooltip = Text::TipSelectionFrame, .menuRule = A::Open, .toolRule = A::Open},
+        {.id = cmdPointer, .handler = withProject<startPointer>, .caption = Text::MenuPointer, .shortcut = "Alt+M",
+         .picture = "mouse", .tooltip = Text::TipPointer, .menuRule = A::Open, .toolRule = A::Open},
         // Page menu
-        {.id = cmdGoToPage, .handler = openGoToPageWindow, .caption = 275, .shortcut = "F5", .picture = "seite_wahl", .tooltip = 311,
+        {.id = cmdGoToPage, .handler = openGoToPageWindow, .caption = Text::MenuGoToPage, .shortcut = "F5",
+         .picture = "seite_wahl", .tooltip = Text::TipGoToPage,
          .menuRule = A::SeveralPages, .toolRule = A::SeveralPages},
-        {.id = cmdNewPage, .handler = openNewPageWindow, .caption = 276, .menuRule = A::BelowMaxPages},
-        {.id = cmdDeletePage, .handler = deletePage, .caption = 278, .menuRule = A::SeveralPages},
-        {.id = cmdCopyPage, .handler = copyPage, .caption = 277, .menuRule = A::Open},
+        {.id = cmdNewPage, .handler = openNewPageWindow, .caption = Text::MenuNewPage, .menuRule = A::BelowMaxPages},
+        {.id = cmdDeletePage, .handler = deletePage, .caption = Text::MenuDeletePage, .menuRule = A::SeveralPages},
+        {.id = cmdCopyPage, .handler = copyPage, .caption = Text::MenuCopyPage, .menuRule = A::Open},
         // Drawing menu
-        {.id = cmdSymbolTool, .handler = withProject<openSymbolTool>, .caption = 280, .shortcut = "Alt+O", .picture = "objekt", .tooltip = 318,
+        {.id = cmdSymbolTool, .handler = withProject<openSymbolTool>, .caption = Text::MenuInsertSymbol,
+         .shortcut = "Alt+O", .picture = "objekt", .tooltip = Text::TipInsertSymbol,
          .menuRule = A::Open, .toolRule = A::Open},
-        {.id = cmdPointTool, .handler = withProject<startPointTool>, .caption = 281, .shortcut = "Alt+V",
-         .picture = "punkt", .tooltip = 313, .menuRule = A::Open, .toolRule = A::Open},
-        {.id = cmdStraightLineTool, .handler = withProject<startStraightLineTool>, .caption = 282, .shortcut = "Alt+L",
-         .picture = "linie_gerade", .tooltip = 314, .menuRule = A::Open, .toolRule = A::Open},
-        {.id = cmdLineTool, .handler = withProject<openLineTool>, .caption = 283, .shortcut = "Alt+E",
-         .picture = "linie_schief", .tooltip = 315, .menuRule = A::Open, .toolRule = A::Open},
-        {.id = cmdTextTool, .handler = withProject<openTextTool>, .caption = 285, .shortcut = "Alt+T",
-         .picture = "text", .tooltip = 317, .menuRule = A::Open, .toolRule = A::Open},
-        {.id = cmdRectangleTool, .handler = withProject<openRectangleTool>, .caption = 284, .shortcut = "Alt+R",
-         .picture = "rechteck", .tooltip = 316, .menuRule = A::Open, .toolRule = A::Open},
-        {.id = cmdSymbolEditor, .handler = startSymbolEditor, .caption = 286},
+        {.id = cmdPointTool, .handler = withProject<startPointTool>, .caption = Text::MenuPoint, .shortcut = "Alt+V",
+         .picture = "punkt", .tooltip = Text::TipPoint, .menuRule = A::Open, .toolRule = A::Open},
+        {.id = cmdStraightLineTool, .handler = withProject<startStraightLineTool>, .caption = Text::MenuStraightLine,
+         .shortcut = "Alt+L", .picture = "linie_gerade", .tooltip = Text::TipStraightLine, .menuRule = A::Open,
+         .toolRule = A::Open},
+        {.id = cmdLineTool, .handler = withProject<openLineTool>, .caption = Text::MenuLine, .shortcut = "Alt+E",
+         .picture = "linie_schief", .tooltip = Text::TipLine, .menuRule = A::Open, .toolRule = A::Open},
+        {.id = cmdTextTool, .handler = withProject<openTextTool>, .caption = Text::MenuText, .shortcut = "Alt+T",
+         .picture = "text", .tooltip = Text::TipText, .menuRule = A::Open, .toolRule = A::Open},
+        {.id = cmdRectangleTool, .handler = withProject<openRectangleTool>, .caption = Text::MenuRectangle,
+         .shortcut = "Alt+R", .picture = "rechteck", .tooltip = Text::TipRectangle, .menuRule = A::Open,
+         .toolRule = A::Open},
+        {.id = cmdSymbolEditor, .handler = startSymbolEditor, .caption = Text::MenuSymbolEditor},
         // Help menu
-        {.id = cmdHelp, .caption = 287, .shortcut = "F1", .helpTopic = "Allgemein"},
-        {.id = cmdSettings, .handler = settingsCommand, .caption = 288, .stock = "gtk-properties", .tooltip = 319},
-        {.id = cmdAbout, .handler = aboutCommand, .caption = 289},
+        {.id = cmdHelp, .caption = Text::MenuHelp, .shortcut = "F1", .helpTopic = "Allgemein"},
+        {.id = cmdSettings, .handler = settingsCommand, .caption = Text::MenuSettings, .stock = "gtk-properties",
+         .tooltip = Text::TipSettings},
+        {.id = cmdAbout, .handler = aboutCommand, .caption = Text::MenuAbout},
         // Pop-up menus
-        {.id = cmdRemoveFavourite, .handler = settingsRemoveFavourite, .caption = 294},
-        {.id = cmdNewSubfolder, .handler = settingsNewSubfolder, .caption = 297},
-        {.id = cmdDeleteFolder, .handler = settingsDeleteFolder, .caption = 298},
-        {.id = cmdNewTopFolder, .handler = settingsNewTopFolder, .caption = 299},
-        {.id = cmdMarkForMove, .handler = settingsMarkForMove, .caption = 295},
-        {.id = cmdMoveHere, .handler = settingsMoveHere, .caption = 296},
-        {.id = cmdAddText, .handler = settingsAddText, .caption = 300},
-        {.id = cmdRemoveText, .handler = settingsRemoveText, .caption = 301},
-        {.id = cmdDeleteElement, .handler = deleteHoveredElement, .caption = 293},
-        {.id = cmdPlaceAgain, .handler = placeAnotherCopy, .caption = 292},
-        {.id = cmdChangeText, .handler = changeHoveredText, .caption = 422},
+        {.id = cmdRemoveFavourite, .handler = settingsRemoveFavourite, .caption = Text::FavouritesMenuRemove},
+        {.id = cmdNewSubfolder, .handler = settingsNewSubfolder, .caption = Text::CatalogueMenuNewSubfolder},
+        {.id = cmdDeleteFolder, .handler = settingsDeleteFolder, .caption = Text::CatalogueMenuDelete},
+        {.id = cmdNewTopFolder, .handler = settingsNewTopFolder, .caption = Text::CatalogueMenuNewFolder},
+        {.id = cmdMarkForMove, .handler = settingsMarkForMove, .caption = Text::CatalogueMenuMark},
+        {.id = cmdMoveHere, .handler = settingsMoveHere, .caption = Text::CatalogueMenuMoveHere},
+        {.id = cmdAddText, .handler = settingsAddText, .caption = Text::TextListMenuAdd},
+        {.id = cmdRemoveText, .handler = settingsRemoveText, .caption = Text::TextListMenuRemove},
+        {.id = cmdDeleteElement, .handler = deleteHoveredElement, .caption = Text::ElementMenuDelete},
+        {.id = cmdPlaceAgain, .handler = placeAnotherCopy, .caption = Text::ElementMenuPlaceAgain},
+        {.id = cmdChangeText, .handler = changeHoveredText, .caption = Text::ElementMenuChangeText},
         // Toolbar and keys only
-        {.id = cmdUndo, .handler = undoCommand, .shortcut = "F2", .stock = "gtk-undo", .tooltip = 308,
+        {.id = cmdUndo, .handler = undoCommand, .shortcut = "F2", .stock = "gtk-undo", .tooltip = Text::TipUndo,
          .toolRule = A::CanUndo},
-        {.id = cmdRedo, .handler = redoCommand, .shortcut = "F3", .stock = "gtk-redo", .tooltip = 309,
+        {.id = cmdRedo, .handler = redoCommand, .shortcut = "F3", .stock = "gtk-redo", .tooltip = Text::TipRedo,
          .toolRule = A::CanRedo},
-        {.id = cmdPreviousPage, .handler = previousPage, .shortcut = "Left", .picture = "seite_minus", .tooltip = 310,
+        {.id = cmdPreviousPage, .handler = previousPage, .shortcut = "Left", .picture = "seite_minus",
+         .tooltip = Text::TipPreviousPage,
          .toolRule = A::NotFirstPage},
-        {.id = cmdNextPage, .handler = nextPage, .shortcut = "Right", .picture = "seite_plus", .tooltip = 312, .toolRule = A::NotLastPage},
+        {.id = cmdNextPage, .handler = nextPage, .shortcut = "Right", .picture = "seite_plus",
+         .tooltip = Text::TipNextPage, .toolRule = A::NotLastPage},
         {.id = cmdLeaveTool, .handler = leaveTool, .shortcut = "Escape"},
         // Dialog keys
         {.id = cmdNewProjectOk, .handler = newProjectDialogReturnKey},
@@ -221,13 +236,13 @@ const CommandRow* commandRow(int id) {
 
 const std::vector<MenuLayout>& menuBarLayout() {
     static const std::vector<MenuLayout> menus = {
-        {254, "", {cmdNewProject, cmdOpenProject, cmdSave, cmdSaveAs, cmdCloseProject, cmdNone, cmdProperties,
-                   cmdExport, cmdNotes, cmdNone, cmdRecent1, cmdNone, cmdExit}},
-        {267, "", {cmdCut, cmdCopy, cmdPaste, cmdDelete, cmdNone, cmdFrameSelect, cmdPointer}},
-        {274, "", {cmdGoToPage, cmdNewPage, cmdCopyPage, cmdDeletePage}},
-        {279, "", {cmdSymbolTool, cmdPointTool, cmdStraightLineTool, cmdLineTool, cmdRectangleTool, cmdTextTool,
-                   cmdNone, cmdSymbolEditor}},
-        {0, "?", {cmdHelp, cmdSettings, cmdAbout}},
+        {Text::MenuFile, "", {cmdNewProject, cmdOpenProject, cmdSave, cmdSaveAs, cmdCloseProject, cmdNone,
+                              cmdProperties, cmdExport, cmdNotes, cmdNone, cmdRecent1, cmdNone, cmdExit}},
+        {Text::MenuEdit, "", {cmdCut, cmdCopy, cmdPaste, cmdDelete, cmdNone, cmdFrameSelect, cmdPointer}},
+        {Text::MenuPage, "", {cmdGoToPage, cmdNewPage, cmdCopyPage, cmdDeletePage}},
+        {Text::MenuDraw, "", {cmdSymbolTool, cmdPointTool, cmdStraightLineTool, cmdLineTool, cmdRectangleTool,
+                              cmdTextTool, cmdNone, cmdSymbolEditor}},
+        {Text{}, "?", {cmdHelp, cmdSettings, cmdAbout}},
     };
     return menus;
 }
@@ -347,7 +362,7 @@ void runHelpViewer(const std::string& topic) {
     argv.push_back(shell.helpFile);
     if (!startDetached(argv, true)) {
         // Ending the program here would lose the unsaved projects.
-        showMessage(lang(287), lang(372) + "\"" + shell.helpFile + "\"", msgNotice);
+        showMessage(lang(Text::MenuHelp), lang(Text::HelpViewerMissing) + "\"" + shell.helpFile + "\"", msgNotice);
     }
 }
 
@@ -357,7 +372,10 @@ void startSymbolEditor() {
     // Something at the path that will not start (no execute right, a folder)
     // gets the same message as nothing at all: either way there is no editor.
     if (!pathExists(path) || !startDetached({path}, false))
-        showMessage(lang(365), lang(366) + "\"" + lang(367) + "\"" + lang(368), msgError);
+        showMessage(lang(Text::SymbolEditorMissingTitle),
+                    lang(Text::SymbolEditorMissingBefore) + "\"" + lang(Text::SymbolEditorMissingName) + "\"" +
+                        lang(Text::SymbolEditorMissingAfter),
+                    msgError);
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/command_ids.h"
+#include "base/text_ids.h"
 
 // When a menu item or toolbar button is enabled. Rules other than None and
 // SlotFree need an open project: with none open their items are disabled.
@@ -29,12 +30,12 @@ enum class Availability {
 struct CommandRow {
     CommandId id = cmdNone;
     void (*handler)() = nullptr;  // null: a help row (its topic is shown) or a command still to be built
-    int caption = 0;              // language entry of its menu or pop-up item
+    Text caption{};               // its menu or pop-up item; Text{} for none
     const char* shortcut = "";    // the key as the menu shows it after a tab: "Ctrl+N", "F5", "Del"
     bool windowManagerKey = false; // the key is the window manager's (Alt+F4): shown, not registered
     const char* stock = "";       // toolbar: the toolkit's stock picture
     const char* picture = "";     // toolbar: a picture file of the images folder, without ".png"
-    int tooltip = 0;              // toolbar tooltip entry
+    Text tooltip{};               // its toolbar tooltip
     const char* helpTopic = nullptr;
     Availability menuRule = Availability::None;
     Availability toolRule = Availability::None;
@@ -48,11 +49,10 @@ const CommandRow* commandRow(int id);
 // Menu bar and pop-up layouts: ids in order, cmdNone for a separator. In the
 // menu bar, cmdRecent1 stands for the submenu of the five recent projects.
 struct MenuLayout {
-    int title = 0;                  // language entry; 0 = the literal title
+    Text title{};                   // Text{}: the literal title
     const char* literalTitle = "";
     std::vector<CommandId> items;
 };
-inline constexpr int recentSubmenuCaption = 264;
 const std::vector<MenuLayout>& menuBarLayout();
 // The canvas element, favourites, catalogue tree and text history menus, in
 // the order of PopupMenu (base/ui.h).

@@ -128,7 +128,7 @@ void goToPageCancel() {
 
 void deletePage() {
     if (!projectOpen()) return;
-    if (showMessage(lang(363), lang(364), 310) != 6) return;
+    if (showMessage(lang(Text::DeletePageTitle), lang(Text::DeletePageQuestion), 310) != 6) return;
     canvas.selectionActive = 0;
     const int count = pageCountNumber();
     if (count <= 1) return;  // the only page of a project stays
@@ -153,7 +153,7 @@ void copyPage() {
     for (const DrawingElement& e : activeList())
         if (e.page == current) pages.pageClipboardElements.push_back(e);
     if (pages.pageClipboardElements.empty()) {
-        showMessage(lang(167), lang(168), msgNotice);
+        showMessage(lang(Text::CopyPageTitle), lang(Text::CopyPageEmpty), msgNotice);
         return;
     }
     std::string bytes;
@@ -201,15 +201,20 @@ namespace {
 // The copied page onto the new page, then the question whether to keep the file.
 void offerPastedPage() {
     if (lifecycle.pageClipboardFull != 1) return;
-    if (showMessage(lang(160), lang(158) + NL + lang(159), 309) != 6) return;
+    const std::string question = lang(Text::PastePageHoldsPage) + NL + lang(Text::PastePageQuestion);
+    if (showMessage(lang(Text::PastePageTitle), question, 309) != 6) return;
     const std::string& path = shell.pageClipboardFile;
     if (!pastePageClipboard()) return;
     markModified();
     saveProject();
     showActiveProjectAfterEdit(false);
 
-    if (showMessage(lang(163), lang(161) + NL + lang(162), 309) == 6) return;
-    if (std::remove(path.c_str()) != 0) showMessage(lang(166), lang(164) + Q + path + Q + lang(165), msgNotice);
+    const std::string keep = lang(Text::KeepPagePasted) + NL + lang(Text::KeepPageQuestion);
+    if (showMessage(lang(Text::KeepPageTitle), keep, 309) == 6) return;
+    if (std::remove(path.c_str()) != 0)
+        showMessage(lang(Text::PageClipboardDeleteTitle),
+                    lang(Text::PageClipboardDeleteBefore) + Q + path + Q + lang(Text::PageClipboardDeleteAfter),
+                    msgNotice);
     lifecycle.pageClipboardFull = 0;
 }
 

@@ -24,8 +24,6 @@ namespace {
 using W = SettingsWidget;
 SettingsDialogState& d = settingsDialog;
 
-constexpr int firstPageEntry = 337;  // the page texts the category rows are compared with
-
 std::string relativeProjects() { return shell.programFolder + "Projects/"; }
 std::string relativeFinished() { return shell.programFolder + "Finished_Projects/"; }
 
@@ -170,8 +168,9 @@ void presetFromPreferences() {
     d.red = d.colourShown[0];
     d.green = d.colourShown[1];
     d.blue = d.colourShown[2];
-    d.colourLabels = {lang(238) + std::to_string(d.red), lang(239) + std::to_string(d.green),
-                      lang(240) + std::to_string(d.blue)};
+    d.colourLabels = {lang(Text::SettingsRedOnOpening) + std::to_string(d.red),
+                      lang(Text::SettingsGreenOnOpening) + std::to_string(d.green),
+                      lang(Text::SettingsBlueOnOpening) + std::to_string(d.blue)};
     selectGroup(pf, "Fenster Alle Objekte");
     d.symbolPosition = readInteger(pf, "Position", 0) == 1;
     struct Tool { const char* group; SettingsToolPage* page; int grid; };
@@ -207,7 +206,7 @@ int askOver(const std::string& title, const std::string& text, int kind) {
     uiDialogKeepAbove(DialogId::Settings, true);
     return answer;
 }
-std::string inputOver(int title, int prompt) {
+std::string inputOver(Text title, Text prompt) {
     uiDialogKeepAbove(DialogId::Settings, false);
     const std::string text = uiInputText(lang(title), lang(prompt));
     uiDialogKeepAbove(DialogId::Settings, true);
@@ -242,7 +241,7 @@ void catalogueEdited() {
 const std::vector<std::string>& settingsCategoryRows() {
     static std::vector<std::string> rows;
     rows.clear();
-    for (int n = 230; n <= 237; ++n) rows.push_back(lang(n));
+    for (int n = int(Text::SettingsRowGeneral); n <= int(Text::SettingsRowText); ++n) rows.push_back(lang(n));
     return rows;
 }
 
@@ -266,8 +265,9 @@ void openSettingsDialog() {
 }
 
 void settingsCategoryChosen(const std::string& rowText) {
+    // The page names follow each other in the order of SettingsPage.
     for (int k = 0; k < int(SettingsPage::Count); ++k) {
-        if (rowText != lang(firstPageEntry + k)) continue;
+        if (rowText != lang(int(Text::SettingsPageGeneral) + k)) continue;
         d.page = SettingsPage(k);
         if (d.page == SettingsPage::Projects) refreshProjectsPage();
         sync();
@@ -300,9 +300,9 @@ void settingsWidgetChanged(W w) {
         if (d.relativePaths) setFoldersRelative();
         else setFoldersStored();
     }
-    if (w == W::GridRed) d.colourLabels[0] = lang(352) + std::to_string(d.red);
-    if (w == W::GridGreen) d.colourLabels[1] = lang(353) + std::to_string(d.green);
-    if (w == W::GridBlue) d.colourLabels[2] = lang(354) + std::to_string(d.blue);
+    if (w == W::GridRed) d.colourLabels[0] = lang(Text::SettingsRedWhileMoving) + std::to_string(d.red);
+    if (w == W::GridGreen) d.colourLabels[1] = lang(Text::SettingsGreenWhileMoving) + std::to_string(d.green);
+    if (w == W::GridBlue) d.colourLabels[2] = lang(Text::SettingsBlueWhileMoving) + std::to_string(d.blue);
     updateChanged();
     sync();
 }
@@ -310,7 +310,8 @@ void settingsWidgetChanged(W w) {
 void settingsChooseFolder(bool finished) {
     uiDialogKeepAbove(DialogId::Settings, false);
     const std::string chosen =
-        uiChooseFolder(lang(finished ? 351 : 350), finished ? shell.finishedFolder : shell.projectsFolder);
+        uiChooseFolder(lang(finished ? Text::ChooseFinishedFolder : Text::ChooseProjectsFolder),
+                       finished ? shell.finishedFolder : shell.projectsFolder);
     uiDialogKeepAbove(DialogId::Settings, true);
     if (chosen.empty() || !isFolder(chosen)) return;
     (finished ? d.finishedField : d.projectsField) = chosen;
@@ -327,10 +328,10 @@ void settingsClearRecent() {
         return;
     }
     for (int k = 0; k < 5; ++k) {
-        uiSetMenuItemCaption(CommandId(cmdRecent1 + k), lang(347));
+        uiSetMenuItemCaption(CommandId(cmdRecent1 + k), lang(Text::RecentEmpty));
         uiSetMenuItemEnabled(CommandId(cmdRecent1 + k), false);
     }
-    askOver(lang(348), lang(349), msgNotice);
+    askOver(lang(Text::RecentClearedTitle), lang(Text::RecentClearedText), msgNotice);
 }
 
 void settingsSwatchClicked() {
@@ -361,7 +362,10 @@ void settingsFontButton() {
 
 void settingsCancel() {
     if (!d.frame.exists) return;
-    if (d.settingsChanged == 1 && askOver(lang(346), lang(344) + "\n" + lang(345), 309) != 6) return;
+    if (d.settingsChanged == 1 &&
+        askOver(lang(Text::SettingsCancelTitle),
+                lang(Text::SettingsCancelChanged) + "\n" + lang(Text::SettingsCancelQuestion), 309) != 6)
+        return;
     if (d.settingsChanged == 1 && (!loadCatalogue("Treealle") || !loadFavourites("Treeoft")))
         noticeReport(FatalReport::Database, lastCatalogueError());
     closeDialog();
@@ -369,7 +373,10 @@ void settingsCancel() {
 
 void settingsEscape() {
     if (!d.frame.exists) return;
-    if (d.settingsChanged == 1 && askOver(lang(405), lang(377) + "\n" + lang(378), 309) != 6) return;
+    if (d.settingsChanged == 1 &&
+        askOver(lang(Text::SettingsEscapeTitle),
+                lang(Text::SettingsEscapeChanged) + "\n" + lang(Text::SettingsEscapeQuestion), 309) != 6)
+        return;
     if (d.settingsChanged == 1 && (!loadCatalogue("Treealle") || !loadFavourites("Treeoft")))
         noticeReport(FatalReport::Database, lastCatalogueError());
     closeDialog();
@@ -549,7 +556,8 @@ void settingsDropOnFavourites(int row) {
             const FavouriteDrop r = dropSymbolOnFavourites(favouriteEntries, catalogueEntries[size_t(d.dragSource)], target);
             if (r == FavouriteDrop::Added) mirrorFavourites();
             busyBox("normal");
-            if (r == FavouriteDrop::Duplicate) askOver(lang(359), lang(360), msgNotice);
+            if (r == FavouriteDrop::Duplicate)
+                askOver(lang(Text::FavouriteExistsTitle), lang(Text::FavouriteExistsText), msgNotice);
         }
     } else if (d.dragSource >= 0) {
         busyBox("uhr");
@@ -590,7 +598,8 @@ void settingsMoveHere() {
         listEdited();
     }
     busyBox("normal");
-    if (r == CatalogueEdit::TargetInBlock) askOver(lang(296), lang(407), msgNotice);
+    if (r == CatalogueEdit::TargetInBlock)
+        askOver(lang(Text::CatalogueMenuMoveHere), lang(Text::MoveIntoItself), msgNotice);
     sync();
 }
 
@@ -599,10 +608,10 @@ void settingsNewSubfolder() {
     const int entry = catalogueEntryOfRow(catalogueEntries, d.selectedCatalogueRow);
     if (entry < 0) return;
     if (catalogueEntries[size_t(entry)].Ordner != 1) {
-        askOver(lang(386), lang(387), msgNotice);
+        askOver(lang(Text::NoFolderChosenTitle), lang(Text::NoFolderChosenText), msgNotice);
         return;
     }
-    const std::string name = inputOver(384, 385);
+    const std::string name = inputOver(Text::NewSubfolderTitle, Text::NewSubfolderPrompt);
     if (name.empty()) return;
     busyBox("uhr");
     insertCatalogueSubfolder(catalogueEntries, size_t(entry), name);
@@ -618,14 +627,19 @@ void settingsDeleteFolder() {
     const CatalogueEdit r = deleteCatalogueFolder(catalogueEntries, size_t(entry));
     if (r == CatalogueEdit::Done) catalogueEdited();
     busyBox("normal");
-    if (r == CatalogueEdit::SymbolLastRow) askOver(lang(388), lang(389) + "\n" + lang(390), msgNotice);
-    if (r == CatalogueEdit::FolderNotEmpty) askOver(lang(391), lang(392), msgNotice);
-    if (r == CatalogueEdit::SymbolNotLast) askOver(lang(393), lang(394) + "\n" + lang(395), msgNotice);
+    if (r == CatalogueEdit::SymbolLastRow)
+        askOver(lang(Text::CannotDeleteLastRowTitle),
+                lang(Text::CannotDeleteLastRowSymbols) + "\n" + lang(Text::CannotDeleteLastRowFolders), msgNotice);
+    if (r == CatalogueEdit::FolderNotEmpty)
+        askOver(lang(Text::FolderNotEmptyTitle), lang(Text::FolderNotEmptyText), msgNotice);
+    if (r == CatalogueEdit::SymbolNotLast)
+        askOver(lang(Text::CannotDeleteSymbolTitle),
+                lang(Text::CannotDeleteSymbolText) + "\n" + lang(Text::CannotDeleteSymbolFolders), msgNotice);
 }
 
 void settingsNewTopFolder() {
     if (!d.frame.exists) return;
-    const std::string name = inputOver(396, 397);
+    const std::string name = inputOver(Text::NewFolderTitle, Text::NewFolderPrompt);
     if (name.empty()) return;
     busyBox("uhr");
     insertCatalogueTopFolder(catalogueEntries, name);
@@ -635,7 +649,7 @@ void settingsNewTopFolder() {
 
 void settingsAddText() {
     if (!d.frame.exists) return;
-    const std::string text = inputOver(398, 399);
+    const std::string text = inputOver(Text::AddTextTitle, Text::AddTextPrompt);
     if (text.empty() || std::find(d.textRows.begin(), d.textRows.end(), text) != d.textRows.end()) return;
     d.textRows.push_back(text);
     sortTextHistory(d.textRows);

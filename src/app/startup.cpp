@@ -90,7 +90,7 @@ std::string executableFolder() {
     return slash == std::string::npos ? std::string("./") : p.substr(0, slash + 1);
 }
 
-static void endWithMessage(int title, const std::string& text) {
+static void endWithMessage(Text title, const std::string& text) {
     showMessage(lang(title), text, msgError);
     uiTerminate();
 }
@@ -127,7 +127,8 @@ void chooseFirstRunFont(std::string& name, int& size, const std::string& family)
     name = family;
     size = 10;
     if (fontFamilyAvailable(name)) return;
-    showMessage(lang(249), lang(250) + "\n" + lang(251), msgNotice);
+    showMessage(lang(Text::FontNotFoundTitle), lang(Text::FontNotFoundText) + "\n" + lang(Text::FontNotFoundChoose),
+                msgNotice);
     chooseFontUntilPicked(family, name, size);
 }
 
@@ -142,12 +143,12 @@ void runStartup(const std::string& programFolder) {
     // The six folders must exist.
     for (const std::string* folder : {&shell.dataFolder, &shell.symbolFolder, &shell.snapshotFolder,
                                       &shell.projectsFolder, &shell.finishedFolder, &shell.imagesFolder}) {
-        if (!isFolder(*folder)) endWithMessage(247, lang(248));
+        if (!isFolder(*folder)) endWithMessage(Text::FoldersMissingTitle, lang(Text::FoldersMissingText));
     }
 
     // One program per program folder; the second start changes nothing.
     if (!takeFolderLock()) {
-        showMessage(lang(412), lang(413), msgNotice);
+        showMessage(lang(Text::AlreadyRunningTitle), lang(Text::AlreadyRunningText), msgNotice);
         uiTerminate();
     }
 
@@ -169,7 +170,8 @@ void runStartup(const std::string& programFolder) {
 
     // The screen must hold the main window.
     int sw = 0, sh = 0;
-    if (!uiScreenSize(sw, sh) || sw < 1020 || sh < 764) endWithMessage(242, lang(243) + "\n" + lang(244));
+    if (!uiScreenSize(sw, sh) || sw < 1020 || sh < 764)
+        endWithMessage(Text::ScreenTooSmallTitle, lang(Text::ScreenTooSmallText) + "\n" + lang(Text::ProgramWillClose));
 
     // Whether the page clipboard file holds a page.
     lifecycle.pageClipboardFull = fileSize(shell.pageClipboardFile) > 0 ? 1 : 0;
@@ -213,21 +215,22 @@ void runStartup(const std::string& programFolder) {
     finishInterruptedGridRepaint();
 
     // The main window, hidden until the splash is done.
-    if (!uiOpenMainWindow(preferenceValues.mainWindowX, preferenceValues.mainWindowY)) endWithMessage(252, lang(253));
+    if (!uiOpenMainWindow(preferenceValues.mainWindowX, preferenceValues.mainWindowY))
+        endWithMessage(Text::MainWindowErrorTitle, lang(Text::MainWindowErrorText));
 
     // The menu bar with the recent submenu.
     PreferencesFile pf;
     if (!openPreferences(pf)) fatalFileRead(shell.preferencesFile);
     std::vector<RecentItem> recent = startupRecentItems(pf);
     closePreferences(pf);
-    if (!uiBuildMenuBar(recent)) endWithMessage(290, lang(291));
+    if (!uiBuildMenuBar(recent)) endWithMessage(Text::MenuBarErrorTitle, lang(Text::MenuBarErrorText));
 
     // Pop-up menus, toolbar (the program carries on without one), widgets, shortcuts, status bar.
     if (!uiBuildPopupMenus()) fatalWindow();
-    if (!uiBuildToolbar()) showMessage(lang(320), lang(321), msgError);
-    if (!uiBuildMainWidgets()) endWithMessage(328, lang(329));
+    if (!uiBuildToolbar()) showMessage(lang(Text::ToolbarMissingTitle), lang(Text::ToolbarMissingText), msgError);
+    if (!uiBuildMainWidgets()) endWithMessage(Text::ControlsErrorTitle, lang(Text::ControlsErrorText));
     uiRegisterShortcuts();
-    if (!uiBuildStatusBar()) endWithMessage(330, lang(331));
+    if (!uiBuildStatusBar()) endWithMessage(Text::StatusBarErrorTitle, lang(Text::StatusBarErrorText));
 
     // No project yet: the project commands are off; the splash gives way to the main window.
     disableProjectCommands();

@@ -19,12 +19,18 @@ int showMessage(const std::string& title, const std::string& text, int kind) {
 ReportText fatalReportText(FatalReport report, const std::string& name) {
     const std::string q = "\"";
     switch (report) {
-    case FatalReport::FileWrite: return {lang(76), lang(77) + q + name + q + lang(78)};
-    case FatalReport::FileRead: return {lang(79), lang(80) + q + name + q + lang(81)};
-    case FatalReport::ImageLoad: return {lang(82), lang(83) + q + name + q + lang(84)};
-    case FatalReport::Window: return {lang(85), lang(86)};
-    case FatalReport::ImageCreate: return {lang(87), lang(88) + q + name + q + lang(89)};
-    case FatalReport::Database: return {lang(90), lang(91) + name};
+    case FatalReport::FileWrite:
+        return {lang(Text::WriteErrorTitle), lang(Text::WriteErrorBefore) + q + name + q + lang(Text::WriteErrorAfter)};
+    case FatalReport::FileRead:
+        return {lang(Text::ReadErrorTitle), lang(Text::ReadErrorBefore) + q + name + q + lang(Text::ReadErrorAfter)};
+    case FatalReport::ImageLoad:
+        return {lang(Text::PictureLoadErrorTitle),
+                lang(Text::PictureLoadErrorBefore) + q + name + q + lang(Text::PictureLoadErrorAfter)};
+    case FatalReport::Window: return {lang(Text::WindowErrorTitle), lang(Text::WindowErrorText)};
+    case FatalReport::ImageCreate:
+        return {lang(Text::PictureSaveErrorTitle),
+                lang(Text::PictureSaveErrorBefore) + q + name + q + lang(Text::PictureSaveErrorAfter)};
+    case FatalReport::Database: return {lang(Text::DatabaseErrorTitle), lang(Text::DatabaseErrorText) + name};
     }
     return {};
 }
@@ -40,16 +46,16 @@ ReportText noticeReportText(FatalReport report, const std::string& name) {
     // The fatal texts end by saying the program closes; a notice has its own
     // ending, where the language file gives one (older files do not).
     const std::string q = "\"";
-    auto ending = [&](int head, int notice) {
+    auto ending = [&](Text head, Text notice) {
         if (!lang(notice).empty()) t.text = lang(head) + q + name + q + lang(notice);
     };
     switch (report) {
-    case FatalReport::FileWrite: ending(77, 408); break;
-    case FatalReport::FileRead: ending(80, 409); break;
-    case FatalReport::ImageLoad: ending(83, 410); break;
-    case FatalReport::ImageCreate: ending(88, 411); break;
+    case FatalReport::FileWrite: ending(Text::WriteErrorBefore, Text::WriteFailedAfter); break;
+    case FatalReport::FileRead: ending(Text::ReadErrorBefore, Text::ReadFailedAfter); break;
+    case FatalReport::ImageLoad: ending(Text::PictureLoadErrorBefore, Text::PictureLoadFailedAfter); break;
+    case FatalReport::ImageCreate: ending(Text::PictureSaveErrorBefore, Text::PictureSaveFailedAfter); break;
     case FatalReport::Database:
-        if (!lang(421).empty()) t.text = lang(421) + name;
+        if (!lang(Text::DatabaseErrorGoOn).empty()) t.text = lang(Text::DatabaseErrorGoOn) + name;
         break;
     case FatalReport::Window: break;
     }
@@ -67,8 +73,12 @@ void busyBox(const std::string& mode) {
         // The work that wanted the box goes on either way.
         switch (uiBusyBoxOpen()) {
         case BusyBoxFailure::None: break;
-        case BusyBoxFailure::Window: showMessage(lang(95), lang(96), msgNotice); break;
-        case BusyBoxFailure::Contents: showMessage(lang(93), lang(94), msgNotice); break;
+        case BusyBoxFailure::Window:
+            showMessage(lang(Text::BusyOpenErrorTitle), lang(Text::BusyOpenErrorText), msgNotice);
+            break;
+        case BusyBoxFailure::Contents:
+            showMessage(lang(Text::BusyShowErrorTitle), lang(Text::BusyShowErrorText), msgNotice);
+            break;
         }
     } else if (mode == "normal") {
         uiBusyBoxClose();

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "base/text_ids.h"
+
 inline constexpr const char* appTitle = "Vorquill 2.0 Beta 1";
 inline constexpr int languageSlots = 436;
 
@@ -46,3 +48,7 @@ std::string joinPath(const std::string& folder, const std::string& name);
 
 // Language entry n; "" for anything outside 1..432.
 const std::string& lang(int n);
+// The same entry by its name in the language sources. Code that works out a
+// number (a row of a range, a caption kept in a table) starts from a name too:
+// lang(int(Text::SettingsRowGeneral) + k).
+inline const std::string& lang(Text entry) { return lang(static_cast<int>(entry)); }

@@ -58,7 +58,7 @@ void keepToolAcrossViewChange(int tool, const std::string& hint) {
     canvas.firstPointSet = 0;
     if (isMoveMode(tool)) {
         canvas.toolMode = toolPointer;
-        setToolHint(" " + lang(361));
+        setToolHint(" " + lang(Text::HintPointer));
     } else {
         canvas.toolMode = tool;
         setToolHint(tool == toolIdle ? std::string() : hint);
@@ -147,7 +147,7 @@ static void openToolWindow(void (*open)()) {
 void startFrameSelection() {
     canvas.selectionActive = 0;
     announce(CoreEvent::CommandStateChanged);
-    setToolHint(" " + lang(362));
+    setToolHint(" " + lang(Text::HintSelectionFrame));
     canvas.toolMode = toolFrameSelect;
 }
 
@@ -162,19 +162,19 @@ void startPointer() {
     // The previous tool's preview would stay on screen looking like a placed element.
     takeBackPreview();
     canvas.toolMode = toolPointer;
-    setToolHint(" " + lang(361));
+    setToolHint(" " + lang(Text::HintPointer));
     canvas.hoveredNumber = 0;
 }
 
-static void startClickTool(int mode, int hint) {
+static void startClickTool(int mode, Text hint) {
     clearSelection();
     uiShowCanvas(CanvasPicture::Page);
     canvas.toolMode = mode;
     setToolHint(" " + lang(hint));
 }
 
-void startPointTool() { startClickTool(toolPoint, 374); }
-void startStraightLineTool() { startClickTool(toolStraightLine, 373); }
+void startPointTool() { startClickTool(toolPoint, Text::HintPoint); }
+void startStraightLineTool() { startClickTool(toolStraightLine, Text::HintStraightLine); }
 void openLineTool() {
     clearSelection();
     openToolWindow(openLineWindow);

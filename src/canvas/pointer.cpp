@@ -167,7 +167,7 @@ void deletePicked() {
 }
 
 void dropMoved() {
-    int hint = 0;
+    Text hint{};
     switch (canvas.toolMode) {
     case toolMoveLine:
     case toolMoveRectangle:
@@ -178,26 +178,26 @@ void dropMoved() {
             e->x2 = movedSecondX();
             e->y2 = movedSecondY();
         }
-        hint = canvas.toolMode == toolMoveLine ? 333 : 334;
+        hint = canvas.toolMode == toolMoveLine ? Text::HintLineMoved : Text::HintRectangleMoved;
         break;
     // A moved point, text or symbol is a new element in place of the picked
     // one: the list takes it as if the old one were deleted first.
     case toolMovePoint:
         canvas.pendingElement.replaces = pickedIndex();
         placePointAtPointer();
-        hint = 335;
+        hint = Text::HintPointMoved;
         break;
     case toolMoveText:
         canvas.pendingElement.replaces = pickedIndex();
         placeTextAtPointer();
         commitView();
-        hint = 336;
+        hint = Text::HintTextMoved;
         break;
     case toolMoveSymbol:
         canvas.pendingElement.replaces = pickedIndex();
         stampCurrentSymbol();
         commitView();
-        hint = 332;
+        hint = Text::HintSymbolMoved;
         break;
     default: return;
     }
@@ -215,7 +215,7 @@ void pointerMenu() {
 void deleteHoveredElement() {
     if (activeSlot == 0 || canvas.hoveredNumber == 0) return;
     deletePicked();
-    backToPointer(lang(383));
+    backToPointer(lang(Text::HintElementDeleted));
 }
 
 void placeAnotherCopy() {
@@ -257,12 +257,12 @@ void replacePlacedText(int slot, size_t index, const DrawingElement& original, c
     e->styleOrFont = font;
     e->sizeOrLibrary = sizeText;
     e->variant = variant;
-    backToPointer(" " + lang(361));
+    backToPointer(" " + lang(Text::HintPointer));
 }
 
 void leavePlacedTextAlone() {
     canvas.hoveredNumber = 0;
     uiShowCanvas(CanvasPicture::Page);
     if (activeSlot != 0) canvas.toolMode = toolPointer;
-    uiSetStatus(1, " " + lang(361));
+    uiSetStatus(1, " " + lang(Text::HintPointer));
 }

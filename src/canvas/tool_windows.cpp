@@ -178,7 +178,8 @@ void lineWindowOk(ConfirmedBy how) {
         canvas.lineDotStyle = 0;
     }
     dialogHide(DialogId::Line, s.frame);
-    returnToMainWithTool(toolLine, " " + lang(how == ConfirmedBy::Button ? 355 : 379));
+    returnToMainWithTool(toolLine,
+                         " " + lang(how == ConfirmedBy::Button ? Text::HintLineButton : Text::HintLineReturn));
 }
 
 void lineWindowCancel() { cancelStyleWindow(DialogId::Line, toolWindows.line.frame); }
@@ -199,7 +200,8 @@ void rectangleWindowOk(ConfirmedBy how) {
         canvas.rectDotted = 0;  // the dot style stays for the next dotted rectangle
     }
     dialogHide(DialogId::Rectangle, s.frame);
-    returnToMainWithTool(toolRectangle, " " + lang(how == ConfirmedBy::Button ? 356 : 380));
+    returnToMainWithTool(toolRectangle, " " + lang(how == ConfirmedBy::Button ? Text::HintRectangleButton
+                                                                               : Text::HintRectangleReturn));
 }
 
 void rectangleWindowCancel() { cancelStyleWindow(DialogId::Rectangle, toolWindows.rectangle.frame); }
@@ -221,7 +223,8 @@ void openTextWindow() {
     long long size = readInteger(pf, "Schriftgroesse", 10);
     textTool.textFontHandle = loadTextFont(font, size);
     if (!textTool.textFontHandle.valid()) {
-        showMessage(lang(118), lang(119) + "\n" + lang(120), msgNotice);
+        showMessage(lang(Text::FontMissingTitle),
+                    lang(Text::FontMissingText) + "\n" + lang(Text::FontMissingChooseAnother), msgNotice);
         int picked = 10;
         chooseFontUntilPicked("Arial", font, picked);
         size = picked;
@@ -266,7 +269,9 @@ void textWindowOk(ConfirmedBy how) {
     if (canvas.textVertical == 1 && !buildTurnedText()) return;
     dialogHide(DialogId::Text, s.frame);
     const bool vertical = canvas.textVertical == 1;
-    std::string hint = how == ConfirmedBy::Button ? " " + lang(vertical ? 358 : 357) : lang(vertical ? 382 : 381);
+    std::string hint = how == ConfirmedBy::Button
+                           ? " " + lang(vertical ? Text::HintTextVerticalButton : Text::HintTextHorizontalButton)
+                           : lang(vertical ? Text::HintTextVerticalReturn : Text::HintTextHorizontalReturn);
     returnToMainWithTool(toolText, hint);
 }
 

@@ -94,10 +94,11 @@ bool newProjectBuild() {
     npw.drafter = gtk_combo_box_entry_new_text();
     for (const std::string& s : d.drafters) gtk_combo_box_append_text(GTK_COMBO_BOX(npw.drafter), s.c_str());
     gtkPlace(fixed, npw.drafter, 10, 60, 380, -1);
-    npw.ok = gtkPlace(fixed, gtk_button_new_with_label(lang(15).c_str()), 290, 265, 100, 25);
-    gtk_widget_set_tooltip_text(npw.ok, (lang(18) + "\"Return\" ").c_str());
-    GtkWidget* cancel = gtkPlace(fixed, gtk_button_new_with_label(lang(16).c_str()), 180, 265, 100, 25);
-    gtk_widget_set_tooltip_text(cancel, (lang(17) + "\"Esc\" ").c_str());
+    npw.ok = gtkPlace(fixed, gtk_button_new_with_label(lang(Text::NewProjectOk).c_str()), 290, 265, 100, 25);
+    gtk_widget_set_tooltip_text(npw.ok, (lang(Text::NewProjectOkTip) + "\"Return\" ").c_str());
+    GtkWidget* cancel =
+        gtkPlace(fixed, gtk_button_new_with_label(lang(Text::NewProjectCancel).c_str()), 180, 265, 100, 25);
+    gtk_widget_set_tooltip_text(cancel, (lang(Text::NewProjectCancelTip) + "\"Esc\" ").c_str());
     gtk_widget_set_sensitive(npw.ok, FALSE);
     g_signal_connect(npw.name, "changed", G_CALLBACK(newProjectChanged), nullptr);
     g_signal_connect(drafterEntry(), "changed", G_CALLBACK(newProjectChanged), nullptr);

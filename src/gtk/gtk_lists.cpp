@@ -244,9 +244,10 @@ GtkWidget* sideList(GtkWidget* fixed, const std::string& caption, int captionY, 
 }  // namespace
 
 void gtkBuildSideLists(GtkWidget* fixed) {
-    gtk.projectList = sideList(fixed, lang(325), 10, 25, 40, 120, G_CALLBACK(projectListRelease), false);
-    gtk.favouritesList =
-        sideList(fixed, lang(326) + "\n" + lang(327), 175, 50, 225, 340, G_CALLBACK(favouritesListRelease), true);
+    gtk.projectList =
+        sideList(fixed, lang(Text::OpenProjectsCaption), 10, 25, 40, 120, G_CALLBACK(projectListRelease), false);
+    gtk.favouritesList = sideList(fixed, lang(Text::FavouritesCaption) + "\n" + lang(Text::FavouritesClickToChoose), 175,
+                                  50, 225, 340, G_CALLBACK(favouritesListRelease), true);
     for (const FavouriteEntry& f : favouriteEntries) gtkAppendRow(gtk.favouritesList, f.Bezeichnung);
 }
 

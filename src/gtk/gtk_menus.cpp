@@ -64,7 +64,7 @@ GtkWidget* makeMenuItem(int id, const std::string& caption, const std::string& s
 }
 
 GtkWidget* recentSubmenu(const std::vector<RecentItem>& recent) {
-    GtkWidget* sub = gtk_menu_item_new_with_label(lang(recentSubmenuCaption).c_str());
+    GtkWidget* sub = gtk_menu_item_new_with_label(lang(Text::MenuRecentProjects).c_str());
     GtkWidget* subMenu = gtk_menu_new();
     for (int k = 1; k <= 5; ++k) {
         const RecentItem* r = size_t(k) <= recent.size() ? &recent[size_t(k - 1)] : nullptr;
@@ -99,7 +99,7 @@ bool uiBuildMenuBar(const std::vector<RecentItem>& recent) {
     gtk.menuBar = gtk_menu_bar_new();
     if (!gtk.menuBar) return false;
     for (const MenuLayout& m : menuBarLayout()) {
-        std::string title = m.title ? lang(m.title) : std::string(m.literalTitle);
+        std::string title = m.title != Text{} ? lang(m.title) : std::string(m.literalTitle);
         GtkWidget* top = gtk_menu_item_new_with_label(title.c_str());
         gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), buildMenu(m.items, &recent));
         gtk_menu_shell_append(GTK_MENU_SHELL(gtk.menuBar), top);

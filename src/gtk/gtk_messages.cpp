@@ -115,7 +115,7 @@ BusyBoxFailure uiBusyBoxOpen() {
     gtk_widget_set_size_request(gtk.busy, 150, 100);
     GtkWidget* fixed = gtk_fixed_new();
     GtkWidget* frame = gtk_frame_new(nullptr);
-    GtkWidget* label = gtk_label_new(lang(92).c_str());
+    GtkWidget* label = gtk_label_new(lang(Text::BusyWait).c_str());
     BusyBoxFailure result = BusyBoxFailure::Contents;
     if (fixed && frame && label) {
         gtk_widget_set_size_request(frame, 146, 96);
@@ -150,7 +150,7 @@ std::string uiChooseSaveFile(const std::string& title, const std::string& preset
 
 bool uiChooseFont(std::string& name, int& size) {
     closeSplash();
-    GtkWidget* d = gtk_font_selection_dialog_new(lang(249).c_str());
+    GtkWidget* d = gtk_font_selection_dialog_new(lang(Text::FontNotFoundTitle).c_str());
     gtk_window_set_modal(GTK_WINDOW(d), TRUE);
     gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
     gtkWithoutCloseBox(d);

@@ -12,7 +12,7 @@ namespace {
 
 const std::string Q = "\"";
 
-GtkWidget* button(GtkWidget* fixed, int caption, int x, int y, const std::string& tip) {
+GtkWidget* button(GtkWidget* fixed, Text caption, int x, int y, const std::string& tip) {
     GtkWidget* b = gtkPlace(fixed, gtk_button_new_with_label(lang(caption).c_str()), x, y, 100, 25);
     gtk_widget_set_tooltip_text(b, tip.c_str());
     return b;
@@ -66,19 +66,23 @@ void goToChanged(GtkEditable*, gpointer) {
 bool goToBuild() {
     const GoToPageWindowState& w = goToPageWindow;
     gw = GoToWidgets{};
-    gw.window = gtkNewDialogWindow(DialogId::GoToPage, lang(147), w.frame.x, w.frame.y, 300, 200);
+    gw.window = gtkNewDialogWindow(DialogId::GoToPage, lang(Text::GoToPageTitle), w.frame.x, w.frame.y, 300, 200);
     if (!gw.window) return false;
     gtk_window_set_modal(GTK_WINDOW(gw.window), TRUE);
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(gw.window), fixed);
-    GtkWidget* label = gtkPlace(fixed, gtk_label_new((lang(148) + std::to_string(w.pageCount)).c_str()), 10, 10, 280, 50);
+    const std::string count = lang(Text::GoToPageCount) + std::to_string(w.pageCount);
+    GtkWidget* label = gtkPlace(fixed, gtk_label_new(count.c_str()), 10, 10, 280, 50);
     gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     gw.spin = gtkPlace(fixed, gtk_spin_button_new_with_range(1, w.pageCount, 1), 100, 65, 100, 25);
     gtk_spin_button_set_value(GTK_SPIN_BUTTON(gw.spin), w.value);
-    gtk_widget_set_tooltip_text(gw.spin, (lang(151) + Q + lang(152) + Q + lang(153) + Q + lang(154) + Q + lang(155)).c_str());
-    GtkWidget* cancel = button(fixed, 149, 80, 165, lang(156) + "\"ESC\" ");
-    GtkWidget* ok = button(fixed, 150, 190, 165, lang(157) + "\"Return\" ");
+    const std::string tip = lang(Text::GoToPageTipStart) + Q + lang(Text::GoToPageTipUpKey) + Q +
+                            lang(Text::GoToPageTipAnd) + Q + lang(Text::GoToPageTipDownKey) + Q +
+                            lang(Text::GoToPageTipEnd);
+    gtk_widget_set_tooltip_text(gw.spin, tip.c_str());
+    GtkWidget* cancel = button(fixed, Text::GoToPageCancel, 80, 165, lang(Text::GoToPageCancelTip) + "\"ESC\" ");
+    GtkWidget* ok = button(fixed, Text::GoToPageOk, 190, 165, lang(Text::GoToPageOkTip) + "\"Return\" ");
     g_signal_connect(gw.spin, "changed", G_CALLBACK(goToChanged), nullptr);
     g_signal_connect(cancel, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(goToPageCancel));
     g_signal_connect(ok, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(goToPageOk));
@@ -113,19 +117,20 @@ void newPageFocus() {
 bool newPageBuild() {
     const NewPageWindowState& w = newPageWindow;
     nw = NewPageWidgets{};
-    nw.window = gtkNewDialogWindow(DialogId::NewPage, lang(137), w.frame.x, w.frame.y, 400, 310);
+    nw.window = gtkNewDialogWindow(DialogId::NewPage, lang(Text::NewPageTitle), w.frame.x, w.frame.y, 400, 310);
     if (!nw.window) return false;
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(nw.window), fixed);
     GSList* group = nullptr;
-    const int captions[3] = {138, 139, 140}, ys[3] = {10, 65, 120};
+    const Text captions[3] = {Text::NewPageAtEnd, Text::NewPageAtStart, Text::NewPageAfterCurrent};
+    const int ys[3] = {10, 65, 120};
     for (int i = 0; i < 3; ++i) {
         nw.options[i] = gtk_radio_button_new_with_label(group, lang(captions[i]).c_str());
         group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(nw.options[i]));
         gtkPlace(fixed, nw.options[i], 10, ys[i], 380, 50);
     }
-    GtkWidget* close = button(fixed, 143, 180, 275, lang(145) + "\"ESC\" ");
-    GtkWidget* ok = button(fixed, 144, 290, 275, lang(146) + "\"Return\" ");
+    GtkWidget* close = button(fixed, Text::NewPageClose, 180, 275, lang(Text::NewPageCancelTip) + "\"ESC\" ");
+    GtkWidget* ok = button(fixed, Text::NewPageOk, 290, 275, lang(Text::NewPageOkTip) + "\"Return\" ");
     g_signal_connect(close, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(newPageClose));
     g_signal_connect(ok, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(newPageOk));
     g_signal_connect(nw.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { nw = NewPageWidgets{}; }), nullptr);

@@ -81,15 +81,18 @@ bool propertiesBuild() {
     // Five captions, each with its field below it.
     GtkWidget** fields[5] = {&pw.name, &pw.path, &pw.drafter, &pw.created, &pw.opened};
     for (int i = 0; i < 5; ++i) {
-        GtkWidget* label = gtkPlace(fixed, gtk_label_new(lang(37 + i).c_str()), 5, 10 + 60 * i, 390, 25);
+        // The five labels follow each other in the language file.
+        const std::string& caption = lang(int(Text::PropertiesNameLabel) + i);
+        GtkWidget* label = gtkPlace(fixed, gtk_label_new(caption.c_str()), 5, 10 + 60 * i, 390, 25);
         gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
         *fields[i] = gtkPlace(fixed, gtk_entry_new(), 10, 35 + 60 * i, 380, 25);
     }
     gtk_editable_set_editable(GTK_EDITABLE(pw.path), FALSE);
-    GtkWidget* ok = button(fixed, lang(42), 290, 365, DialogId::Properties, propertiesWindowOk);
-    gtk_widget_set_tooltip_text(ok, (lang(43) + "\"Return\" ").c_str());
-    GtkWidget* cancel = button(fixed, lang(44), 180, 365, DialogId::Properties, propertiesWindowCancel);
-    gtk_widget_set_tooltip_text(cancel, (lang(45) + "\"ESC\" ").c_str());
+    GtkWidget* ok = button(fixed, lang(Text::PropertiesOk), 290, 365, DialogId::Properties, propertiesWindowOk);
+    gtk_widget_set_tooltip_text(ok, (lang(Text::PropertiesOkTip) + "\"Return\" ").c_str());
+    GtkWidget* cancel =
+        button(fixed, lang(Text::PropertiesCancel), 180, 365, DialogId::Properties, propertiesWindowCancel);
+    gtk_widget_set_tooltip_text(cancel, (lang(Text::PropertiesCancelTip) + "\"ESC\" ").c_str());
     return true;
 }
 
@@ -165,8 +168,8 @@ bool notesBuild() {
     nw.scroller = gtkScrolled(nw.text);
     const NotesLayout l = notesLayout(notesWindowWidth, notesWindowHeight);
     gtkPlace(nw.fixed, nw.scroller, l.text.x, l.text.y, l.text.width, l.text.height);
-    nw.close = button(nw.fixed, lang(11), l.close.x, l.close.y, DialogId::Notes, notesWindowClose);
-    nw.save = button(nw.fixed, lang(12), l.save.x, l.save.y, DialogId::Notes, notesWindowSave);
+    nw.close = button(nw.fixed, lang(Text::NotesClose), l.close.x, l.close.y, DialogId::Notes, notesWindowClose);
+    nw.save = button(nw.fixed, lang(Text::NotesSave), l.save.x, l.save.y, DialogId::Notes, notesWindowSave);
     g_signal_connect(nw.fixed, "size-allocate", G_CALLBACK(notesResized), nullptr);
     return true;
 }

@@ -288,14 +288,14 @@ void favouritesDrop(GtkWidget* tree, GdkDragContext*, gint x, gint y, GtkSelecti
 
 // ---- building ----
 
-GtkWidget* box(int page, int caption, int x, int y, int width, bool* value, W w) {
+GtkWidget* box(int page, Text caption, int x, int y, int width, bool* value, W w) {
     GtkWidget* b = put(page, gtk_check_button_new_with_label(lang(caption).c_str()), x, y, width, 25);
     sw.boxValues.push_back({b, value});
     g_signal_connect(b, "toggled", G_CALLBACK(widgetChanged), GINT_TO_POINTER(int(w)));
     return b;
 }
 
-void options(int page, OptionGroup& g, W w, const std::vector<std::pair<int, int>>& captionsAndValues, int x, int y,
+void options(int page, OptionGroup& g, W w, const std::vector<std::pair<Text, int>>& captionsAndValues, int x, int y,
              int step, int width) {
     g.widget = w;
     g.none = gtk_radio_button_new(nullptr);
@@ -316,7 +316,7 @@ GtkWidget* button(int page, const std::string& caption, int x, int y, int width,
     return b;
 }
 
-GtkWidget* tree(int page, GtkWidget* view, int tip, int x, int y, int width, int height, void (*menu)()) {
+GtkWidget* tree(int page, GtkWidget* view, Text tip, int x, int y, int width, int height, void (*menu)()) {
     put(page, gtkScrolled(view), x, y, width, height);
     gtk_widget_set_tooltip_text(view, lang(tip).c_str());
     if (menu) g_signal_connect(view, "button-press-event", G_CALLBACK(treePressed), reinterpret_cast<gpointer>(menu));
@@ -348,41 +348,43 @@ void buildCategories() {
 
 bool build() {
     sw = SettingsWidgets{};
-    sw.window = gtkNewDialogWindow(DialogId::Settings, lang(169), d.frame.x, d.frame.y, 800, 550);
+    sw.window = gtkNewDialogWindow(DialogId::Settings, lang(Text::SettingsTitle), d.frame.x, d.frame.y, 800, 550);
     if (!sw.window) return false;
     g_signal_connect(sw.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { sw = SettingsWidgets{}; }), nullptr);
     sw.fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(sw.window), sw.fixed);
     buildCategories();
 
-    GtkWidget* cancel = gtkPlace(sw.fixed, gtk_button_new_with_label(lang(170).c_str()), 590, 515, 90, 25);
-    gtk_widget_set_tooltip_text(cancel, (lang(172) + "\"ESC\" ").c_str());
+    GtkWidget* cancel =
+        gtkPlace(sw.fixed, gtk_button_new_with_label(lang(Text::SettingsCancel).c_str()), 590, 515, 90, 25);
+    gtk_widget_set_tooltip_text(cancel, (lang(Text::SettingsCancelTip) + "\"ESC\" ").c_str());
     g_signal_connect(cancel, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(settingsCancel));
-    GtkWidget* ok = gtkPlace(sw.fixed, gtk_button_new_with_label(lang(171).c_str()), 690, 515, 90, 25);
-    gtk_widget_set_tooltip_text(ok, (lang(173) + "\"Return\" ").c_str());
+    GtkWidget* ok = gtkPlace(sw.fixed, gtk_button_new_with_label(lang(Text::SettingsOk).c_str()), 690, 515, 90, 25);
+    gtk_widget_set_tooltip_text(ok, (lang(Text::SettingsOkTip) + "\"Return\" ").c_str());
     g_signal_connect(ok, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(settingsOk));
 
     const int intro = int(SettingsPage::Intro), projects = int(SettingsPage::Projects),
               main = int(SettingsPage::MainWindow), symbolPage = int(SettingsPage::SymbolWindow),
               lines = int(SettingsPage::Lines), rects = int(SettingsPage::Rectangles), text = int(SettingsPage::Text);
 
-    GtkWidget* introText = label(intro, lang(174) + "\n" + lang(175), 170, 10, 620, 50);
+    GtkWidget* introText =
+        label(intro, lang(Text::SettingsGeneralIntro) + "\n" + lang(Text::SettingsGeneralTakeEffect), 170, 10, 620, 50);
     gtk_label_set_line_wrap(GTK_LABEL(introText), TRUE);
 
     // Projects
-    box(projects, 176, 170, 10, 620, &d.askBeforeSave, W::AskBeforeSave);
-    box(projects, 177, 170, 45, 620, &d.loadLastProject, W::LoadLastProject);
-    button(projects, lang(178), 170, 100, 300, settingsClearRecent);
-    frame(projects, lang(179), 170, 155, 620, 45);
+    box(projects, Text::SettingsAskBeforeSaving, 170, 10, 620, &d.askBeforeSave, W::AskBeforeSave);
+    box(projects, Text::SettingsLoadLastProject, 170, 45, 620, &d.loadLastProject, W::LoadLastProject);
+    button(projects, lang(Text::SettingsClearRecent), 170, 100, 300, settingsClearRecent);
+    frame(projects, lang(Text::SettingsProjectsFolder), 170, 155, 620, 45);
     sw.projectsField = put(projects, gtk_entry_new(), 180, 170, 540, 25);
     sw.projectsButton = button(projects, "...", 730, 170, 50, chooseProjects);
-    frame(projects, lang(180), 170, 210, 620, 45);
+    frame(projects, lang(Text::SettingsFinishedFolder), 170, 210, 620, 45);
     sw.finishedField = put(projects, gtk_entry_new(), 180, 225, 540, 25);
     sw.finishedButton = button(projects, "...", 730, 225, 50, chooseFinished);
     g_signal_connect(sw.projectsField, "changed", G_CALLBACK(widgetChanged), GINT_TO_POINTER(int(W::ProjectsFolder)));
     g_signal_connect(sw.finishedField, "changed", G_CALLBACK(widgetChanged), GINT_TO_POINTER(int(W::FinishedFolder)));
-    box(projects, 181, 170, 280, 620, &d.relativePaths, W::RelativePaths);
-    frame(projects, lang(182), 170, 315, 300, 120);
+    box(projects, Text::SettingsStandardFolders, 170, 280, 620, &d.relativePaths, W::RelativePaths);
+    frame(projects, lang(Text::SettingsExportFormat), 170, 315, 300, 120);
     {
         // The format names are file endings, not captions.
         OptionGroup& g = sw.format;
@@ -400,26 +402,26 @@ bool build() {
     }
 
     // Main window
-    box(main, 183, 170, 10, 620, &d.mainPosition, W::MainPosition);
-    box(main, 184, 170, 35, 620, &d.mousePosition, W::MousePosition);
-    frame(main, lang(185), 170, 65, 200, 445);
-    sw.favourites = tree(main, gtkMakeList(), 186, 180, 80, 180, 425, settingsFavouritesMenu);
-    gtkSymbolRowTooltips(sw.favourites, SymbolRows::Favourites, lang(186));
-    frame(main, lang(187), 380, 65, 300, 155);
+    box(main, Text::SettingsRememberMainWindow, 170, 10, 620, &d.mainPosition, W::MainPosition);
+    box(main, Text::SettingsPositionInGridPoints, 170, 35, 620, &d.mousePosition, W::MousePosition);
+    frame(main, lang(Text::SettingsFavourites), 170, 65, 200, 445);
+    sw.favourites = tree(main, gtkMakeList(), Text::SettingsFavouritesTip, 180, 80, 180, 425, settingsFavouritesMenu);
+    gtkSymbolRowTooltips(sw.favourites, SymbolRows::Favourites, lang(Text::SettingsFavouritesTip));
+    frame(main, lang(Text::SettingsGridColour), 380, 65, 300, 155);
     const W colourWidgets[3] = {W::GridRed, W::GridGreen, W::GridBlue};
     for (size_t k = 0; k < 3; ++k) {
         GtkWidget* s = gtk_hscale_new_with_range(0, d.sliderTop[k], 1);
         gtk_scale_set_draw_value(GTK_SCALE(s), FALSE);
-        gtk_widget_set_tooltip_text(s, lang(188 + int(k)).c_str());
+        gtk_widget_set_tooltip_text(s, lang(int(Text::SettingsGridRedTip) + int(k)).c_str());
         sw.sliders[k] = put(main, s, 390, 80 + 35 * int(k), 150, 25);
         g_signal_connect(s, "value-changed", G_CALLBACK(widgetChanged), GINT_TO_POINTER(int(colourWidgets[k])));
         sw.sliderLabels[k] = label(main, "", 550, 80 + 35 * int(k), 100, 25);
     }
     sw.swatch = put(main, gtk_event_box_new(), 390, 185, 260, 30);
     g_signal_connect(sw.swatch, "button-press-event", G_CALLBACK(swatchPressed), nullptr);
-    frame(main, lang(191), 380, 240, 300, 270);
-    sw.dragTree = tree(main, makeCatalogueTree(), 192, 390, 255, 280, 250, nullptr);
-    gtkSymbolRowTooltips(sw.dragTree, SymbolRows::CatalogueTree, lang(192));
+    frame(main, lang(Text::SettingsCatalogue), 380, 240, 300, 270);
+    sw.dragTree = tree(main, makeCatalogueTree(), Text::SettingsCatalogueTip, 390, 255, 280, 250, nullptr);
+    gtkSymbolRowTooltips(sw.dragTree, SymbolRows::CatalogueTree, lang(Text::SettingsCatalogueTip));
     gtk_drag_source_set(sw.dragTree, GDK_BUTTON1_MASK, textTarget, 1, GDK_ACTION_COPY);
     g_signal_connect(sw.dragTree, "drag-begin", G_CALLBACK(catalogueDragBegin), nullptr);
     g_signal_connect(sw.dragTree, "drag-data-get", G_CALLBACK(dataGet), nullptr);
@@ -430,41 +432,55 @@ bool build() {
     g_signal_connect(sw.favourites, "drag-data-received", G_CALLBACK(favouritesDrop), nullptr);
 
     // Symbol window
-    box(symbolPage, 193, 170, 10, 620, &d.symbolPosition, W::SymbolPosition);
-    frame(symbolPage, lang(194), 170, 65, 400, 450);
-    sw.editTree = tree(symbolPage, makeCatalogueTree(), 195, 180, 80, 380, 430, settingsCatalogueMenu);
-    gtkSymbolRowTooltips(sw.editTree, SymbolRows::CatalogueTree, lang(195));
+    box(symbolPage, Text::SettingsRememberSymbolWindow, 170, 10, 620, &d.symbolPosition, W::SymbolPosition);
+    frame(symbolPage, lang(Text::SettingsEditCatalogue), 170, 65, 400, 450);
+    sw.editTree = tree(symbolPage, makeCatalogueTree(), Text::SettingsEditCatalogueTip, 180, 80, 380, 430,
+                       settingsCatalogueMenu);
+    gtkSymbolRowTooltips(sw.editTree, SymbolRows::CatalogueTree, lang(Text::SettingsEditCatalogueTip));
 
     // Lines
-    box(lines, 196, 170, 10, 620, &d.lines.position, W::LinesPosition);
-    frame(lines, lang(197), 170, 65, 620, 230);
+    box(lines, Text::SettingsRememberLineWindow, 170, 10, 620, &d.lines.position, W::LinesPosition);
+    frame(lines, lang(Text::SettingsLineDefaults), 170, 65, 620, 230);
     frame(lines, "", 180, 80, 290, 160);
-    options(lines, sw.linesGrid, W::LinesGrid, {{198, 1}, {199, 2}, {200, 5}, {201, 10}}, 190, 95, 35, 270);
-    frame(lines, lang(202), 480, 80, 290, 160);
-    box(lines, 203, 490, 95, 270, &d.lines.dotted, W::LinesDotted);
-    options(lines, sw.linesStyle, W::LinesDotStyle, {{204, 1}, {205, 2}, {206, 3}}, 490, 130, 35, 270);
-    box(lines, 207, 180, 255, 600, &d.freehand, W::Freehand);
+    options(lines, sw.linesGrid, W::LinesGrid,
+            {{Text::SettingsLineGrid1, 1}, {Text::SettingsLineGrid2, 2}, {Text::SettingsLineGrid5, 5},
+             {Text::SettingsLineGrid10, 10}},
+            190, 95, 35, 270);
+    frame(lines, lang(Text::SettingsLineStyle), 480, 80, 290, 160);
+    box(lines, Text::SettingsLineBroken, 490, 95, 270, &d.lines.dotted, W::LinesDotted);
+    options(lines, sw.linesStyle, W::LinesDotStyle,
+            {{Text::SettingsLineDotted, 1}, {Text::SettingsLineDashDot, 2}, {Text::SettingsLineDashed, 3}}, 490, 130,
+            35, 270);
+    box(lines, Text::SettingsLineAnyAngle, 180, 255, 600, &d.freehand, W::Freehand);
 
     // Rectangles
-    box(rects, 208, 170, 10, 620, &d.rectangles.position, W::RectanglesPosition);
-    frame(rects, lang(209), 170, 65, 620, 200);
+    box(rects, Text::SettingsRememberRectangleWindow, 170, 10, 620, &d.rectangles.position, W::RectanglesPosition);
+    frame(rects, lang(Text::SettingsRectangleDefaults), 170, 65, 620, 200);
     frame(rects, "", 180, 80, 290, 160);
-    options(rects, sw.rectGrid, W::RectanglesGrid, {{210, 1}, {211, 2}, {212, 5}, {213, 10}}, 190, 95, 35, 270);
-    frame(rects, lang(214), 480, 80, 290, 160);
-    box(rects, 215, 490, 95, 270, &d.rectangles.dotted, W::RectanglesDotted);
-    options(rects, sw.rectStyle, W::RectanglesDotStyle, {{216, 1}, {217, 2}, {218, 3}}, 490, 130, 35, 270);
+    options(rects, sw.rectGrid, W::RectanglesGrid,
+            {{Text::SettingsRectangleGrid1, 1}, {Text::SettingsRectangleGrid2, 2}, {Text::SettingsRectangleGrid5, 5},
+             {Text::SettingsRectangleGrid10, 10}},
+            190, 95, 35, 270);
+    frame(rects, lang(Text::SettingsRectangleStyle), 480, 80, 290, 160);
+    box(rects, Text::SettingsRectangleBroken, 490, 95, 270, &d.rectangles.dotted, W::RectanglesDotted);
+    options(rects, sw.rectStyle, W::RectanglesDotStyle,
+            {{Text::SettingsRectangleDotted, 1}, {Text::SettingsRectangleDashDot, 2}, {Text::SettingsRectangleDashed, 3}},
+            490, 130, 35, 270);
 
     // Text
-    box(text, 219, 170, 10, 620, &d.text.position, W::TextPosition);
-    frame(text, lang(220), 170, 65, 620, 430);
+    box(text, Text::SettingsRememberTextWindow, 170, 10, 620, &d.text.position, W::TextPosition);
+    frame(text, lang(Text::SettingsTextDefaults), 170, 65, 620, 430);
     frame(text, "", 180, 80, 290, 160);
-    options(text, sw.textGrid, W::TextGrid, {{221, 1}, {222, 2}, {223, 5}, {224, 10}}, 190, 95, 35, 270);
-    frame(text, lang(225), 180, 250, 290, 130);
+    options(text, sw.textGrid, W::TextGrid,
+            {{Text::SettingsTextGrid1, 1}, {Text::SettingsTextGrid2, 2}, {Text::SettingsTextGrid5, 5},
+             {Text::SettingsTextGrid10, 10}},
+            190, 95, 35, 270);
+    frame(text, lang(Text::SettingsTextFont), 180, 250, 290, 130);
     sw.fontLabel = label(text, "", 190, 265, 270, 25);
     sw.fontSize = put(text, gtk_spin_button_new_with_range(6, 24, 1), 190, 300, 100, 25);
-    button(text, lang(227), 190, 335, 150, settingsFontButton);
-    frame(text, lang(228), 480, 80, 290, 400);
-    sw.textList = tree(text, gtkMakeList(), 229, 490, 95, 270, 380, settingsTextMenu);
+    button(text, lang(Text::SettingsChooseFont), 190, 335, 150, settingsFontButton);
+    frame(text, lang(Text::SettingsTextList), 480, 80, 290, 400);
+    sw.textList = tree(text, gtkMakeList(), Text::SettingsTextListTip, 490, 95, 270, 380, settingsTextMenu);
     for (const PendingFrame& f : pendingFrames) gtkPlace(sw.fixed, f.frame, f.x, f.y, f.width, f.height);
     pendingFrames.clear();
     return true;
@@ -504,7 +520,7 @@ std::string uiChooseFolder(const std::string& title, const std::string& start) {
 }
 
 bool uiChooseColour(int& red, int& green, int& blue) {
-    GtkWidget* dlg = gtk_color_selection_dialog_new(lang(187).c_str());
+    GtkWidget* dlg = gtk_color_selection_dialog_new(lang(Text::SettingsGridColour).c_str());
     gtk_window_set_modal(GTK_WINDOW(dlg), TRUE);
     if (GtkWindow* p = parentWindow()) gtk_window_set_transient_for(GTK_WINDOW(dlg), p);
     GtkColorSelection* sel = GTK_COLOR_SELECTION(GTK_COLOR_SELECTION_DIALOG(dlg)->colorsel);

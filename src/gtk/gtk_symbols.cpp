@@ -16,7 +16,7 @@ struct SymbolWindowWidgets {
 };
 SymbolWindowWidgets sww;
 
-GtkWidget* button(GtkWidget* fixed, int caption, int x, const std::string& tip) {
+GtkWidget* button(GtkWidget* fixed, Text caption, int x, const std::string& tip) {
     GtkWidget* b = gtkPlace(fixed, gtk_button_new_with_label(lang(caption).c_str()), x, 465, 90, 25);
     if (!tip.empty()) gtk_widget_set_tooltip_text(b, tip.c_str());
     return b;
@@ -72,7 +72,7 @@ void rowActivated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer) {
 bool symbolBuild() {
     const DialogFrame& f = symbolWindow.frame;
     sww = SymbolWindowWidgets{};
-    sww.window = gtkNewDialogWindow(DialogId::Symbol, lang(131), f.x, f.y, 300, 500);
+    sww.window = gtkNewDialogWindow(DialogId::Symbol, lang(Text::SymbolWindowTitle), f.x, f.y, 300, 500);
     if (!sww.window) return false;
     g_signal_connect(sww.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { sww = SymbolWindowWidgets{}; }),
                      nullptr);
@@ -83,9 +83,9 @@ bool symbolBuild() {
     gtkSymbolRowTooltips(sww.tree, SymbolRows::CatalogueTree, "");
     gtkPlace(fixed, gtkScrolled(sww.tree), 10, 10, 280, 445);
     g_signal_connect(sww.tree, "row-activated", G_CALLBACK(rowActivated), nullptr);
-    GtkWidget* close = button(fixed, 132, 10, "");
-    GtkWidget* cancel = button(fixed, 133, 105, lang(135) + "\"ESC\" ");
-    GtkWidget* ok = button(fixed, 134, 200, lang(136) + "\"Return\" ");
+    GtkWidget* close = button(fixed, Text::SymbolWindowClose, 10, "");
+    GtkWidget* cancel = button(fixed, Text::SymbolWindowCancel, 105, lang(Text::SymbolWindowCancelTip) + "\"ESC\" ");
+    GtkWidget* ok = button(fixed, Text::SymbolWindowOk, 200, lang(Text::SymbolWindowOkTip) + "\"Return\" ");
     g_signal_connect(close, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(symbolWindowClose));
     g_signal_connect(cancel, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(symbolWindowCancel));
     g_signal_connect(ok, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(symbolWindowOk));

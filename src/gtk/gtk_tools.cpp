@@ -115,7 +115,7 @@ void textOkButton() { textWindowOk(ConfirmedBy::Button); }
 // The line and the rectangle window share one layout; the rectangle window
 // has no any-angle check box.
 struct StyleCaptions {
-    int title, frame, styles[3], close, cancel, ok, cancelTip, okTip;
+    Text title, frame, styles[3], close, cancel, ok, cancelTip, okTip;
 };
 
 bool buildStyleWindow(DialogId which, StyleWidgets& sw, const StyleWindowState& s, const StyleCaptions& c,
@@ -132,7 +132,8 @@ bool buildStyleWindow(DialogId which, StyleWidgets& sw, const StyleWindowState& 
     radioGroup(fixed, sw.dotStyles, 3, {lang(c.styles[0]), lang(c.styles[1]), lang(c.styles[2])}, 190,
                {70, 100, 130}, 190);
     if (which == DialogId::Line)
-        sw.anyAngle = gtkPlace(fixed, gtk_check_button_new_with_label(lang(102).c_str()), 10, 220, 190, 25);
+        sw.anyAngle =
+            gtkPlace(fixed, gtk_check_button_new_with_label(lang(Text::LineWindowAnyAngle).c_str()), 10, 220, 190, 25);
     GtkWidget* closeButton = button(fixed, lang(c.close), 70, 265, 100, "");
     GtkWidget* cancelButton = button(fixed, lang(c.cancel), 180, 265, 100, lang(c.cancelTip) + "\"ESC\" ");
     GtkWidget* okButton = button(fixed, lang(c.ok), 290, 265, 100, lang(c.okTip) + "\"Return\" ");
@@ -211,21 +212,25 @@ bool buildTextWindow() {
     gtk_container_add(GTK_CONTAINER(textWin.window), fixed);
     gtkPlace(fixed, gtk_frame_new("Grid"), 10, 5, 150, 120);
     radioGroup(fixed, textWin.steps, 4, {"1", "2", "5", "10"}, 20, {20, 45, 70, 95}, 50);
-    gtkPlace(fixed, gtk_frame_new(lang(121).c_str()), 10, 135, 150, 100);
+    gtkPlace(fixed, gtk_frame_new(lang(Text::TextWindowFont).c_str()), 10, 135, 150, 100);
     textWin.fontLabel = gtkPlace(fixed, gtk_label_new(""), 20, 150, 130, 25);
     gtk_misc_set_alignment(GTK_MISC(textWin.fontLabel), 0.0f, 0.5f);
     textWin.fontSize = gtkPlace(fixed, gtk_spin_button_new_with_range(6, 24, 1), 20, 170, 50, 25);
-    GtkWidget* chooseFont = button(fixed, lang(122), 20, 200, 100, lang(123));
+    GtkWidget* chooseFont =
+        button(fixed, lang(Text::TextWindowChangeFont), 20, 200, 100, lang(Text::TextWindowChangeFontTip));
     textWin.vertical = gtkPlace(fixed, gtk_check_button_new_with_label("Vertikal"), 20, 240, 100, 20);
-    GtkWidget* remember = button(fixed, lang(124), 170, 10, 220, lang(125));
+    GtkWidget* remember =
+        button(fixed, lang(Text::TextWindowRemember), 170, 10, 220, lang(Text::TextWindowRememberTip));
 
     textWin.history = gtkMakeList();
     gtkPlace(fixed, gtkScrolled(textWin.history), 170, 45, 220, 170);
 
     textWin.text = gtkPlace(fixed, gtk_entry_new(), 170, 225, 220, 25);
-    GtkWidget* closeButton = button(fixed, lang(126), 70, 265, 100, "");
-    GtkWidget* cancelButton = button(fixed, lang(127), 180, 265, 100, lang(129) + "\"ESC\" ");
-    GtkWidget* okButton = button(fixed, lang(128), 290, 265, 100, lang(130) + "\"Return\" ");
+    GtkWidget* closeButton = button(fixed, lang(Text::TextWindowClose), 70, 265, 100, "");
+    GtkWidget* cancelButton =
+        button(fixed, lang(Text::TextWindowCancel), 180, 265, 100, lang(Text::TextWindowCancelTip) + "\"ESC\" ");
+    GtkWidget* okButton =
+        button(fixed, lang(Text::TextWindowOk), 290, 265, 100, lang(Text::TextWindowOkTip) + "\"Return\" ");
 
     syncText();
 
@@ -243,13 +248,32 @@ bool buildTextWindow() {
 }
 
 bool buildLine() {
-    return buildStyleWindow(DialogId::Line, lineWin, toolWindows.line, {97, 98, {99, 100, 101}, 103, 104, 105, 106, 107},
-                            lineOkButton, lineWindowCancel, lineWindowClose);
+    const StyleCaptions captions = {
+        Text::LineWindowTitle,
+        Text::LineWindowBroken,
+        {Text::LineWindowDotted, Text::LineWindowDashDot, Text::LineWindowDashed},
+        Text::LineWindowClose,
+        Text::LineWindowCancel,
+        Text::LineWindowOk,
+        Text::LineWindowCancelTip,
+        Text::LineWindowOkTip,
+    };
+    return buildStyleWindow(DialogId::Line, lineWin, toolWindows.line, captions, lineOkButton, lineWindowCancel,
+                            lineWindowClose);
 }
 
 bool buildRectangle() {
-    return buildStyleWindow(DialogId::Rectangle, rectWin, toolWindows.rectangle,
-                            {108, 109, {110, 111, 112}, 113, 114, 115, 116, 117}, rectOkButton,
+    const StyleCaptions captions = {
+        Text::RectangleWindowTitle,
+        Text::RectangleWindowBroken,
+        {Text::RectangleWindowDotted, Text::RectangleWindowDashDot, Text::RectangleWindowDashed},
+        Text::RectangleWindowClose,
+        Text::RectangleWindowCancel,
+        Text::RectangleWindowOk,
+        Text::RectangleWindowCancelTip,
+        Text::RectangleWindowOkTip,
+    };
+    return buildStyleWindow(DialogId::Rectangle, rectWin, toolWindows.rectangle, captions, rectOkButton,
                             rectangleWindowCancel, rectangleWindowClose);
 }
 

@@ -91,9 +91,12 @@ ExportStop makeSheet(SheetMaker& maker, int32_t page, Raster& sheet) {
     DrawFailure failure;
     if (!renderExportPage(maker.pages, page, maker.exportPage, maker.fallback, failure))
         return {failure.report, failure.file};
-    const TitleBlock title{lang(66) + record.name, lang(67) + record.drafter,
-                           lang(68) + record.createdDate + lang(69) + record.openedDate,
-                           lang(70) + record.currentPage + lang(71) + record.pageCount};
+    const TitleBlock title{
+        lang(Text::TitleBlockProject) + record.name,
+        lang(Text::TitleBlockDrafter) + record.drafter,
+        lang(Text::TitleBlockCreated) + record.createdDate + lang(Text::TitleBlockOpened) + record.openedDate,
+        lang(Text::TitleBlockPage) + record.currentPage + lang(Text::TitleBlockOf) + record.pageCount,
+    };
     composeSheet(maker.exportPage, title, maker.titleFont, sheet);
     return {};
 }
@@ -241,7 +244,8 @@ ExportStop writePages(const std::string& folder, const std::string& shownFolder)
 
 void exportProject() {
     if (activeSlot == 0) return;
-    showMessage(lang(61), lang(62) + "\n" + lang(63), msgNotice);
+    showMessage(lang(Text::ExportTitle), lang(Text::ExportAllPages) + "\n" + lang(Text::ExportMayTakeAMoment),
+                msgNotice);
 
     ProjectRecord& record = activeRecord();
     const int32_t shownPage = pageNumberValue(record.currentPage);
@@ -257,7 +261,7 @@ void exportProject() {
     WorkingFolder cameFrom;
     if (::chdir(shell.finishedFolder.c_str()) != 0) {
         cameFrom.goBack();
-        showMessage(lang(64), lang(65), msgNotice);
+        showMessage(lang(Text::ExportFolderMissingTitle), lang(Text::ExportFolderMissingText), msgNotice);
         return;
     }
     removeStaleExportWork("");
@@ -286,6 +290,8 @@ void exportProject() {
         noticeReport(stop.report, stop.name);
         return;
     }
-    showMessage(lang(75), lang(72) + "\n" + record.name + "\n" + lang(73) + "\n" + exportDir + "\n" + lang(74),
+    showMessage(lang(Text::ExportDoneTitle),
+                lang(Text::ExportDoneProject) + "\n" + record.name + "\n" + lang(Text::ExportDoneFolder) + "\n" +
+                    exportDir + "\n" + lang(Text::ExportDoneOnePerPage),
                 msgNotice);
 }

@@ -39,7 +39,7 @@ std::string today(const char* format) {
     return r;
 }
 
-void setProjectTitle(int pageWord, int ofWord) {
+void setProjectTitle(Text pageWord, Text ofWord) {
     const ProjectRecord& r = activeRecord();
     uiSetMainTitle(std::string(appTitle) + " - " + r.name + lang(pageWord) + r.currentPage + lang(ofWord) + r.pageCount);
 }
@@ -118,7 +118,7 @@ std::string filePart(const std::string& path) {
 }
 
 void showProjectTitle() {
-    if (activeSlot != 0) setProjectTitle(52, 53);
+    if (activeSlot != 0) setProjectTitle(Text::TitleBarPageWord, Text::TitleBarOfWord);
 }
 
 // Rows follow the slots, not the names: two open projects may share a name.
@@ -148,7 +148,7 @@ namespace {
 // view overwrites the newest one with what is shown.
 void showActiveAgain(bool edit) {
     uiShowCanvas(CanvasPicture::Display);
-    setProjectTitle(52, 53);
+    setProjectTitle(Text::TitleBarPageWord, Text::TitleBarOfWord);
     if (edit) recordUndoSnapshot();
     else writeSnapshot();
     announce(CoreEvent::CommandStateChanged);
@@ -166,7 +166,7 @@ void showLoadedSlot(int slot, bool modified) {
     int previous = activeSlot;
     activeSlot = slot;
     uiShowCanvas(CanvasPicture::Display);
-    setProjectTitle(58, 59);
+    setProjectTitle(Text::LoadedPageWord, Text::LoadedOfWord);
     activeSlot = previous;
     uiProjectListInsert(projectListRow(slot), record.name);
     ++openProjectCount;
@@ -222,7 +222,7 @@ void openProject(const std::string& P) {
         // Five projects are open: another one would overwrite one of them. Told
         // before anything is touched, so the shown project keeps its picture,
         // tool and undo history.
-        showMessage(lang(50), lang(406), msgNotice);
+        showMessage(lang(Text::OpenProjectTitle), lang(Text::FiveProjectsOpen), msgNotice);
         return;
     }
 
@@ -254,8 +254,10 @@ void openProject(const std::string& P) {
                     if (!closePreferences(pf)) noticeReport(FatalReport::FileWrite, shell.preferencesFile);
                 }
             }
-            showMessage(lang(60), lang(400) + Q + P + Q + NL + lang(401) + Q + shell.projectsFolder + Q + lang(402) + NL +
-                                      lang(403),
+            showMessage(lang(Text::ProjectNotFoundTitle),
+                        lang(Text::ProjectNotFoundBefore) + Q + P + Q + NL + lang(Text::ProjectNotFoundMoved) + Q +
+                            shell.projectsFolder + Q + lang(Text::ProjectNotFoundStop) + NL +
+                            lang(Text::ProjectNotFoundUseOpen),
                         msgNotice);
             restoreActiveView();
             return;
@@ -336,8 +338,10 @@ bool saveProject() {
     modifiedFlags[size_t(activeSlot)] = 0;
     announce(CoreEvent::CommandStateChanged);
     if (preferenceValues.askBeforeSave == 1) {
-        int answer = showMessage(lang(49), lang(46) + NL + Q + r.name + Q + NL + lang(47) + NL + Q + target + Q + NL +
-                                               lang(48),
+        int answer = showMessage(lang(Text::SaveQuestionTitle),
+                                 lang(Text::SaveQuestionProject) + NL + Q + r.name + Q + NL +
+                                     lang(Text::SaveQuestionToFile) + NL + Q + target + Q + NL +
+                                     lang(Text::SaveQuestionNow),
                                  309);
         if (answer != 6) {
             // Not saved: the changes are still unsaved, and a later close must
@@ -348,7 +352,10 @@ bool saveProject() {
         }
     }
     if (changedElsewhere(target)) {
-        const int answer = showMessage(lang(430), lang(431) + NL + Q + target + Q + NL + lang(432), 311);
+        const int answer = showMessage(lang(Text::ChangedElsewhereTitle),
+                                       lang(Text::ChangedElsewhereText) + NL + Q + target + Q + NL +
+                                           lang(Text::ChangedElsewhereQuestion),
+                                       311);
         if (answer != 6) {
             // Not written over: the changes are still unsaved.
             modifiedFlags[size_t(activeSlot)] = 1;
@@ -382,11 +389,13 @@ namespace {
 
 bool saveUnderAnotherName() {
     std::string oldNotes = notesFileName(activeRecord().path);
-    std::string chosen = uiChooseSaveFile(lang(1), joinPath(shell.projectsFolder, ""), lang(2));
+    std::string chosen =
+        uiChooseSaveFile(lang(Text::SaveAsTitle), joinPath(shell.projectsFolder, ""), lang(Text::SaveAsFilter));
     if (chosen.empty()) return false;
     chosen = withProjectExtension(chosen);
     if (fileSize(chosen) > 0) {
-        if (showMessage(lang(3), lang(4) + NL + lang(5), 310) != 6) return false;
+        const std::string question = lang(Text::SaveAsFileExists) + NL + lang(Text::SaveAsOverwriteQuestion);
+        if (showMessage(lang(Text::SaveAsOverwriteTitle), question, 310) != 6) return false;
     }
     const std::string oldPath = activeRecord().path;
     const int wasModified = modifiedFlags[size_t(activeSlot)];
@@ -409,7 +418,10 @@ bool saveUnderAnotherName() {
         noticeReport(failed == oldNotes ? FatalReport::FileRead : FatalReport::FileWrite, failed);
     }
     const ProjectRecord& r = activeRecord();
-    showMessage(lang(6), lang(7) + NL + Q + r.name + Q + NL + lang(8) + NL + Q + r.path + Q + NL + lang(9), msgNotice);
+    showMessage(lang(Text::SaveAsDoneTitle),
+                lang(Text::SaveAsDoneProject) + NL + Q + r.name + Q + NL + lang(Text::SaveAsDoneSavedTo) + NL + Q +
+                    r.path + Q + NL + lang(Text::SaveAsDoneWorkingOn),
+                msgNotice);
     return true;
 }
 
@@ -465,7 +477,9 @@ void openProjectDialog() {
     std::string folder = readText(pf, "Pfad_Projekt", "C:\\");
     closePreferences(pf);
     for (;;) {
-        std::string chosen = uiChooseOpenFile(lang(50), joinPath(folder, lang(51)), lang(404));
+        std::string chosen = uiChooseOpenFile(lang(Text::OpenProjectTitle),
+                                              joinPath(folder, lang(Text::OpenProjectPattern)),
+                                              lang(Text::OpenProjectFilter));
         if (chosen.empty()) return;
         if (!isFolder(chosen) && fileSize(chosen) > 0) {
             // Other open projects may hold unsaved work: an unreadable choice is told, not fatal.
@@ -547,8 +561,10 @@ void newProjectCommand() {
     }
 
     bool named = projectNamePassesFileCheck(name);
-    std::string title = named ? lang(22) : lang(29);
-    std::string preset = joinPath(folder, named ? name + lang(23) : "Projekt_" + todayUnderscored() + lang(30));
+    std::string title = named ? lang(Text::NewProjectFileTitle) : lang(Text::NewProjectFileNameTitle);
+    std::string preset =
+        joinPath(folder, named ? name + lang(Text::NewProjectFileExtension)
+                               : "Projekt_" + todayUnderscored() + lang(Text::NewProjectFileNameExtension));
     std::string chosen;
     for (;;) {
         chosen = uiChooseSaveFile(title, preset, "");
@@ -558,9 +574,13 @@ void newProjectCommand() {
         chosen = withProjectExtension(chosen);
         if (fileSize(chosen) <= 0) break;
         std::string question = named
-            ? lang(25) + Q + filePart(chosen) + Q + lang(26) + NL + lang(27) + NL + lang(28)
-            : lang(32) + Q + filePart(chosen) + Q + lang(33) + NL + lang(34) + NL + lang(35);
-        if (showMessage(named ? lang(24) : lang(31), question, 309) == 6) break;
+            ? lang(Text::NewProjectFileExistsBefore) + Q + filePart(chosen) + Q + lang(Text::NewProjectFileExistsAfter) +
+                  NL + lang(Text::NewProjectWillBeReplaced) + NL + lang(Text::NewProjectOverwriteQuestion)
+            : lang(Text::NewProjectFileNameExistsBefore) + Q + filePart(chosen) + Q +
+                  lang(Text::NewProjectFileNameExistsAfter) + NL + lang(Text::NewProjectFileNameWillBeReplaced) + NL +
+                  lang(Text::NewProjectFileNameOverwriteQuestion);
+        const Text title = named ? Text::NewProjectOverwriteTitle : Text::NewProjectFileNameOverwriteTitle;
+        if (showMessage(lang(title), question, 309) == 6) break;
     }
     ProjectRecord record{name, chosen, drafter, "1", "1", todayDotted(), todayDotted()};
     if (!writeProjectFile(chosen, record, ElementList{})) {
@@ -586,7 +606,7 @@ std::vector<RecentItem> startupRecentItems(PreferencesFile& pf) {
     for (int k = 1; k <= 5; ++k) {
         std::string key = "Rescent" + std::to_string(k);
         if (readText(pf, key, std::to_string(k) + ":").empty()) {
-            items.push_back({lang(265), false});
+            items.push_back({lang(Text::MenuRecentEmpty), false});
         } else {
             items.push_back({recentDisplayText(readText(pf, key, "")), true});
         }

@@ -8,8 +8,8 @@ NewProjectDialogState newProjectDialog;
 void startNewProjectDialog(const std::vector<std::string>& drafters) {
     NewProjectDialogState& d = newProjectDialog;
     d = NewProjectDialogState{};
-    d.title = lang(13);
-    d.caption = lang(14);
+    d.title = lang(Text::NewProjectTitle);
+    d.caption = lang(Text::NewProjectNamePrompt);
     d.drafters = drafters;
 }
 
@@ -34,12 +34,12 @@ void newProjectDialogOk() {
     if (!d.frame.shown || d.done) return;
     // The step is told by the title, which opens as entry 13: a language file
     // gives 13 and 19 the same text.
-    if (d.title == lang(19)) {
+    if (d.title == lang(Text::NewProjectFirstStepTitle)) {
         d.projectName = d.nameField;
         d.nameField.clear();
         d.drafterStep = true;
-        d.caption = lang(20);
-        d.title = lang(21);
+        d.caption = lang(Text::NewProjectDrafterPrompt);
+        d.title = lang(Text::NewProjectDrafterTitle);
         d.okEnabled = false;
         uiDialogSync(DialogId::NewProject);
         uiDialogFocus(DialogId::NewProject);

@@ -49,7 +49,7 @@ void openPropertiesWindow() {
     beforeOpening();
     const ProjectRecord& r = activeRecord();
     w = PropertiesWindowState{};
-    w.title = lang(36) + r.name;
+    w.title = lang(Text::PropertiesTitle) + r.name;
     w.nameField = r.name;
     w.pathField = r.path;
     w.drafterField = r.drafter;
@@ -103,7 +103,7 @@ void openNotesWindow() {
         return;
     }
     w = NotesWindowState{};
-    w.title = lang(10) + activeRecord().name + ")";
+    w.title = lang(Text::NotesTitle) + activeRecord().name + ")";
     w.text = notesFieldText(bytes.view());
     dialogCreate(DialogId::Notes, w.frame);
 }

@@ -206,7 +206,9 @@ bool readElementBlock(LineReader& lines, DrawingElement& e) {
 
 void tellCutTexts(size_t count) {
     if (count == 0) return;
-    showMessage(lang(427), lang(428) + std::to_string(maxTextBytes) + "\n" + lang(429) + std::to_string(count),
+    showMessage(lang(Text::TextsShortenedTitle),
+                lang(Text::TextsShortenedText) + std::to_string(maxTextBytes) + "\n" + lang(Text::TextsShortenedCount) +
+                    std::to_string(count),
                 msgNotice);
 }
 
@@ -391,13 +393,16 @@ ProjectCheck checkElements(LineReader& lines, const std::vector<std::string>& li
         // such an element, and it leads nowhere.
         if (!(kind.empty() || isPlainName(kind)) || !(library.empty() || isPlainName(library))) {
             const std::string Q = "\"";
-            showMessage(lang(423), lang(424) + "\n" + lang(425) + shownName(page) + ": " + Q + shownName(kind) + Q +
-                                       lang(426) + Q + shownName(library) + Q,
+            showMessage(lang(Text::InvalidSymbolNameTitle),
+                        lang(Text::InvalidSymbolNameText) + "\n" + lang(Text::InvalidSymbolNamePage) + shownName(page) +
+                            ": " + Q + shownName(kind) + Q + lang(Text::InvalidSymbolNameLibrary) + Q +
+                            shownName(library) + Q,
                         msgNotice);
             return ProjectCheck::Rejected;
         }
         if (!libraryKnown(library, libraryNames)) {
-            showMessage(lang(56), lang(57) + "\"" + std::string(library) + "\"", msgNotice);
+            showMessage(lang(Text::LibraryMissingTitle),
+                        lang(Text::LibraryMissingText) + "\"" + std::string(library) + "\"", msgNotice);
             return ProjectCheck::Rejected;
         }
     }
@@ -409,7 +414,7 @@ ProjectCheck checkElements(LineReader& lines, const std::vector<std::string>& li
 ProjectCheck checkProjectBytes(std::string_view bytes, const std::vector<std::string>& libraryNames) {
     LineReader lines(bytes);
     if (lines.nextLine() != projectFileHeader) {
-        showMessage(lang(54), lang(55), msgNotice);
+        showMessage(lang(Text::WrongFormatTitle), lang(Text::WrongFormatText), msgNotice);
         return ProjectCheck::Rejected;
     }
     lines.skipLines(7);

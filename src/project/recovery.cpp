@@ -18,11 +18,6 @@ void resetRecovery() { recovery = RecoveryState{}; }
 
 namespace {
 
-// Language entries of the question, and of the notice for a state that
-// cannot be restored (which opens with the question's first two).
-constexpr int entryTitle = 414, entryBefore = 415, entryAfter = 416, entryAsk = 417;
-constexpr int entryLostTitle = 433, entryDamaged = 434, entryMissing = 435;
-
 constexpr std::string_view recordHeader = "Vorquill-Sitzung 2";
 constexpr std::string_view olderRecordHeader = "Vorquill-Sitzung 1";
 constexpr std::string_view recordEnd = "Ende";
@@ -400,17 +395,19 @@ void offerRecovery() {
     const std::vector<SessionEntry> lost = std::move(recovery.unrecoverable);
     recovery.unrecoverable.clear();
     for (const SessionEntry& e : lost) {
-        std::string text = lang(entryBefore) + Q + e.name + Q + lang(entryAfter) + "\n" + Q + e.projectPath + Q + "\n";
-        if (!e.stateFile.empty()) text += lang(entryDamaged) + "\n" + Q + inSnapshotFolder(e.stateFile) + Q;
-        else text += lang(entryMissing);
-        showMessage(lang(entryLostTitle), text, msgNotice);
+        // Opens the way the question below does.
+        std::string text = lang(Text::RecoveryEndedBefore) + Q + e.name + Q + lang(Text::RecoveryEndedAfter) + "\n" +
+                           Q + e.projectPath + Q + "\n";
+        if (!e.stateFile.empty()) text += lang(Text::RecoveryDamaged) + "\n" + Q + inSnapshotFolder(e.stateFile) + Q;
+        else text += lang(Text::RecoveryMissing);
+        showMessage(lang(Text::RecoveryLostTitle), text, msgNotice);
     }
     const std::vector<SessionEntry> offers = recovery.pending;
     for (const SessionEntry& e : offers) {
         const std::string file = inSnapshotFolder(e.stateFile);
-        int answer = showMessage(lang(entryTitle),
-                                 lang(entryBefore) + Q + e.name + Q + lang(entryAfter) + "\n" + Q + e.projectPath + Q +
-                                     "\n" + lang(entryAsk),
+        int answer = showMessage(lang(Text::RecoveryTitle),
+                                 lang(Text::RecoveryEndedBefore) + Q + e.name + Q + lang(Text::RecoveryEndedAfter) +
+                                     "\n" + Q + e.projectPath + Q + "\n" + lang(Text::RecoveryQuestion),
                                  309);
         if (answer == 6) {
             // Still named by the record while it opens: a state that cannot

@@ -30,7 +30,8 @@ static std::string snapshotPath(int n) { return shell.snapshotFolder + std::to_s
 static void switchUndoOff(const std::string& file) {
     if (undoState.switchedOff == 0) {
         undoState.switchedOff = 1;
-        showMessage(lang(418), lang(419) + "\n\"" + file + "\"\n" + lang(420), msgNotice);
+        showMessage(lang(Text::UndoOffTitle), lang(Text::UndoOffText) + "\n\"" + file + "\"\n" + lang(Text::UndoOffGoOn),
+                    msgNotice);
     }
     undoState.undoPosition = 0;
     undoState.undoCount = 0;

@@ -73,12 +73,12 @@ TEST(CommandTable, NoIdCaptionPlaceOrKeyRepeats) {
         if (id == cmdNone) continue;
         EXPECT_TRUE(onToolbar.insert(id).second) << "button " << id << " twice";
         EXPECT_TRUE(*commandRow(id)->stock || *commandRow(id)->picture) << "button " << id << " without picture";
-        EXPECT_NE(commandRow(id)->tooltip, 0) << "button " << id << " without tooltip";
+        EXPECT_NE(int(commandRow(id)->tooltip), 0) << "button " << id << " without tooltip";
     }
     // A menu item needs a caption; an enable rule needs the item it enables.
     for (const CommandRow& r : commandTable()) {
         const bool inMenu = inMenus.count(r.id) > 0;
-        if (inMenu && r.id != cmdRecent1) EXPECT_NE(r.caption, 0) << r.id;
+        if (inMenu && r.id != cmdRecent1) EXPECT_NE(int(r.caption), 0) << r.id;
         if (r.menuRule != Availability::None) EXPECT_TRUE(inMenu) << r.id;
         if (r.toolRule != Availability::None) EXPECT_TRUE(onToolbar.count(r.id)) << r.id;
     }
@@ -138,7 +138,7 @@ TEST(CommandTable, MenusShowTheirCaptionsInOrder) {
     std::vector<std::pair<int, int>> items;  // id, caption
     for (const MenuLayout& m : menuBarLayout())
         for (CommandId id : m.items)
-            if (id != cmdNone && id != cmdRecent1) items.push_back({id, commandRow(id)->caption});
+            if (id != cmdNone && id != cmdRecent1) items.push_back({id, int(commandRow(id)->caption)});
     const std::vector<std::pair<int, int>> expected = {
         {186, 255}, {187, 256}, {189, 257}, {190, 258}, {194, 259}, {191, 260}, {188, 261}, {193, 263},
         {200, 266}, {206, 268}, {207, 269}, {208, 270}, {209, 271}, {210, 272}, {211, 273}, {212, 275},

@@ -1,12 +1,21 @@
 // gen_lang: turns a readable language source into the language file the
-// program loads.
+// program loads, and the sources' entry names into the header the program
+// calls the entries by.
 //
 //   gen_lang <source.txt> <output lang.txt>
+//   gen_lang --ids <source.txt> <other source.txt> <output text_ids.h>
 //
-// Source: one entry per line, "<number><TAB><text>"; empty lines and lines
-// starting with "#" are comments. Output: for every entry n = 1..432 a group
-// of three lines, "#### n", the text, and an empty line; LF line ends, UTF-8
-// without byte-order mark.
+// Source: one entry per line, "<number><TAB><name><TAB><text>"; empty lines
+// and lines starting with "#" are comments. Output: for every entry
+// n = 1..lastEntry a group of three lines, "#### n", the text, and an empty
+// line; LF line ends, UTF-8 without byte-order mark. The names stay out of it:
+// users exchange that file, and its format does not change with the sources.
+//
+// The header holds "enum class Text : int { Name = n, ... }". A name is upper
+// camel case (see nameProblem), so it is always a usable C++ identifier; each
+// is used once, and both sources
+// give the same entry the same name, since the program's names have to mean
+// the same in every language.
 //
 // The program finds a text only by its position in the file and never checks
 // what it reads, so every mistake a source can hold is caught here, at build
@@ -20,6 +29,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +42,7 @@ constexpr int lastEntry = 435;
 struct Entry {
     bool present = false;
     int sourceLine = 0;
+    std::string name;
     std::string text;
 };
 
@@ -94,6 +105,23 @@ std::string textProblem(const std::string& text) {
     return "";
 }
 
+// Upper camel case: a capital, then letters and digits, at least one of them
+// a small letter. Keywords and reserved identifiers ("_X", "a__b") cannot be
+// formed that way, nor all-capitals macros of the headers the program
+// includes (TRUE, EOF), which would replace the name before it is compiled.
+std::string nameProblem(const std::string& name) {
+    if (name.empty()) return "the name is empty";
+    if (name[0] < 'A' || name[0] > 'Z') return "the name \"" + name + "\" does not start with a capital letter";
+    bool small = false;
+    for (char c : name) {
+        small = small || (c >= 'a' && c <= 'z');
+        const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit) return "the name \"" + name + "\" holds a character other than a letter or a digit";
+    }
+    if (!small) return "the name \"" + name + "\" has no small letter";
+    return "";
+}
+
 bool parseNumber(const std::string& digits, int& value) {
     if (digits.empty() || digits.size() > 6) return false;
     value = 0;
@@ -122,8 +150,9 @@ void parseSource(const std::string& bytes, std::vector<Entry>& entries, Problems
         if (line.empty() || line[0] == '#') continue;
 
         const size_t tab = line.find('\t');
-        if (tab == std::string::npos) {
-            problems.at(lineNumber, "expected \"<number><TAB><text>\", found no TAB");
+        const size_t nameEnd = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+        if (nameEnd == std::string::npos) {
+            problems.at(lineNumber, "expected \"<number><TAB><name><TAB><text>\", found fewer than two TABs");
             continue;
         }
         int n = 0;
@@ -144,7 +173,10 @@ void parseSource(const std::string& bytes, std::vector<Entry>& entries, Problems
         }
         e.present = true;
         e.sourceLine = lineNumber;
-        e.text = line.substr(tab + 1);
+        e.name = line.substr(tab + 1, nameEnd - tab - 1);
+        e.text = line.substr(nameEnd + 1);
+        const std::string badName = nameProblem(e.name);
+        if (!badName.empty()) problems.at(lineNumber, "entry " + std::to_string(n) + ": " + badName);
         const std::string bad = textProblem(e.text);
         if (!bad.empty()) problems.at(lineNumber, "entry " + std::to_string(n) + ": " + bad);
     }
@@ -162,6 +194,17 @@ void checkEntries(const std::vector<Entry>& entries, Problems& problems) {
         if (missingCount > 20) missing += ", ...";
         problems.general(std::to_string(missingCount) + " entr" + (missingCount == 1 ? "y is" : "ies are") +
                          " missing: " + missing);
+    }
+    std::map<std::string, int> firstWithName;
+    for (int n = firstEntry; n <= lastEntry; ++n) {
+        const Entry& e = entries[size_t(n)];
+        if (!e.present || e.name.empty()) continue;
+        const auto [it, isNew] = firstWithName.emplace(e.name, n);
+        if (!isNew) {
+            problems.at(e.sourceLine, "entry " + std::to_string(n) + ": the name \"" + e.name +
+                                          "\" is already the name of entry " + std::to_string(it->second) +
+                                          " (line " + std::to_string(entries[size_t(it->second)].sourceLine) + ")");
+        }
     }
     for (const auto& [a, b] : identicalPairs) {
         const Entry& ea = entries[size_t(a)];
@@ -185,6 +228,34 @@ std::string buildOutput(const std::vector<Entry>& entries) {
     return out;
 }
 
+// Every entry must have the same name in the other source.
+void checkSameNames(const std::vector<Entry>& entries, const std::vector<Entry>& other,
+                    const std::string& otherSource, Problems& problems) {
+    for (int n = firstEntry; n <= lastEntry; ++n) {
+        const Entry& e = entries[size_t(n)];
+        const Entry& o = other[size_t(n)];
+        if (!e.present || !o.present || e.name == o.name) continue;
+        problems.at(e.sourceLine, "entry " + std::to_string(n) + " is named \"" + e.name + "\" here but \"" +
+                                      o.name + "\" in " + otherSource + " (line " +
+                                      std::to_string(o.sourceLine) + ")");
+    }
+}
+
+std::string buildIds(const std::vector<Entry>& entries) {
+    std::string out =
+        "// Generated by gen_lang from the language sources under data/lang; edit\n"
+        "// those, not this file.\n"
+        "#pragma once\n"
+        "\n"
+        "// The language entries by name; the value is the entry's number, its\n"
+        "// position in the language file.\n"
+        "enum class Text : int {\n";
+    for (int n = firstEntry; n <= lastEntry; ++n)
+        out += "    " + entries[size_t(n)].name + " = " + std::to_string(n) + ",\n";
+    out += "};\n";
+    return out;
+}
+
 // Through the program's whole-file writer, so an interrupted build never
 // leaves a short language file that the program would load silently.
 bool writeAtomically(const std::filesystem::path& target, const std::string& bytes) {
@@ -193,35 +264,60 @@ bool writeAtomically(const std::filesystem::path& target, const std::string& byt
     return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: gen_lang <source.txt> <output lang.txt>\n";
-        return 2;
-    }
-    const std::string sourcePath = argv[1];
-    const std::filesystem::path outputPath = argv[2];
-
+// Reads and checks one source; false (with the problems told) when it is
+// unusable.
+bool readSource(const std::string& sourcePath, std::vector<Entry>& entries) {
     std::ifstream in(sourcePath, std::ios::binary);
     if (!in) {
         std::cerr << "gen_lang: cannot open " << sourcePath << "\n";
-        return 1;
+        return false;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
         std::cerr << "gen_lang: cannot read " << sourcePath << "\n";
-        return 1;
+        return false;
     }
-
-    std::vector<Entry> entries(size_t(lastEntry) + 1);
+    entries.assign(size_t(lastEntry) + 1, Entry{});
     Problems problems{sourcePath};
     parseSource(bytes, entries, problems);
     checkEntries(entries, problems);
     if (problems.count > 0) {
+        std::cerr << "gen_lang: " << sourcePath << ": " << problems.count << " problem(s); nothing written\n";
+        return false;
+    }
+    return true;
+}
+
+// The header is rewritten only when its contents change, so that an edited
+// text does not make every source that names an entry compile again.
+int writeIds(const std::string& sourcePath, const std::string& otherPath, const std::filesystem::path& outputPath) {
+    std::vector<Entry> entries, other;
+    const bool sourceOk = readSource(sourcePath, entries);
+    const bool otherOk = readSource(otherPath, other);
+    if (!sourceOk || !otherOk) return 1;
+    Problems problems{sourcePath};
+    checkSameNames(entries, other, otherPath, problems);
+    if (problems.count > 0) {
         std::cerr << "gen_lang: " << sourcePath << ": " << problems.count
-                  << " problem(s); no language file written\n";
+                  << " name(s) differ from " << otherPath << "; nothing written\n";
         return 1;
     }
-    return writeAtomically(outputPath, buildOutput(entries)) ? 0 : 1;
+    const std::string ids = buildIds(entries);
+    std::string existing;
+    if (readWholeFile(outputPath.string(), existing) && existing == ids) return 0;
+    return writeAtomically(outputPath, ids) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--ids") return writeIds(argv[2], argv[3], argv[4]);
+    if (argc != 3) {
+        std::cerr << "usage: gen_lang <source.txt> <output lang.txt>\n"
+                     "       gen_lang --ids <source.txt> <other source.txt> <output text_ids.h>\n";
+        return 2;
+    }
+    std::vector<Entry> entries;
+    if (!readSource(argv[1], entries)) return 1;
+    return writeAtomically(argv[2], buildOutput(entries)) ? 0 : 1;
 }
