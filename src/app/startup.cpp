@@ -184,11 +184,11 @@ void runStartup(const std::string& programFolder) {
     loadFixedImage("hintergrund.png", fixedImages.emptyCanvas);
     loadFixedImage("projekt.bmp", displayImage);
     loadFixedImage("projekt.bmp", pageImage);
-    loadFixedImage("karte.bmp", fixedImages.textBase);
-
-    // The grid colour swatch of the settings dialog.
-    fixedImages.gridColourSwatch = makeRaster(260, 30, colourWhite);
-    if (fixedImages.gridColourSwatch.empty()) fatalWindow();
+    // The renderer and the text tool take the text base from its file when a
+    // turned text needs it; an installation without it is told at the start
+    // all the same, not at the first turned text.
+    Raster textBase;
+    loadFixedImage("karte.bmp", textBase);
 
     // The preferences: read, or written afresh on a first run.
     if (fileSize(shell.preferencesFile) > 0) {

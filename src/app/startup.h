@@ -10,8 +10,6 @@ struct FixedImages {
     Raster folderIcon;   // "ordner.png"
     Raster symbolIcon;   // "dokument.png"
     Raster emptyCanvas;  // "hintergrund.png"
-    Raster textBase;     // "karte.bmp"
-    Raster gridColourSwatch;  // 260 x 30, painted by the settings dialog with the grid colour
 };
 extern FixedImages fixedImages;
 

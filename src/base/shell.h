@@ -23,8 +23,6 @@ struct ShellState {
     std::string pageClipboardFile;
 
     std::array<std::string, languageSlots> languageTable;
-
-    int messageResult = 0;  // the answer to the latest message
 };
 
 extern ShellState shell;

@@ -214,32 +214,6 @@ void tellCutTexts(size_t count) {
                 msgNotice);
 }
 
-std::string projectFileContent(const ProjectRecord& record, const ElementList& list) {
-    const std::string_view head[] = {projectFileHeader,   record.name,      record.path,
-                                      record.drafter,      record.currentPage, record.pageCount,
-                                      record.createdDate, record.openedDate};
-    size_t room = 0;
-    for (std::string_view line : head) room += line.size() + 1;
-    // A guess at the typical element; the walk below grows the buffer when an
-    // element needs more, so the list is read only once.
-    room += list.size() * 64;
-    std::string out;
-    out.resize(room);
-    char* p = out.data();
-    for (std::string_view line : head) p = putText(p, line);
-    for (const DrawingElement& e : list) {
-        const size_t need = elementSizeBound(e);
-        size_t used = size_t(p - out.data());
-        if (out.size() - used < need) {
-            out.resize(std::max(out.size() * 3 / 2, used + need));
-            p = out.data() + used;
-        }
-        p = putElement(p, e);
-    }
-    out.resize(size_t(p - out.data()));
-    return out;
-}
-
 namespace {
 
 // Formats the file in pieces that stay in the processor's cache and hands

@@ -62,9 +62,6 @@ bool readElementBlock(LineReader& lines, DrawingElement& element);
 // Tells that `count` texts were cut while reading (nothing when 0).
 void tellCutTexts(size_t count);
 
-// The complete bytes of a project file for this record and list.
-std::string projectFileContent(const ProjectRecord& record, const ElementList& list);
-
 // Writes the project file atomically (the target is either the old file or the
 // complete new one) and forces it to disk before it replaces the old one.
 // False when it cannot be written; the caller tells the user which file.
