@@ -116,7 +116,7 @@ bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList
 size_t readProjectBytes(std::string_view bytes, const std::string& path, ProjectRecord& record, ElementList& list);
 
 // Loads an undo snapshot as stored (path and opened date from the file, no
-// checks). A snapshot that cannot be read raises the fatal file-read report.
-// False when the file cannot be read (nothing is changed then). `check`, when
+// checks). False when the file cannot be read: nothing is changed then, and
+// the caller decides what follows (undo switches itself off). `check`, when
 // given, receives the check of the bytes read.
 bool readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list, ByteCheck* check = nullptr);
