@@ -81,15 +81,6 @@ void resetSessionState() {
     listen(CoreEvent::ProjectModified, refreshSessionRecord);
 }
 
-std::string executableFolder() {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "./";
-    std::string p(buf, size_t(n));
-    size_t slash = p.rfind('/');
-    return slash == std::string::npos ? std::string("./") : p.substr(0, slash + 1);
-}
-
 static void endWithMessage(int title, const std::string& text) {
     showMessage(lang(title), text, msgError);
     uiTerminate();

@@ -28,9 +28,6 @@ void requestQuit();
 // the tests begin here.
 void resetSessionState();
 
-// The folder of the running executable, with a trailing "/".
-std::string executableFolder();
-
 // The text tool's font of a first run: `family` at size 10 when the machine
 // has that family (or a metric-compatible stand-in); otherwise the user is
 // told and asked through the font chooser, again and again, until a font is

@@ -88,13 +88,9 @@ std::vector<RecentItem> startupRecentItems(PreferencesFile& pf);
 std::string recentDisplayText(const std::string& path);
 
 // Helpers shared with the dialogs.
-std::string todayDotted();       // DD.MM.YYYY
-std::string todayUnderscored();  // DD_MM_YYYY
 bool projectNamePassesFileCheck(const std::string& name);
 std::string withProjectExtension(const std::string& path);  // appends ".vql" unless it ends so exactly
 std::string filePart(const std::string& path);
-// A text field's value as one line: CR, LF and NUL dropped.
-std::string singleLine(const std::string& text);
 // Adds a drafter to the sorted list in the open preferences file (group "Zeichner").
 void rememberDrafter(PreferencesFile& pf, const std::string& drafter);
 std::vector<std::string> readDrafters(PreferencesFile& pf);  // from the open preferences file

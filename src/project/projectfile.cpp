@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "base/shell.h"
+#include "base/strings.h"
 #include "base/atomic_file.h"
 
 #include <algorithm>
@@ -170,15 +171,6 @@ bool takeText(std::string_view line, std::string& to) {
     while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
     to = line.substr(0, end);
     return true;
-}
-
-std::string todayDottedDate() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (!::localtime_r(&now, &local)) return "";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
-    return buf;
 }
 
 }  // namespace
@@ -415,7 +407,7 @@ size_t readProjectBytes(std::string_view bytes, const std::string& path, Project
     lines.nextLine();
     readRecord(lines, record);
     record.path = opened;
-    record.openedDate = todayDottedDate();
+    record.openedDate = todayDotted();
     return readElements(lines, list);
 }
 

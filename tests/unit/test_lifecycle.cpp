@@ -3,6 +3,7 @@
 
 #include "app/commands.h"
 #include "base/shell.h"
+#include "base/strings.h"
 #include "app/startup.h"
 #include "canvas/canvas.h"
 #include "fake_ui.h"
