@@ -97,8 +97,8 @@ BigProject& bigProject() {
         }
         p.list.push_back(std::move(e));
     }
-    p.bytes = projectFileContent(p.record, p.list);
     writeProjectFile(p.path, p.record, p.list);
+    p.bytes = readTextFile(p.path);
     return p;
 }
 
@@ -174,7 +174,9 @@ void BM_SaveProject(benchmark::State& state) {
         floorSynced += secondsSince(t0);
 
         t0 = Clock::now();
-        std::string bytes = projectFileContent(p.record, p.list);
+        // The element blocks, nearly all of the file's bytes, formatted in memory.
+        std::string bytes;
+        for (const DrawingElement& e : p.list) writeElementBlock(bytes, e);
         build += secondsSince(t0);
         benchmark::DoNotOptimize(bytes.data());
 

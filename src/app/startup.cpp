@@ -81,15 +81,6 @@ void resetSessionState() {
     listen(CoreEvent::ProjectModified, refreshSessionRecord);
 }
 
-std::string executableFolder() {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "./";
-    std::string p(buf, size_t(n));
-    size_t slash = p.rfind('/');
-    return slash == std::string::npos ? std::string("./") : p.substr(0, slash + 1);
-}
-
 static void endWithMessage(Text title, const std::string& text) {
     showMessage(lang(title), text, msgError);
     uiTerminate();
@@ -186,11 +177,11 @@ void runStartup(const std::string& programFolder) {
     loadFixedImage("hintergrund.png", fixedImages.emptyCanvas);
     loadFixedImage("projekt.bmp", displayImage);
     loadFixedImage("projekt.bmp", pageImage);
-    loadFixedImage("karte.bmp", fixedImages.textBase);
-
-    // The grid colour swatch of the settings dialog.
-    fixedImages.gridColourSwatch = makeRaster(260, 30, colourWhite);
-    if (fixedImages.gridColourSwatch.empty()) fatalWindow();
+    // The renderer and the text tool take the text base from its file when a
+    // turned text needs it; an installation without it is told at the start
+    // all the same, not at the first turned text.
+    Raster textBase;
+    loadFixedImage("karte.bmp", textBase);
 
     // The preferences: read, or written afresh on a first run.
     if (fileSize(shell.preferencesFile) > 0) {

@@ -10,8 +10,6 @@ struct FixedImages {
     Raster folderIcon;   // "ordner.png"
     Raster symbolIcon;   // "dokument.png"
     Raster emptyCanvas;  // "hintergrund.png"
-    Raster textBase;     // "karte.bmp"
-    Raster gridColourSwatch;  // 260 x 30, painted by the settings dialog with the grid colour
 };
 extern FixedImages fixedImages;
 
@@ -29,9 +27,6 @@ void requestQuit();
 // the listeners that tie the layers together installed again. Start-up and
 // the tests begin here.
 void resetSessionState();
-
-// The folder of the running executable, with a trailing "/".
-std::string executableFolder();
 
 // The text tool's font of a first run: `family` at size 10 when the machine
 // has that family (or a metric-compatible stand-in); otherwise the user is

@@ -1,4 +1,5 @@
 #include "base/atomic_file.h"
+#include "base/shell.h"
 
 #include <algorithm>
 #include <vector>
@@ -172,7 +173,7 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
 int removeStaleTemporaryFiles(const std::string& folder, int subfolderLevels) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return 0;
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    const std::string prefix = withTrailingSlash(folder);
     std::vector<std::string> subfolders;
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {

@@ -12,8 +12,7 @@ ButtonSet buttonsForKind(int kind) {
 int showMessage(const std::string& title, const std::string& text, int kind) {
     // A preview must not stay on the canvas behind a dialog.
     announce(CoreEvent::ModalOpening);
-    shell.messageResult = uiMessage(title, text, kind);
-    return shell.messageResult;
+    return uiMessage(title, text, kind);
 }
 
 ReportText fatalReportText(FatalReport report, const std::string& name) {

@@ -10,7 +10,7 @@ inline constexpr int msgQuestion = 310;
 enum class ButtonSet { Ok, YesNo, YesNoCancel };
 ButtonSet buttonsForKind(int kind);
 
-// Shows a modal message and returns (and stores in shell.messageResult) the answer.
+// Shows a modal message and returns the answer.
 int showMessage(const std::string& title, const std::string& text, int kind);
 
 enum class FatalReport { FileWrite, FileRead, ImageLoad, Window, ImageCreate, Database };

@@ -1,10 +1,12 @@
 #include "base/shell.h"
 
+#include <climits>
+#include <unistd.h>
+
 ShellState shell;
 
 void setProgramFolder(const std::string& folder) {
-    std::string p = folder;
-    if (p.empty() || p.back() != '/') p += '/';
+    const std::string p = folder.empty() ? "/" : withTrailingSlash(folder);
     shell.programFolder = p;
     shell.dataFolder = p + "Data/";
     shell.symbolFolder = p + "Objects/";
@@ -18,10 +20,21 @@ void setProgramFolder(const std::string& folder) {
     shell.pageClipboardFile = shell.dataFolder + "seite_kopie.dat";
 }
 
-std::string joinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.back() == '/') return folder + name;
-    return folder + "/" + name;
+std::string executableFolder() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "./";
+    std::string p(buf, size_t(n));
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string("./") : p.substr(0, slash + 1);
 }
+
+std::string withTrailingSlash(const std::string& folder) {
+    if (folder.empty() || folder.back() == '/') return folder;
+    return folder + "/";
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) { return withTrailingSlash(folder) + name; }
 
 const std::string& lang(int n) {
     static const std::string none;

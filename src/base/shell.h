@@ -25,14 +25,19 @@ struct ShellState {
     std::string pageClipboardFile;
 
     std::array<std::string, languageSlots> languageTable;
-
-    int messageResult = 0;  // the answer to the latest message
 };
 
 extern ShellState shell;
 
 // Computes every folder and file path from the program folder (with or without a trailing "/").
 void setProgramFolder(const std::string& folder);
+
+// The folder of the running executable, with a trailing "/".
+std::string executableFolder();
+
+// A folder with its trailing "/", added when it was typed or chosen without
+// one; an empty text stays empty, since it names no folder at all.
+std::string withTrailingSlash(const std::string& folder);
 
 // Whether `name` can stand as one folder or file name inside a program
 // folder: not empty, not "." or "..", no "/" and no control character.

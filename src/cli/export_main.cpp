@@ -310,7 +310,7 @@ bool exportProjectFile(const std::string& path, const Options& options, const st
     }
     if (!pagesExist) return false;
 
-    const std::string folder = joinPath(options.out.empty() ? shell.finishedFolder : options.out, "");
+    const std::string folder = withTrailingSlash(options.out.empty() ? shell.finishedFolder : options.out);
     if (!isFolder(folder) && ::mkdir(folder.c_str(), 0777) != 0) {
         failure("cannot make the folder \"" + folder + "\"");
         return false;

@@ -2,7 +2,6 @@
 // plain functions of base/ui.h. Nothing else in the program includes GTK.
 // This file holds the program's start, the event turn, the main window with
 // its splash, canvas and status bar, and the main-window queries.
-#include "app/commands.h"
 #include "app/startup.h"
 #include "base/shell.h"
 #include "base/ui.h"
@@ -284,11 +283,9 @@ int main(int argc, char** argv) {
         "  ythickness = 1\n"
         "}\n"
         "class \"GtkButton\" style \"vorquill-button\"\n");
-    installCommandHooks();
     runStartup(executableFolder());
-    // The shutdown comes back only when it was called off to keep unsaved work.
-    for (;;) {
-        uiRunEventLoop();
-        runShutdown();
-    }
+    // The loop never returns: the shutdown runs at the end of a turn and ends
+    // the process, or is called off to keep unsaved work and the loop goes on.
+    uiRunEventLoop();
+    return 0;
 }

@@ -3,21 +3,12 @@
 // is read back into the record before a button or key is handed on.
 #include "project/project_windows.h"
 #include "base/shell.h"
+#include "base/strings.h"
 #include "gtk/gtk_layer.h"
 
 #include <string>
 
 namespace {
-
-// GTK shows nothing of a text that is not UTF-8; a name or notes file from
-// elsewhere shows its invalid bytes as replacement characters instead.
-std::string displayable(const std::string& s) {
-    if (g_utf8_validate(s.data(), gssize(s.size()), nullptr)) return s;
-    gchar* valid = g_utf8_make_valid(s.data(), gssize(s.size()));
-    std::string out = valid;
-    g_free(valid);
-    return out;
-}
 
 GtkWidget* button(GtkWidget* fixed, const std::string& caption, int x, int y, DialogId which, void (*procedure)()) {
     GtkWidget* b = gtkPlace(fixed, gtk_button_new_with_label(caption.c_str()), x, y, 100, 25);
@@ -43,14 +34,14 @@ struct PropertiesWidgets {
 PropertiesWidgets pw;
 
 void showText(GtkWidget* entry, const std::string& text) {
-    const std::string shown = displayable(text);
+    const std::string shown = validUtf8(text);
     if (shown != gtk_entry_get_text(GTK_ENTRY(entry))) gtk_entry_set_text(GTK_ENTRY(entry), shown.c_str());
 }
 
 void propertiesSync() {
     if (!pw.window) return;
     const PropertiesWindowState& w = propertiesWindow;
-    gtk_window_set_title(GTK_WINDOW(pw.window), displayable(w.title).c_str());
+    gtk_window_set_title(GTK_WINDOW(pw.window), validUtf8(w.title).c_str());
     showText(pw.name, w.nameField);
     showText(pw.path, w.pathField);
     showText(pw.drafter, w.drafterField);
@@ -74,7 +65,7 @@ void propertiesFocus() {
 bool propertiesBuild() {
     const PropertiesWindowState& w = propertiesWindow;
     pw = PropertiesWidgets{};
-    pw.window = gtkNewDialogWindow(DialogId::Properties, displayable(w.title), w.frame.x, w.frame.y, 400, 400);
+    pw.window = gtkNewDialogWindow(DialogId::Properties, validUtf8(w.title), w.frame.x, w.frame.y, 400, 400);
     if (!pw.window) return false;
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(pw.window), fixed);
@@ -122,8 +113,8 @@ std::string bufferText() {
 
 void notesSync() {
     if (!nw.window) return;
-    gtk_window_set_title(GTK_WINDOW(nw.window), displayable(notesWindow.title).c_str());
-    const std::string shown = displayable(notesWindow.text);
+    gtk_window_set_title(GTK_WINDOW(nw.window), validUtf8(notesWindow.title).c_str());
+    const std::string shown = validUtf8(notesWindow.text);
     if (shown != bufferText()) gtk_text_buffer_set_text(notesBuffer(), shown.c_str(), gint(shown.size()));
 }
 
@@ -155,7 +146,7 @@ void notesResized(GtkWidget*, GtkAllocation* a, gpointer) {
 bool notesBuild() {
     const NotesWindowState& w = notesWindow;
     nw = NotesWidgets{};
-    nw.window = gtkNewDialogWindow(DialogId::Notes, displayable(w.title), w.frame.x, w.frame.y, notesMinWidth, notesMinHeight);
+    nw.window = gtkNewDialogWindow(DialogId::Notes, validUtf8(w.title), w.frame.x, w.frame.y, notesMinWidth, notesMinHeight);
     if (!nw.window) return false;
     gtk_window_set_resizable(GTK_WINDOW(nw.window), TRUE);
     gtk_window_set_default_size(GTK_WINDOW(nw.window), notesWindowWidth, notesWindowHeight);

@@ -513,7 +513,7 @@ std::string uiChooseFolder(const std::string& title, const std::string& start) {
         if (f) result = f;
         g_free(f);
         // Folders are kept with their closing "/".
-        if (!result.empty() && result.back() != '/') result += '/';
+        result = withTrailingSlash(result);
     }
     gtk_widget_destroy(dlg);
     return result;

@@ -1,8 +1,8 @@
 // Edits of the catalogue tree and the favourites list as the settings dialog
 // makes them: plain operations on the lists, no database and no display.
-// A tree row is matched to its entry by position, which holds only while the
-// built-in entries stand behind every entry that has a row; no edit here puts
-// an entry behind them.
+// A tree row is matched to its entry by counting, in list order, the entries
+// that have a row (all but the built-in entries, wherever they stand): the
+// tree shows its rows in that same order.
 #pragma once
 #include <string>
 #include <vector>

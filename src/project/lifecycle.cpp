@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "base/casefold.h"
 #include "base/shell.h"
+#include "base/strings.h"
 #include "base/ui.h"
 #include "base/events.h"
 #include "base/command_ids.h"
@@ -29,15 +30,6 @@ namespace {
 
 const std::string Q = "\"";
 const std::string NL = "\n";
-
-std::string today(const char* format) {
-    GDateTime* now = g_date_time_new_now_local();
-    gchar* s = g_date_time_format(now, format);
-    std::string r = s ? s : "";
-    g_free(s);
-    g_date_time_unref(now);
-    return r;
-}
 
 void setProjectTitle(Text pageWord, Text ofWord) {
     const ProjectRecord& r = activeRecord();
@@ -89,9 +81,6 @@ FallbackFont readFallbackFont() {
 
 void redrawPage() { renderPage(readFallbackFont()); }
 
-std::string todayDotted() { return today("%d.%m.%Y"); }
-std::string todayUnderscored() { return today("%d_%m_%Y"); }
-
 bool projectNamePassesFileCheck(const std::string& name) {
     if (name.empty()) return false;
     for (unsigned char c : name)
@@ -102,14 +91,6 @@ bool projectNamePassesFileCheck(const std::string& name) {
 std::string withProjectExtension(const std::string& path) {
     if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".vql") == 0) return path;
     return path + ".vql";
-}
-
-std::string singleLine(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != '\n' && c != '\r' && c != '\0') out += c;
-    return out;
 }
 
 std::string filePart(const std::string& path) {
@@ -546,8 +527,8 @@ void newProjectCommand() {
     if (!runNewProjectDialog(drafters, name, drafter)) return;
     // Both end up as one line of the project file, and the drafter as one line
     // of the preferences file.
-    name = singleLine(name);
-    drafter = singleLine(drafter);
+    name = singleLine(name, LineEnds::CrLfNul);
+    drafter = singleLine(drafter, LineEnds::CrLfNul);
 
     // Preferences that cannot be read or written now end the command before
     // anything is made: they would fail again for the recent list.

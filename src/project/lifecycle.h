@@ -1,5 +1,5 @@
-// Opening, switching, saving and closing projects, the recent-projects list,
-// the new-project dialog's file handling and the undo history.
+// Opening, switching, saving and closing projects, the recent-projects list
+// and the new-project dialog's file handling. The undo history is undo.h's.
 #pragma once
 #include <array>
 #include <string>
@@ -50,26 +50,33 @@ int projectListSlot(int row);
 // The row of the active project is the highlighted one.
 void highlightActiveProject();
 // Opens the state kept by crash recovery as the project at `projectPath`,
-// marked modified; the project's own file is not touched. False (with the
-// reason shown) when it cannot be opened.
+// marked modified; the project's own file is not touched. False when it is
+// not opened: silently when that project is open already or no slot is free,
+// with the reason shown when the state cannot be read or the check an open
+// makes refuses it.
 bool openRecoveredProject(const std::string& stateFile, const std::string& projectPath);
 // The check opening a project makes, on the page clipboard's element blocks:
 // false, after its message, when a symbol's library is not installed or a
 // name could lead out of the library.
 bool pastedElementsAccepted(std::string_view elementBlocks);
 // Saves the active project when it is modified (asking first when the
-// preferences say so). False only when it could not be written: the user has
-// been told and the changes stay unsaved.
+// preferences say so). False when the changes stay unsaved although the user
+// wanted them kept: the file could not be written (the user has been told),
+// or another program changed it and the user cancelled or the save under
+// another name did not go through.
 bool saveProject();
 void saveProjectAs();
 // Closes the active project, asking about unsaved changes; a project whose
-// changes were to be saved and could not be stays open.
+// changes were to be saved and were not (saveProject answered false) stays
+// open.
 void closeProject();
 
 // Commands.
-void openProjectDialog();           // 187
-void newProjectCommand();           // 186
-void openRecentEntry(int n);        // 195..199 -> n = 1..5
+// cmdOpenProject: asks for a project file again and again until one that is
+// no folder and not empty is chosen or the chooser is cancelled.
+void openProjectDialog();
+void newProjectCommand();     // cmdNewProject
+void openRecentEntry(int n);  // cmdRecent1..cmdRecent5: n = 1..5
 // A left click on row `row` (counted from 1) of the open-projects list.
 void projectListClicked(int row);
 
@@ -81,13 +88,9 @@ std::vector<RecentItem> startupRecentItems(PreferencesFile& pf);
 std::string recentDisplayText(const std::string& path);
 
 // Helpers shared with the dialogs.
-std::string todayDotted();       // DD.MM.YYYY
-std::string todayUnderscored();  // DD_MM_YYYY
 bool projectNamePassesFileCheck(const std::string& name);
 std::string withProjectExtension(const std::string& path);  // appends ".vql" unless it ends so exactly
 std::string filePart(const std::string& path);
-// A text field's value as one line: CR, LF and NUL dropped.
-std::string singleLine(const std::string& text);
 // Adds a drafter to the sorted list in the open preferences file (group "Zeichner").
 void rememberDrafter(PreferencesFile& pf, const std::string& drafter);
 std::vector<std::string> readDrafters(PreferencesFile& pf);  // from the open preferences file

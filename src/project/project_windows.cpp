@@ -5,6 +5,7 @@
 #include "base/events.h"
 #include "base/messages.h"
 #include "base/shell.h"
+#include "base/strings.h"
 #include "base/ui.h"
 #include "model/model.h"
 #include "project/lifecycle.h"
@@ -32,7 +33,7 @@ void beforeOpening() {
 // pasted into a field would split the value over two lines of the project
 // file, so it is dropped as the new-project dialog drops it.
 bool takeOver(const std::string& field, std::string& value) {
-    const std::string text = singleLine(field);
+    const std::string text = singleLine(field, LineEnds::CrLfNul);
     if (text.empty() || text == value) return false;
     value = text;
     markModified();

@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "base/shell.h"
+#include "base/strings.h"
 #include "base/atomic_file.h"
 
 #include <algorithm>
@@ -168,15 +169,6 @@ bool takeText(std::string_view line, std::string& to) {
     return true;
 }
 
-std::string todayDottedDate() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (!::localtime_r(&now, &local)) return "";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
-    return buf;
-}
-
 }  // namespace
 
 void writeElementBlock(std::string& out, const DrawingElement& e) {
@@ -210,32 +202,6 @@ void tellCutTexts(size_t count) {
                 lang(Text::TextsShortenedText) + std::to_string(maxTextBytes) + "\n" + lang(Text::TextsShortenedCount) +
                     std::to_string(count),
                 msgNotice);
-}
-
-std::string projectFileContent(const ProjectRecord& record, const ElementList& list) {
-    const std::string_view head[] = {projectFileHeader,   record.name,      record.path,
-                                      record.drafter,      record.currentPage, record.pageCount,
-                                      record.createdDate, record.openedDate};
-    size_t room = 0;
-    for (std::string_view line : head) room += line.size() + 1;
-    // A guess at the typical element; the walk below grows the buffer when an
-    // element needs more, so the list is read only once.
-    room += list.size() * 64;
-    std::string out;
-    out.resize(room);
-    char* p = out.data();
-    for (std::string_view line : head) p = putText(p, line);
-    for (const DrawingElement& e : list) {
-        const size_t need = elementSizeBound(e);
-        size_t used = size_t(p - out.data());
-        if (out.size() - used < need) {
-            out.resize(std::max(out.size() * 3 / 2, used + need));
-            p = out.data() + used;
-        }
-        p = putElement(p, e);
-    }
-    out.resize(size_t(p - out.data()));
-    return out;
 }
 
 namespace {
@@ -442,7 +408,7 @@ size_t readProjectBytes(std::string_view bytes, const std::string& path, Project
     lines.nextLine();
     readRecord(lines, record);
     record.path = opened;
-    record.openedDate = todayDottedDate();
+    record.openedDate = todayDotted();
     return readElements(lines, list);
 }
 

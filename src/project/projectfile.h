@@ -62,9 +62,6 @@ bool readElementBlock(LineReader& lines, DrawingElement& element);
 // Tells that `count` texts were cut while reading (nothing when 0).
 void tellCutTexts(size_t count);
 
-// The complete bytes of a project file for this record and list.
-std::string projectFileContent(const ProjectRecord& record, const ElementList& list);
-
 // Writes the project file atomically (the target is either the old file or the
 // complete new one) and forces it to disk before it replaces the old one.
 // False when it cannot be written; the caller tells the user which file.
@@ -119,7 +116,7 @@ bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList
 size_t readProjectBytes(std::string_view bytes, const std::string& path, ProjectRecord& record, ElementList& list);
 
 // Loads an undo snapshot as stored (path and opened date from the file, no
-// checks). A snapshot that cannot be read raises the fatal file-read report.
-// False when the file cannot be read (nothing is changed then). `check`, when
+// checks). False when the file cannot be read: nothing is changed then, and
+// the caller decides what follows (undo switches itself off). `check`, when
 // given, receives the check of the bytes read.
 bool readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list, ByteCheck* check = nullptr);

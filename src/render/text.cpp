@@ -1,5 +1,7 @@
 #include "render/text.h"
 
+#include "base/strings.h"
+
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
@@ -56,14 +58,9 @@ PangoLayout* layoutFor(const TextFont& font, const std::string& text) {
     if (!e.layoutHasText || text != e.layoutText) {
         e.layoutText = text;
         e.layoutHasText = true;
-        if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
-            pango_layout_set_text(e.layout, text.data(), int(std::min<size_t>(text.size(), INT32_MAX)));
-        } else {
-            // Damaged bytes become replacement characters rather than a warning.
-            gchar* valid = g_utf8_make_valid(text.data(), gssize(text.size()));
-            pango_layout_set_text(e.layout, valid, -1);
-            g_free(valid);
-        }
+        // Damaged bytes become replacement characters rather than a warning.
+        const std::string valid = validUtf8(text);
+        pango_layout_set_text(e.layout, valid.data(), int(std::min<size_t>(valid.size(), INT32_MAX)));
     }
     return e.layout;
 }

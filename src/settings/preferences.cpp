@@ -2,6 +2,7 @@
 
 #include "base/casefold.h"
 #include "base/shell.h"
+#include "base/strings.h"
 #include "base/atomic_file.h"
 #include "model/element_kind.h"
 
@@ -30,16 +31,6 @@ std::string trimBlanks(const std::string& s) {
     while (b < e && isBlank(s[b])) ++b;
     while (e > b && isBlank(s[e - 1])) --e;
     return s.substr(b, e - b);
-}
-
-// A line break inside a written name, value or comment would split it into
-// lines that read back as something else, so they are dropped.
-std::string oneLine(const std::string& s) {
-    std::string r;
-    r.reserve(s.size());
-    for (char c : s)
-        if (c != '\r' && c != '\n') r += c;
-    return r;
 }
 
 PrefLine makeLine(LineKind kind, const std::string& name, const std::string& value = "") {
@@ -139,7 +130,7 @@ void insertLine(PreferencesFile& prefs, size_t at, PrefLine line) {
 long groupForWriting(PreferencesFile& prefs) {
     long header = findGroup(prefs);
     if (header == -2) {
-        insertLine(prefs, prefs.lines.size(), makeLine(LineKind::Header, oneLine(prefs.groupName)));
+        insertLine(prefs, prefs.lines.size(), makeLine(LineKind::Header, singleLine(prefs.groupName)));
         header = long(prefs.lines.size() - 1);
     }
     return header;
@@ -148,19 +139,19 @@ long groupForWriting(PreferencesFile& prefs) {
 void writeValue(PreferencesFile& prefs, const std::string& key, const std::string& value) {
     if (!prefs.open) return;
     long header = groupForWriting(prefs);
-    std::string cleanKey = oneLine(key);
+    std::string cleanKey = singleLine(key);
     std::string folded = foldCase(cleanKey);
     size_t end = groupEnd(prefs, header);
     for (size_t i = size_t(header + 1); i < end; ++i) {
         PrefLine& l = prefs.lines[i];
         if (l.kind == LineKind::Key && l.folded == folded) {
-            l.value = oneLine(value);
+            l.value = singleLine(value);
             prefs.lastWritten = long(i);
             prefs.dirty = true;
             return;
         }
     }
-    insertLine(prefs, end, makeLine(LineKind::Key, cleanKey, oneLine(value)));
+    insertLine(prefs, end, makeLine(LineKind::Key, cleanKey, singleLine(value)));
 }
 
 std::string serialise(const PreferencesFile& prefs) {
@@ -210,9 +201,6 @@ bool folderWritable(const std::string& path) {
     return isFolder(folder) && ::access(folder.c_str(), W_OK) == 0 && !isFolder(path);
 }
 
-// An empty value stays empty: it names no folder at all.
-std::string withSlash(const std::string& folder) { return joinPath(folder, ""); }
-
 void clearRecentKeys(PreferencesFile& file) {
     for (const char* key : {"Rescent1", "Rescent2", "Rescent3", "Rescent4", "Rescent5", "Rescent_sist"})
         writeText(file, key, "");
@@ -247,7 +235,7 @@ bool createPreferences(PreferencesFile& prefs, const std::string& path) {
 void selectGroup(PreferencesFile& prefs, const std::string& name) {
     prefs.groupSelected = true;
     prefs.groupName = name;
-    prefs.groupFolded = foldCase(oneLine(name));
+    prefs.groupFolded = foldCase(singleLine(name));
 }
 
 long long readInteger(const PreferencesFile& prefs, const std::string& key, long long defaultValue) {
@@ -272,7 +260,7 @@ void writeComment(PreferencesFile& prefs, const std::string& text) {
     if (!prefs.open) return;
     long header = groupForWriting(prefs);
     size_t at = prefs.lastWritten >= 0 ? size_t(prefs.lastWritten + 1) : groupEnd(prefs, header);
-    insertLine(prefs, at, makeLine(LineKind::Comment, oneLine(text)));
+    insertLine(prefs, at, makeLine(LineKind::Comment, singleLine(text)));
 }
 
 bool closePreferences(PreferencesFile& prefs) {
@@ -380,8 +368,8 @@ void readStartupPreferences(PreferencesFile& file) {
 
     if (readInteger(file, "Pfad_relativ", 0) == 0) {
         // Stored folders may be relative to the working directory.
-        shell.projectsFolder = withSlash(readText(file, "Pfad_Projekt", "Projects/"));
-        shell.finishedFolder = withSlash(readText(file, "Pfad_Projekt_fertig", "Finished_Projects/"));
+        shell.projectsFolder = withTrailingSlash(readText(file, "Pfad_Projekt", "Projects/"));
+        shell.finishedFolder = withTrailingSlash(readText(file, "Pfad_Projekt_fertig", "Finished_Projects/"));
         if (!isFolder(shell.projectsFolder)) {
             writeInteger(file, "Pfad_relativ", 1);
             shell.projectsFolder = absoluteProjects;

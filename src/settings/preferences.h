@@ -70,9 +70,9 @@ bool closePreferences(PreferencesFile& file);
 
 // Creates `shell.preferencesFile` with the content of a first run: the window
 // defaults, the tool defaults, the project group naming
-// the two absolute folders, and the drafters group. Also sets the shell
-// values that content implies (window at 0,0, pointer readout in grid units,
-// ask before saving). The text tool's font is settled by `chooseFont`
+// the two absolute folders, and the drafters group. Also sets the values kept
+// for the run that content implies (`preferenceValues`: window at 0,0,
+// pointer readout in grid units, ask before saving). The text tool's font is settled by `chooseFont`
 // (preset with "Arial" and 10) at its place in the sequence: only once the
 // file could be created, so an unwritable folder is reported before any font
 // question. False when the file cannot be written.
@@ -80,8 +80,8 @@ bool writeFirstRunPreferences(const std::string& projectsFolder, const std::stri
                               const std::function<void(std::string& name, int& size)>& chooseFont);
 
 // Reads the start-up values of an already open preferences file into
-// `shell` (main window position, pointer readout, ask before saving) and
-// settles `shell.projectsFolder` and `shell.finishedFolder`, writing corrected
+// `preferenceValues` (main window position, pointer readout, ask before
+// saving) and settles `shell.projectsFolder` and `shell.finishedFolder`, writing corrected
 // folders (and clearing the recent projects) when the stored ones no longer
 // fit. The caller opens and closes the file.
 void readStartupPreferences(PreferencesFile& file);

@@ -2,6 +2,7 @@
 
 #include "base/casefold.h"
 #include "base/shell.h"
+#include "base/strings.h"
 #include "base/atomic_file.h"
 
 #include <glib.h>
@@ -9,23 +10,6 @@
 
 namespace {
 
-
-// A line break inside a text would turn it into several texts in the file.
-std::string oneLine(const std::string& s) {
-    std::string r;
-    for (char c : s)
-        if (c != '\r' && c != '\n') r += c;
-    return r;
-}
-
-// Texts go to list and text widgets, which need valid UTF-8.
-std::string validUtf8(const std::string& s) {
-    if (g_utf8_validate(s.data(), gssize(s.size()), nullptr)) return s;
-    gchar* v = g_utf8_make_valid(s.data(), gssize(s.size()));
-    std::string r = v;
-    g_free(v);
-    return r;
-}
 
 bool rewrite(const std::vector<std::string>& sorted) {
     std::string bytes;
@@ -72,7 +56,7 @@ void sortTextHistory(std::vector<std::string>& list) {
 }
 
 TextHistoryResult addToTextHistory(std::vector<std::string>& list, const std::string& text) {
-    std::string clean = oneLine(text);
+    std::string clean = singleLine(text);
     if (clean.empty()) return TextHistoryResult::Unchanged;
     if (std::find(list.begin(), list.end(), clean) != list.end()) return TextHistoryResult::Unchanged;
     list.push_back(clean);
@@ -83,7 +67,7 @@ TextHistoryResult addToTextHistory(std::vector<std::string>& list, const std::st
 bool writeTextHistory(const std::vector<std::string>& list) {
     std::vector<std::string> texts;
     for (const std::string& t : list) {
-        std::string clean = oneLine(t);
+        std::string clean = singleLine(t);
         if (!clean.empty()) texts.push_back(std::move(clean));
     }
     // Sorting puts equal texts side by side.

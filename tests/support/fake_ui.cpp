@@ -15,14 +15,15 @@ void resetFakeUi() { fakeUi = FakeUi{}; }
 
 int uiMessage(const std::string& title, const std::string& text, int kind) {
     fakeUi.messages.push_back({title, text, kind});
+    const size_t shown = fakeUi.messages.size() - 1;
     if (fakeUi.whileMessageOpen) fakeUi.whileMessageOpen();
+    int answer = kind == 309 || kind == 310 || (kind >= 311 && kind <= 313) ? 6 : 1;
     if (!fakeUi.answers.empty()) {
-        int a = fakeUi.answers.front();
+        answer = fakeUi.answers.front();
         fakeUi.answers.pop_front();
-        return a;
     }
-    if (kind == 309 || kind == 310 || (kind >= 311 && kind <= 313)) return 6;
-    return 1;
+    if (shown < fakeUi.messages.size()) fakeUi.messages[shown].answer = answer;  // unless a test cleared them meanwhile
+    return answer;
 }
 
 void uiTerminate() { throw ProgramEnded{}; }

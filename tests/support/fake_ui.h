@@ -20,6 +20,7 @@ struct ShownMessage {
     std::string title;
     std::string text;
     int kind;
+    int answer = 0;  // what uiMessage gave back for it
 };
 
 struct FakeUi {

@@ -6,6 +6,7 @@
 #include "canvas/canvas.h"
 #include "fake_ui.h"
 #include "project/lifecycle.h"
+#include "project/projectfile.h"
 #include "project/undo.h"
 #include "model/model.h"
 
@@ -159,4 +160,22 @@ std::set<std::string> filesIn(const std::string& folder) {
         if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.insert(e->d_name);
     closedir(d);
     return names;
+}
+
+std::vector<std::string> projectFields(const ProjectRecord& record, const ElementList& list) {
+    std::vector<std::string> out = {record.name,     record.path,        record.drafter,    record.currentPage,
+                                    record.pageCount, record.createdDate, record.openedDate};
+    for (const DrawingElement& e : list)
+        out.push_back(std::to_string(e.page) + "|" + std::to_string(e.number) + "|" + e.catalogName + "|" + e.kind +
+                      "|" + std::to_string(e.variant) + "|" + std::to_string(e.x1) + "|" + std::to_string(e.y1) +
+                      "|" + std::to_string(e.x2) + "|" + std::to_string(e.y2) + "|" + e.snapStep + "|" +
+                      e.formOrText + "|" + e.styleOrFont + "|" + e.sizeOrLibrary);
+    return out;
+}
+
+std::vector<std::string> projectFileFields(const std::string& path) {
+    ProjectRecord record;
+    ElementList list;
+    if (!readSnapshotFile(path, record, list)) return {"<unreadable>"};
+    return projectFields(record, list);
 }

@@ -60,5 +60,12 @@ DrawingElement makeElement(const std::string& kind, int x1, int y1, int x2 = 0, 
                            const std::string& form = "", const std::string& style = "",
                            const std::string& size = "", int variant = 1, int page = 1);
 
+// A project's record fields and then its elements, one line of all thirteen
+// fields each: two states compared field by field show which field differs.
+std::vector<std::string> projectFields(const ProjectRecord& record, const ElementList& list);
+// The same of the snapshot or project file at `path` as stored (path and
+// opened date from the file); {"<unreadable>"} when it cannot be read.
+std::vector<std::string> projectFileFields(const std::string& path);
+
 // The names in a folder, without "." and ".."; {"<no folder>"} when it cannot be read.
 std::set<std::string> filesIn(const std::string& folder);

@@ -14,10 +14,6 @@
 
 namespace {
 
-// Commands whose features have not been built yet: reachable, but their rows
-// have no handler so far. Each leaves this list when its feature lands.
-const std::set<int> notYetBuilt = {};
-
 std::vector<int> reachableIds() {
     std::vector<int> ids;
     for (const MenuLayout& m : menuBarLayout())
@@ -41,7 +37,7 @@ TEST(CommandTable, EveryReachableIdHasARowThatCarriesItOut) {
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->id, id);
         const bool handled = row->handler || row->helpTopic;
-        EXPECT_EQ(handled, !notYetBuilt.count(id)) << "a built command without a handler, or a listed one with one";
+        EXPECT_TRUE(handled) << "a reachable command that nothing carries out";
     }
     // Every dialog key has its row too.
     for (int d = 0; d < int(DialogId::Count); ++d) {
@@ -49,7 +45,6 @@ TEST(CommandTable, EveryReachableIdHasARowThatCarriesItOut) {
         for (CommandId id : {k.ok, k.cancel, k.help}) {
             SCOPED_TRACE(id);
             if (id == cmdNone && DialogId(d) == DialogId::Notes) continue;  // its Return and Escape are the text field's
-            if (notYetBuilt.count(id)) continue;
             ASSERT_NE(commandRow(id), nullptr);
             EXPECT_TRUE(commandRow(id)->handler || commandRow(id)->helpTopic);
         }

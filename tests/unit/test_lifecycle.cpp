@@ -3,6 +3,7 @@
 
 #include "app/commands.h"
 #include "base/shell.h"
+#include "base/strings.h"
 #include "app/startup.h"
 #include "canvas/canvas.h"
 #include "fake_ui.h"
@@ -159,7 +160,7 @@ TEST_F(Projects, EveryEditWritesItsSnapshotWhole) {
     EXPECT_EQ(readTextFile(dir + "Rescent/0.vql"), readTextFile(project("haus.vql")));  // the state when shown
     edit(10);
     edit(20);
-    EXPECT_EQ(readTextFile(dir + "Rescent/2.vql"), projectFileContent(activeRecord(), activeList()));
+    EXPECT_EQ(projectFileFields(dir + "Rescent/2.vql"), projectFields(activeRecord(), activeList()));
     // Beside them only the session record of crash recovery, no temporary file.
     EXPECT_EQ(folderEntries(dir + "Rescent"), (std::vector<std::string>{"0.vql", "1.vql", "2.vql", "Sitzung"}));
     // The path line is the project's own, not the snapshot's.
@@ -773,8 +774,8 @@ TEST_F(Projects, AProjectNamingSymbolsThatAreNotInstalledOpensAndKeepsThem) {
                         makeElement("fehlt", 200, 200, 0, 0, "", "", "original", 3),
                         makeElement("weg", 300, 300, 0, 0, "", "", "original")};
     for (size_t i = 0; i < list.size(); ++i) list[i].number = int32_t(i + 1);
-    const std::string original = projectFileContent(record, list);
-    writeTextFile(project("b.vql"), original);
+    ASSERT_TRUE(writeProjectFile(project("b.vql"), record, list));
+    const std::string original = readTextFile(project("b.vql"));
     fakeUi.openFileAnswers = {project("b.vql")};
     dispatchCommand(187);
 

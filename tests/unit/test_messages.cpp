@@ -22,7 +22,6 @@ protected:
         clearListeners();
         installCanvasListeners();
         canvas.previewShown = 0;
-        shell.messageResult = -1;
     }
     void TearDown() override { shell.languageTable = saved; }
 };
@@ -41,15 +40,15 @@ TEST_F(Messages, KindChoosesButtonsAndTheAnswerIsStored) {
         EXPECT_EQ(buttonsForKind(c.kind), c.buttons);
         fakeUi.answers = {c.answer};
         EXPECT_EQ(showMessage("Titel", "Zeile 1\nZeile 2", c.kind), c.answer);
-        EXPECT_EQ(shell.messageResult, c.answer);
         ASSERT_FALSE(fakeUi.messages.empty());
+        EXPECT_EQ(fakeUi.messages.back().answer, c.answer);
         EXPECT_EQ(fakeUi.messages.back().text, "Zeile 1\nZeile 2") << "texts are shown unchanged";
         EXPECT_EQ(fakeUi.messages.back().kind, c.kind);
     }
     // A dialog that went away without an answer.
     fakeUi.answers = {0};
     EXPECT_EQ(showMessage("", "", 309), 0);
-    EXPECT_EQ(shell.messageResult, 0);
+    EXPECT_EQ(fakeUi.messages.back().answer, 0);
 }
 
 TEST_F(Messages, MessageRemovesAPreviewFirst) {

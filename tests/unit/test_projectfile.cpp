@@ -191,12 +191,13 @@ TEST_F(ProjectFileTest, WritesTheExactBytes) {
     for (const DrawingElement& e : fixtureList()) writeElementBlock(clipboard, e);
     EXPECT_EQ(clipboard, fixtureBlocks);
 
-    // Values far longer than the writer's guess per element.
+    // Values far longer than a typical element.
     const std::string longText(5000, 'x');
     ElementList longList(3, element(1, 1, "Text", "Text", 1, 0, 0, 0, 0, "1", longText, longText, "10"));
     std::string expected = fixtureHeader;
     for (int i = 0; i < 3; ++i) expected += "1\n1\nText\nText\n1\n0\n0\n0\n0\n1\n" + longText + "\n" + longText + "\n10\n";
-    EXPECT_EQ(projectFileContent(fixtureRecord(), longList), expected);
+    ASSERT_TRUE(writeProjectFile(path, fixtureRecord(), longList));
+    EXPECT_EQ(readTextFile(path), expected);
 
     // Overwriting replaces the content and leaves no temporary file behind.
     ASSERT_TRUE(writeProjectFile(path, fixtureRecord(), {}));
@@ -215,7 +216,10 @@ TEST_F(ProjectFileTest, FilesWrittenInPiecesHoldExactlyTheContent) {
         list.back().x1 = i - 15000;
         if (i % 7000 == 0) list.back().formOrText = std::string(270000 + size_t(i), char('a' + i % 26)) + "\r";
     }
-    const std::string expected = projectFileContent(record, list);
+    // The header with the drafter's line end dropped, then the element blocks.
+    std::string expected = "Vorquill2.01\nAnlage\n/home/u/Projekte/Anlage.vql\n" + std::string(300000, 'd') +
+                           "\n2\n3\n05.03.2009\n06.03.2009\n";
+    for (const DrawingElement& e : list) writeElementBlock(expected, e);
     EXPECT_EQ(expected.find('\r'), std::string::npos);
     ASSERT_TRUE(writeProjectFile(folder + "p.vql", record, list));
     EXPECT_EQ(readTextFile(folder + "p.vql"), expected);

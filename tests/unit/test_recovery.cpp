@@ -213,8 +213,8 @@ TEST_F(Recovery, RecordFollowsTheUnsavedWorkAndACleanExitRemovesIt) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].modified, 1);
     EXPECT_EQ(entries[0].projectPath, project("haus.vql"));
-    // The state file is the newest snapshot, byte for byte the project as shown.
-    EXPECT_EQ(readTextFile(dir + "Rescent/" + entries[0].stateFile), projectFileContent(activeRecord(), activeList()));
+    // The state file is the newest snapshot, field for field the project as shown.
+    EXPECT_EQ(projectFileFields(dir + "Rescent/" + entries[0].stateFile), projectFields(activeRecord(), activeList()));
 
     save();
     EXPECT_FALSE(pathExists(record())) << "saved: nothing to recover";
@@ -509,8 +509,8 @@ TEST_F(Recovery, UndoGoesOffWhenASnapshotCannotBeWritten) {
             std::vector<SessionEntry> entries;
             ASSERT_TRUE(parseSessionRecord(readTextFile(record()), entries));
             ASSERT_EQ(entries.size(), 1u);
-            EXPECT_EQ(readTextFile(dir + "Rescent/" + entries[0].stateFile),
-                      projectFileContent(activeRecord(), activeList()));
+            EXPECT_EQ(projectFileFields(dir + "Rescent/" + entries[0].stateFile),
+                      projectFields(activeRecord(), activeList()));
         }
         save();
         ProjectRecord r;

@@ -7,14 +7,12 @@
 // the catalogue and the symbols of a program folder made before. Any fault
 // in a source ends the run with a message and a non-zero exit status.
 #include "gen_data.h"
+#include "base/shell.h"
 
 #include <cstdio>
 #include <exception>
 
-static std::string asFolder(const std::string& path) {
-    if (path.empty()) return "./";
-    return path.back() == '/' ? path : path + "/";
-}
+static std::string asFolder(const std::string& path) { return path.empty() ? "./" : withTrailingSlash(path); }
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--help-page") {

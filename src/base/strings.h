@@ -1,0 +1,21 @@
+// Small helpers on texts that several layers share: a value made one line of
+// a text file, text made valid UTF-8, and today's date as the files write it.
+#pragma once
+#include <string>
+#include <string_view>
+
+// What ends a line when a file is read back: CR and LF in every text file of
+// the program; the project file's reader ends one at NUL as well.
+enum class LineEnds { CrLf, CrLfNul };
+// `text` as one line of such a file: what would end the line early, and
+// shift every line after it, is dropped.
+std::string singleLine(std::string_view text, LineEnds ends = LineEnds::CrLf);
+
+// `text` unchanged when it is valid UTF-8; otherwise with its invalid bytes
+// as replacement characters, as list, text and layout widgets need it.
+std::string validUtf8(std::string_view text);
+
+// Today's local date, DD.MM.YYYY (the project file's dates) and DD_MM_YYYY
+// (the default name of a new project).
+std::string todayDotted();
+std::string todayUnderscored();
