@@ -1,5 +1,5 @@
 #include "base/atomic_file.h"
-#include "base/shell.h"
+#include "base/paths.h"
 
 #include <algorithm>
 #include <vector>

@@ -29,13 +29,6 @@ std::string executableFolder() {
     return slash == std::string::npos ? std::string("./") : p.substr(0, slash + 1);
 }
 
-std::string withTrailingSlash(const std::string& folder) {
-    if (folder.empty() || folder.back() == '/') return folder;
-    return folder + "/";
-}
-
-std::string joinPath(const std::string& folder, const std::string& name) { return withTrailingSlash(folder) + name; }
-
 const std::string& lang(int n) {
     static const std::string none;
     if (n < 1 || n >= languageSlots) return none;

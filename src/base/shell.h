@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "base/paths.h"
 #include "base/text_ids.h"
 
 inline constexpr const char* appTitle = "Vorquill 2.0 Beta 1";
@@ -35,9 +36,6 @@ void setProgramFolder(const std::string& folder);
 // The folder of the running executable, with a trailing "/".
 std::string executableFolder();
 
-// A folder with its trailing "/", added when it was typed or chosen without
-// one; an empty text stays empty, since it names no folder at all.
-std::string withTrailingSlash(const std::string& folder);
 
 // Whether `name` can stand as one folder or file name inside a program
 // folder: not empty, not "." or "..", no "/" and no control character.
@@ -46,10 +44,6 @@ std::string withTrailingSlash(const std::string& folder);
 // of the symbol library, so no path is built from it.
 bool isPlainName(std::string_view name);
 
-// A folder and a name inside it, with one "/" between them whether or not the
-// folder was typed with its trailing separator. Folders from the preferences
-// meet names only through this.
-std::string joinPath(const std::string& folder, const std::string& name);
 
 // Language entry n; "" for anything outside 1..432.
 const std::string& lang(int n);
