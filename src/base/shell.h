@@ -45,7 +45,7 @@ std::string executableFolder();
 bool isPlainName(std::string_view name);
 
 
-// Language entry n; "" for anything outside 1..432.
+// Language entry n; "" for anything outside 1 .. languageSlots - 1.
 const std::string& lang(int n);
 // The same entry by its name in the language sources. Code that works out a
 // number (a row of a range, a caption kept in a table) starts from a name too:
