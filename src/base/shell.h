@@ -36,14 +36,12 @@ void setProgramFolder(const std::string& folder);
 // The folder of the running executable, with a trailing "/".
 std::string executableFolder();
 
-
 // Whether `name` can stand as one folder or file name inside a program
 // folder: not empty, not "." or "..", no "/" and no control character.
 // Symbol and library names come from project files, the page clipboard and
 // the catalogue database; any other name would build a path that leads out
 // of the symbol library, so no path is built from it.
 bool isPlainName(std::string_view name);
-
 
 // Language entry n; "" for anything outside 1 .. languageSlots - 1.
 const std::string& lang(int n);
