@@ -362,7 +362,7 @@ void runHelpViewer(const std::string& topic) {
     argv.push_back(shell.helpFile);
     if (!startDetached(argv, true)) {
         // Ending the program here would lose the unsaved projects.
-        showMessage(lang(Text::MenuHelp), lang(Text::HelpViewerMissing) + "\"" + shell.helpFile + "\"", msgNotice);
+        showMessage(lang(Text::MenuHelp), lang(Text::HelpViewerMissing) + "\"" + shell.helpFile + "\"", MessageKind::Notice);
     }
 }
 
@@ -375,7 +375,7 @@ void startSymbolEditor() {
         showMessage(lang(Text::SymbolEditorMissingTitle),
                     lang(Text::SymbolEditorMissingBefore) + "\"" + lang(Text::SymbolEditorMissingName) + "\"" +
                         lang(Text::SymbolEditorMissingAfter),
-                    msgError);
+                    MessageKind::Error);
 }
 }  // namespace
 

@@ -128,7 +128,7 @@ void goToPageCancel() {
 
 void deletePage() {
     if (!projectOpen()) return;
-    if (showMessage(lang(Text::DeletePageTitle), lang(Text::DeletePageQuestion), 310) != 6) return;
+    if (showMessage(lang(Text::DeletePageTitle), lang(Text::DeletePageQuestion), MessageKind::Confirm) != Answer::Yes) return;
     canvas.selectionActive = 0;
     const int count = pageCountNumber();
     if (count <= 1) return;  // the only page of a project stays
@@ -153,7 +153,7 @@ void copyPage() {
     for (const DrawingElement& e : activeList())
         if (e.page == current) pages.pageClipboardElements.push_back(e);
     if (pages.pageClipboardElements.empty()) {
-        showMessage(lang(Text::CopyPageTitle), lang(Text::CopyPageEmpty), msgNotice);
+        showMessage(lang(Text::CopyPageTitle), lang(Text::CopyPageEmpty), MessageKind::Notice);
         return;
     }
     std::string bytes;
@@ -202,7 +202,7 @@ namespace {
 void offerPastedPage() {
     if (lifecycle.pageClipboardFull != 1) return;
     const std::string question = lang(Text::PastePageHoldsPage) + NL + lang(Text::PastePageQuestion);
-    if (showMessage(lang(Text::PastePageTitle), question, 309) != 6) return;
+    if (showMessage(lang(Text::PastePageTitle), question, MessageKind::Question) != Answer::Yes) return;
     const std::string& path = shell.pageClipboardFile;
     if (!pastePageClipboard()) return;
     markModified();
@@ -210,11 +210,11 @@ void offerPastedPage() {
     showActiveProjectAfterEdit(false);
 
     const std::string keep = lang(Text::KeepPagePasted) + NL + lang(Text::KeepPageQuestion);
-    if (showMessage(lang(Text::KeepPageTitle), keep, 309) == 6) return;
+    if (showMessage(lang(Text::KeepPageTitle), keep, MessageKind::Question) == Answer::Yes) return;
     if (std::remove(path.c_str()) != 0)
         showMessage(lang(Text::PageClipboardDeleteTitle),
                     lang(Text::PageClipboardDeleteBefore) + Q + path + Q + lang(Text::PageClipboardDeleteAfter),
-                    msgNotice);
+                    MessageKind::Notice);
     lifecycle.pageClipboardFull = 0;
 }
 

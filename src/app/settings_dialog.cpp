@@ -200,9 +200,9 @@ void closeDialog() {
 
 // A message or input dialog over the settings window: the window stops
 // staying above the others while it is open.
-int askOver(const std::string& title, const std::string& text, int kind) {
+Answer askOver(const std::string& title, const std::string& text, MessageKind kind) {
     uiDialogKeepAbove(DialogId::Settings, false);
-    const int answer = showMessage(title, text, kind);
+    const Answer answer = showMessage(title, text, kind);
     uiDialogKeepAbove(DialogId::Settings, true);
     return answer;
 }
@@ -331,7 +331,7 @@ void settingsClearRecent() {
         uiSetMenuItemCaption(CommandId(cmdRecent1 + k), lang(Text::RecentEmpty));
         uiSetMenuItemEnabled(CommandId(cmdRecent1 + k), false);
     }
-    askOver(lang(Text::RecentClearedTitle), lang(Text::RecentClearedText), msgNotice);
+    askOver(lang(Text::RecentClearedTitle), lang(Text::RecentClearedText), MessageKind::Notice);
 }
 
 void settingsSwatchClicked() {
@@ -364,7 +364,7 @@ void settingsCancel() {
     if (!d.frame.exists) return;
     if (d.settingsChanged == 1 &&
         askOver(lang(Text::SettingsCancelTitle),
-                lang(Text::SettingsCancelChanged) + "\n" + lang(Text::SettingsCancelQuestion), 309) != 6)
+                lang(Text::SettingsCancelChanged) + "\n" + lang(Text::SettingsCancelQuestion), MessageKind::Question) != Answer::Yes)
         return;
     if (d.settingsChanged == 1 && (!loadCatalogue("Treealle") || !loadFavourites("Treeoft")))
         noticeReport(FatalReport::Database, lastCatalogueError());
@@ -375,7 +375,7 @@ void settingsEscape() {
     if (!d.frame.exists) return;
     if (d.settingsChanged == 1 &&
         askOver(lang(Text::SettingsEscapeTitle),
-                lang(Text::SettingsEscapeChanged) + "\n" + lang(Text::SettingsEscapeQuestion), 309) != 6)
+                lang(Text::SettingsEscapeChanged) + "\n" + lang(Text::SettingsEscapeQuestion), MessageKind::Question) != Answer::Yes)
         return;
     if (d.settingsChanged == 1 && (!loadCatalogue("Treealle") || !loadFavourites("Treeoft")))
         noticeReport(FatalReport::Database, lastCatalogueError());
@@ -557,7 +557,7 @@ void settingsDropOnFavourites(int row) {
             if (r == FavouriteDrop::Added) mirrorFavourites();
             busyBox("normal");
             if (r == FavouriteDrop::Duplicate)
-                askOver(lang(Text::FavouriteExistsTitle), lang(Text::FavouriteExistsText), msgNotice);
+                askOver(lang(Text::FavouriteExistsTitle), lang(Text::FavouriteExistsText), MessageKind::Notice);
         }
     } else if (d.dragSource >= 0) {
         busyBox("uhr");
@@ -599,7 +599,7 @@ void settingsMoveHere() {
     }
     busyBox("normal");
     if (r == CatalogueEdit::TargetInBlock)
-        askOver(lang(Text::CatalogueMenuMoveHere), lang(Text::MoveIntoItself), msgNotice);
+        askOver(lang(Text::CatalogueMenuMoveHere), lang(Text::MoveIntoItself), MessageKind::Notice);
     sync();
 }
 
@@ -608,7 +608,7 @@ void settingsNewSubfolder() {
     const int entry = catalogueEntryOfRow(catalogueEntries, d.selectedCatalogueRow);
     if (entry < 0) return;
     if (catalogueEntries[size_t(entry)].Ordner != 1) {
-        askOver(lang(Text::NoFolderChosenTitle), lang(Text::NoFolderChosenText), msgNotice);
+        askOver(lang(Text::NoFolderChosenTitle), lang(Text::NoFolderChosenText), MessageKind::Notice);
         return;
     }
     const std::string name = inputOver(Text::NewSubfolderTitle, Text::NewSubfolderPrompt);
@@ -629,12 +629,12 @@ void settingsDeleteFolder() {
     busyBox("normal");
     if (r == CatalogueEdit::SymbolLastRow)
         askOver(lang(Text::CannotDeleteLastRowTitle),
-                lang(Text::CannotDeleteLastRowSymbols) + "\n" + lang(Text::CannotDeleteLastRowFolders), msgNotice);
+                lang(Text::CannotDeleteLastRowSymbols) + "\n" + lang(Text::CannotDeleteLastRowFolders), MessageKind::Notice);
     if (r == CatalogueEdit::FolderNotEmpty)
-        askOver(lang(Text::FolderNotEmptyTitle), lang(Text::FolderNotEmptyText), msgNotice);
+        askOver(lang(Text::FolderNotEmptyTitle), lang(Text::FolderNotEmptyText), MessageKind::Notice);
     if (r == CatalogueEdit::SymbolNotLast)
         askOver(lang(Text::CannotDeleteSymbolTitle),
-                lang(Text::CannotDeleteSymbolText) + "\n" + lang(Text::CannotDeleteSymbolFolders), msgNotice);
+                lang(Text::CannotDeleteSymbolText) + "\n" + lang(Text::CannotDeleteSymbolFolders), MessageKind::Notice);
 }
 
 void settingsNewTopFolder() {

@@ -82,7 +82,7 @@ void resetSessionState() {
 }
 
 static void endWithMessage(Text title, const std::string& text) {
-    showMessage(lang(title), text, msgError);
+    showMessage(lang(title), text, MessageKind::Error);
     uiTerminate();
 }
 
@@ -119,7 +119,7 @@ void chooseFirstRunFont(std::string& name, int& size, const std::string& family)
     size = 10;
     if (fontFamilyAvailable(name)) return;
     showMessage(lang(Text::FontNotFoundTitle), lang(Text::FontNotFoundText) + "\n" + lang(Text::FontNotFoundChoose),
-                msgNotice);
+                MessageKind::Notice);
     chooseFontUntilPicked(family, name, size);
 }
 
@@ -139,7 +139,7 @@ void runStartup(const std::string& programFolder) {
 
     // One program per program folder; the second start changes nothing.
     if (!takeFolderLock()) {
-        showMessage(lang(Text::AlreadyRunningTitle), lang(Text::AlreadyRunningText), msgNotice);
+        showMessage(lang(Text::AlreadyRunningTitle), lang(Text::AlreadyRunningText), MessageKind::Notice);
         uiTerminate();
     }
 
@@ -218,7 +218,7 @@ void runStartup(const std::string& programFolder) {
 
     // Pop-up menus, toolbar (the program carries on without one), widgets, shortcuts, status bar.
     if (!uiBuildPopupMenus()) fatalWindow();
-    if (!uiBuildToolbar()) showMessage(lang(Text::ToolbarMissingTitle), lang(Text::ToolbarMissingText), msgError);
+    if (!uiBuildToolbar()) showMessage(lang(Text::ToolbarMissingTitle), lang(Text::ToolbarMissingText), MessageKind::Error);
     if (!uiBuildMainWidgets()) endWithMessage(Text::ControlsErrorTitle, lang(Text::ControlsErrorText));
     uiRegisterShortcuts();
     if (!uiBuildStatusBar()) endWithMessage(Text::StatusBarErrorTitle, lang(Text::StatusBarErrorText));

@@ -3,13 +3,21 @@
 #include "base/ui.h"
 #include "base/events.h"
 
-ButtonSet buttonsForKind(int kind) {
-    if (kind == 309 || kind == 310) return ButtonSet::YesNo;
-    if (kind >= 311 && kind <= 313) return ButtonSet::YesNoCancel;
+ButtonSet buttonsForKind(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Question:
+    case MessageKind::Confirm: return ButtonSet::YesNo;
+    case MessageKind::Choice:
+    case MessageKind::ChoiceNotice:
+    case MessageKind::ChoiceError: return ButtonSet::YesNoCancel;
+    case MessageKind::Notice:
+    case MessageKind::Error:
+    case MessageKind::Info: break;
+    }
     return ButtonSet::Ok;
 }
 
-int showMessage(const std::string& title, const std::string& text, int kind) {
+Answer showMessage(const std::string& title, const std::string& text, MessageKind kind) {
     // A preview must not stay on the canvas behind a dialog.
     announce(CoreEvent::ModalOpening);
     return uiMessage(title, text, kind);
@@ -36,7 +44,7 @@ ReportText fatalReportText(FatalReport report, const std::string& name) {
 
 void fatalReport(FatalReport report, const std::string& name) {
     ReportText t = fatalReportText(report, name);
-    showMessage(t.title, t.text, msgError);
+    showMessage(t.title, t.text, MessageKind::Error);
     uiTerminate();
 }
 
@@ -63,7 +71,7 @@ ReportText noticeReportText(FatalReport report, const std::string& name) {
 
 void noticeReport(FatalReport report, const std::string& name) {
     const ReportText t = noticeReportText(report, name);
-    showMessage(t.title, t.text, msgNotice);
+    showMessage(t.title, t.text, MessageKind::Notice);
 }
 
 void busyBox(const std::string& mode) {
@@ -73,10 +81,10 @@ void busyBox(const std::string& mode) {
         switch (uiBusyBoxOpen()) {
         case BusyBoxFailure::None: break;
         case BusyBoxFailure::Window:
-            showMessage(lang(Text::BusyOpenErrorTitle), lang(Text::BusyOpenErrorText), msgNotice);
+            showMessage(lang(Text::BusyOpenErrorTitle), lang(Text::BusyOpenErrorText), MessageKind::Notice);
             break;
         case BusyBoxFailure::Contents:
-            showMessage(lang(Text::BusyShowErrorTitle), lang(Text::BusyShowErrorText), msgNotice);
+            showMessage(lang(Text::BusyShowErrorTitle), lang(Text::BusyShowErrorText), MessageKind::Notice);
             break;
         }
     } else if (mode == "normal") {

@@ -2,25 +2,19 @@
 #pragma once
 #include <string>
 
-// Message kinds: 306-308 OK; 309, 310 Yes/No; 311-313 Yes/No/Cancel; others OK.
-inline constexpr int msgNotice = 306;
-inline constexpr int msgError = 307;
-inline constexpr int msgQuestion = 310;
-
-enum class ButtonSet { Ok, YesNo, YesNoCancel };
-ButtonSet buttonsForKind(int kind);
+#include "base/message_kind.h"
 
 // Shows a modal message and returns the answer.
-int showMessage(const std::string& title, const std::string& text, int kind);
+Answer showMessage(const std::string& title, const std::string& text, MessageKind kind);
 
 enum class FatalReport { FileWrite, FileRead, ImageLoad, Window, ImageCreate, Database };
 struct ReportText { std::string title; std::string text; };
 // The title and text a fatal report shows; `name` is the file path or the database error.
 ReportText fatalReportText(FatalReport report, const std::string& name);
 
-// Shows the report as a kind-307 message, then ends the process with status 0, saving nothing.
+// Shows the report as an error message, then ends the process with status 0, saving nothing.
 [[noreturn]] void fatalReport(FatalReport report, const std::string& name = "");
-// The same report as a kind-306 notice, after which the program goes on: for
+// The same report as a notice, after which the program goes on: for
 // files the user's own action needed, where ending would lose work. The text
 // ends without the sentence that the program closes.
 ReportText noticeReportText(FatalReport report, const std::string& name);

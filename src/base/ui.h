@@ -11,13 +11,14 @@
 
 #include "base/command_ids.h"
 #include "base/dialog.h"
+#include "base/message_kind.h"
 
 struct Raster;
 
 // ---- messages, busy box, choosers ----
 
-// Modal message; buttons follow the kind. Returns 1 (OK), 6 (Yes), 7 (No), 2 (Cancel) or 0.
-int uiMessage(const std::string& title, const std::string& text, int kind);
+// Modal message; its buttons are buttonsForKind(kind).
+Answer uiMessage(const std::string& title, const std::string& text, MessageKind kind);
 
 // Shuts the toolkit down and ends the process with status 0. Never returns.
 [[noreturn]] void uiTerminate();

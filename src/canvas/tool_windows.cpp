@@ -224,7 +224,7 @@ void openTextWindow() {
     textTool.textFontHandle = loadTextFont(font, size);
     if (!textTool.textFontHandle.valid()) {
         showMessage(lang(Text::FontMissingTitle),
-                    lang(Text::FontMissingText) + "\n" + lang(Text::FontMissingChooseAnother), msgNotice);
+                    lang(Text::FontMissingText) + "\n" + lang(Text::FontMissingChooseAnother), MessageKind::Notice);
         int picked = 10;
         chooseFontUntilPicked("Arial", font, picked);
         size = picked;

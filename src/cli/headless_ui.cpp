@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-int uiMessage(const std::string& title, const std::string& text, int kind) {
+Answer uiMessage(const std::string& title, const std::string& text, MessageKind kind) {
     std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, title.c_str(), text.c_str());
     // A question is answered No: nothing is ever overwritten or kept on a guess.
-    if (kind == 309 || kind == 310 || (kind >= 311 && kind <= 313)) return 7;
-    return 1;
+    return buttonsForKind(kind) == ButtonSet::Ok ? Answer::Ok : Answer::No;
 }
 
 void uiTerminate() { std::exit(1); }

@@ -54,8 +54,8 @@ static void closeSplash() {
     }
 }
 
-int uiMessage(const std::string& title, const std::string& text, int kind) {
-    if (!gtk.toolkitUp) return 0;
+Answer uiMessage(const std::string& title, const std::string& text, MessageKind kind) {
+    if (!gtk.toolkitUp) return Answer::None;
     closeSplash();
     GtkWidget* d = gtk_dialog_new();
     gtk_window_set_title(GTK_WINDOW(d), title.c_str());
@@ -74,16 +74,16 @@ int uiMessage(const std::string& title, const std::string& text, int kind) {
     GtkWidget* first = nullptr;
     switch (buttonsForKind(kind)) {
     case ButtonSet::Ok:
-        first = gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_OK, 1);
+        first = gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_OK, int(Answer::Ok));
         break;
     case ButtonSet::YesNo:
-        first = gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_YES, 6);
-        gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_NO, 7);
+        first = gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_YES, int(Answer::Yes));
+        gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_NO, int(Answer::No));
         break;
     case ButtonSet::YesNoCancel:
-        first = gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_YES, 6);
-        gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_NO, 7);
-        gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_CANCEL, 2);
+        first = gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_YES, int(Answer::Yes));
+        gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_NO, int(Answer::No));
+        gtk_dialog_add_button(GTK_DIALOG(d), GTK_STOCK_CANCEL, int(Answer::Cancel));
         break;
     }
     gtk_widget_show_all(d);
@@ -96,9 +96,14 @@ int uiMessage(const std::string& title, const std::string& text, int kind) {
     // The answer may start long work (opening a large project): the window
     // must leave the screen now, not when the event loop next runs.
     gdk_flush();
-    if (r != 1 && r != 2 && r != 6 && r != 7) r = 0;
     if (gtk.main && gtk_widget_get_visible(gtk.main)) gtk_window_present(GTK_WINDOW(gtk.main));
-    return r;
+    switch (r) {
+    case int(Answer::Ok): return Answer::Ok;
+    case int(Answer::Cancel): return Answer::Cancel;
+    case int(Answer::Yes): return Answer::Yes;
+    case int(Answer::No): return Answer::No;
+    default: return Answer::None;
+    }
 }
 
 BusyBoxFailure uiBusyBoxOpen() {

@@ -245,7 +245,7 @@ ExportStop writePages(const std::string& folder, const std::string& shownFolder)
 void exportProject() {
     if (activeSlot == 0) return;
     showMessage(lang(Text::ExportTitle), lang(Text::ExportAllPages) + "\n" + lang(Text::ExportMayTakeAMoment),
-                msgNotice);
+                MessageKind::Notice);
 
     ProjectRecord& record = activeRecord();
     const int32_t shownPage = pageNumberValue(record.currentPage);
@@ -261,7 +261,7 @@ void exportProject() {
     WorkingFolder cameFrom;
     if (::chdir(shell.finishedFolder.c_str()) != 0) {
         cameFrom.goBack();
-        showMessage(lang(Text::ExportFolderMissingTitle), lang(Text::ExportFolderMissingText), msgNotice);
+        showMessage(lang(Text::ExportFolderMissingTitle), lang(Text::ExportFolderMissingText), MessageKind::Notice);
         return;
     }
     removeStaleExportWork("");
@@ -293,5 +293,5 @@ void exportProject() {
     showMessage(lang(Text::ExportDoneTitle),
                 lang(Text::ExportDoneProject) + "\n" + record.name + "\n" + lang(Text::ExportDoneFolder) + "\n" +
                     exportDir + "\n" + lang(Text::ExportDoneOnePerPage),
-                msgNotice);
+                MessageKind::Notice);
 }

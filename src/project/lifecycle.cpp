@@ -203,7 +203,7 @@ void openProject(const std::string& P) {
         // Five projects are open: another one would overwrite one of them. Told
         // before anything is touched, so the shown project keeps its picture,
         // tool and undo history.
-        showMessage(lang(Text::OpenProjectTitle), lang(Text::FiveProjectsOpen), msgNotice);
+        showMessage(lang(Text::OpenProjectTitle), lang(Text::FiveProjectsOpen), MessageKind::Notice);
         return;
     }
 
@@ -239,7 +239,7 @@ void openProject(const std::string& P) {
                         lang(Text::ProjectNotFoundBefore) + Q + P + Q + NL + lang(Text::ProjectNotFoundMoved) + Q +
                             shell.projectsFolder + Q + lang(Text::ProjectNotFoundStop) + NL +
                             lang(Text::ProjectNotFoundUseOpen),
-                        msgNotice);
+                        MessageKind::Notice);
             restoreActiveView();
             return;
         }
@@ -319,12 +319,12 @@ bool saveProject() {
     modifiedFlags[size_t(activeSlot)] = 0;
     announce(CoreEvent::CommandStateChanged);
     if (preferenceValues.askBeforeSave == 1) {
-        int answer = showMessage(lang(Text::SaveQuestionTitle),
+        Answer answer = showMessage(lang(Text::SaveQuestionTitle),
                                  lang(Text::SaveQuestionProject) + NL + Q + r.name + Q + NL +
                                      lang(Text::SaveQuestionToFile) + NL + Q + target + Q + NL +
                                      lang(Text::SaveQuestionNow),
-                                 309);
-        if (answer != 6) {
+                                 MessageKind::Question);
+        if (answer != Answer::Yes) {
             // Not saved: the changes are still unsaved, and a later close must
             // still ask about them (closing itself throws the slot away).
             modifiedFlags[size_t(activeSlot)] = 1;
@@ -333,15 +333,15 @@ bool saveProject() {
         }
     }
     if (changedElsewhere(target)) {
-        const int answer = showMessage(lang(Text::ChangedElsewhereTitle),
+        const Answer answer = showMessage(lang(Text::ChangedElsewhereTitle),
                                        lang(Text::ChangedElsewhereText) + NL + Q + target + Q + NL +
                                            lang(Text::ChangedElsewhereQuestion),
-                                       311);
-        if (answer != 6) {
+                                       MessageKind::Choice);
+        if (answer != Answer::Yes) {
             // Not written over: the changes are still unsaved.
             modifiedFlags[size_t(activeSlot)] = 1;
             announce(CoreEvent::CommandStateChanged);
-            return answer == 7 && saveUnderAnotherName();
+            return answer == Answer::No && saveUnderAnotherName();
         }
     }
     FileStamp stamp;
@@ -376,7 +376,7 @@ bool saveUnderAnotherName() {
     chosen = withProjectExtension(chosen);
     if (fileSize(chosen) > 0) {
         const std::string question = lang(Text::SaveAsFileExists) + NL + lang(Text::SaveAsOverwriteQuestion);
-        if (showMessage(lang(Text::SaveAsOverwriteTitle), question, 310) != 6) return false;
+        if (showMessage(lang(Text::SaveAsOverwriteTitle), question, MessageKind::Confirm) != Answer::Yes) return false;
     }
     const std::string oldPath = activeRecord().path;
     const int wasModified = modifiedFlags[size_t(activeSlot)];
@@ -402,7 +402,7 @@ bool saveUnderAnotherName() {
     showMessage(lang(Text::SaveAsDoneTitle),
                 lang(Text::SaveAsDoneProject) + NL + Q + r.name + Q + NL + lang(Text::SaveAsDoneSavedTo) + NL + Q +
                     r.path + Q + NL + lang(Text::SaveAsDoneWorkingOn),
-                msgNotice);
+                MessageKind::Notice);
     return true;
 }
 
@@ -561,7 +561,7 @@ void newProjectCommand() {
                   lang(Text::NewProjectFileNameExistsAfter) + NL + lang(Text::NewProjectFileNameWillBeReplaced) + NL +
                   lang(Text::NewProjectFileNameOverwriteQuestion);
         const Text title = named ? Text::NewProjectOverwriteTitle : Text::NewProjectFileNameOverwriteTitle;
-        if (showMessage(lang(title), question, 309) == 6) break;
+        if (showMessage(lang(title), question, MessageKind::Question) == Answer::Yes) break;
     }
     ProjectRecord record{name, chosen, drafter, "1", "1", todayDotted(), todayDotted()};
     if (!writeProjectFile(chosen, record, ElementList{})) {

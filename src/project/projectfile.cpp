@@ -201,7 +201,7 @@ void tellCutTexts(size_t count) {
     showMessage(lang(Text::TextsShortenedTitle),
                 lang(Text::TextsShortenedText) + std::to_string(maxTextBytes) + "\n" + lang(Text::TextsShortenedCount) +
                     std::to_string(count),
-                msgNotice);
+                MessageKind::Notice);
 }
 
 namespace {
@@ -363,12 +363,12 @@ ProjectCheck checkElements(LineReader& lines, const std::vector<std::string>& li
                         lang(Text::InvalidSymbolNameText) + "\n" + lang(Text::InvalidSymbolNamePage) + shownName(page) +
                             ": " + Q + shownName(kind) + Q + lang(Text::InvalidSymbolNameLibrary) + Q +
                             shownName(library) + Q,
-                        msgNotice);
+                        MessageKind::Notice);
             return ProjectCheck::Rejected;
         }
         if (!libraryKnown(library, libraryNames)) {
             showMessage(lang(Text::LibraryMissingTitle),
-                        lang(Text::LibraryMissingText) + "\"" + std::string(library) + "\"", msgNotice);
+                        lang(Text::LibraryMissingText) + "\"" + std::string(library) + "\"", MessageKind::Notice);
             return ProjectCheck::Rejected;
         }
     }
@@ -380,7 +380,7 @@ ProjectCheck checkElements(LineReader& lines, const std::vector<std::string>& li
 ProjectCheck checkProjectBytes(std::string_view bytes, const std::vector<std::string>& libraryNames) {
     LineReader lines(bytes);
     if (lines.nextLine() != projectFileHeader) {
-        showMessage(lang(Text::WrongFormatTitle), lang(Text::WrongFormatText), msgNotice);
+        showMessage(lang(Text::WrongFormatTitle), lang(Text::WrongFormatText), MessageKind::Notice);
         return ProjectCheck::Rejected;
     }
     lines.skipLines(7);

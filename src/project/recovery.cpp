@@ -400,16 +400,16 @@ void offerRecovery() {
                            Q + e.projectPath + Q + "\n";
         if (!e.stateFile.empty()) text += lang(Text::RecoveryDamaged) + "\n" + Q + inSnapshotFolder(e.stateFile) + Q;
         else text += lang(Text::RecoveryMissing);
-        showMessage(lang(Text::RecoveryLostTitle), text, msgNotice);
+        showMessage(lang(Text::RecoveryLostTitle), text, MessageKind::Notice);
     }
     const std::vector<SessionEntry> offers = recovery.pending;
     for (const SessionEntry& e : offers) {
         const std::string file = inSnapshotFolder(e.stateFile);
-        int answer = showMessage(lang(Text::RecoveryTitle),
+        Answer answer = showMessage(lang(Text::RecoveryTitle),
                                  lang(Text::RecoveryEndedBefore) + Q + e.name + Q + lang(Text::RecoveryEndedAfter) +
                                      "\n" + Q + e.projectPath + Q + "\n" + lang(Text::RecoveryQuestion),
-                                 309);
-        if (answer == 6) {
+                                 MessageKind::Question);
+        if (answer == Answer::Yes) {
             // Still named by the record while it opens: a state that cannot
             // be opened (the reason has been shown) is offered again at the
             // next start rather than thrown away.

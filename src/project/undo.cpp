@@ -31,7 +31,7 @@ static void switchUndoOff(const std::string& file) {
     if (undoState.switchedOff == 0) {
         undoState.switchedOff = 1;
         showMessage(lang(Text::UndoOffTitle), lang(Text::UndoOffText) + "\n\"" + file + "\"\n" + lang(Text::UndoOffGoOn),
-                    msgNotice);
+                    MessageKind::Notice);
     }
     undoState.undoPosition = 0;
     undoState.undoCount = 0;

@@ -13,11 +13,11 @@ FakeUi fakeUi;
 
 void resetFakeUi() { fakeUi = FakeUi{}; }
 
-int uiMessage(const std::string& title, const std::string& text, int kind) {
+Answer uiMessage(const std::string& title, const std::string& text, MessageKind kind) {
     fakeUi.messages.push_back({title, text, kind});
     const size_t shown = fakeUi.messages.size() - 1;
     if (fakeUi.whileMessageOpen) fakeUi.whileMessageOpen();
-    int answer = kind == 309 || kind == 310 || (kind >= 311 && kind <= 313) ? 6 : 1;
+    Answer answer = buttonsForKind(kind) == ButtonSet::Ok ? Answer::Ok : Answer::Yes;
     if (!fakeUi.answers.empty()) {
         answer = fakeUi.answers.front();
         fakeUi.answers.pop_front();

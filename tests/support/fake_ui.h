@@ -19,8 +19,16 @@ struct ProgramEnded {};
 struct ShownMessage {
     std::string title;
     std::string text;
+    MessageKind kind;
+    Answer answer = Answer::None;  // what uiMessage gave back for it
+};
+
+// A chooser or input dialog as it was opened: title, preset or prompt in
+// `text`, and which one (0 open / 1 save / 2 folder file chooser).
+struct ChooserCall {
+    std::string title;
+    std::string text;
     int kind;
-    int answer = 0;  // what uiMessage gave back for it
 };
 
 struct FakeUi {
@@ -28,7 +36,7 @@ struct FakeUi {
     // Runs while a message waits for its answer, as the toolkit handles
     // further events then.
     std::function<void()> whileMessageOpen;
-    std::deque<int> answers;               // next results of uiMessage; 1/6 when empty
+    std::deque<Answer> answers;            // next results of uiMessage; OK/Yes when empty
     std::deque<std::pair<std::string, int>> fontAnswers;  // empty or a negative size: chooser cancelled
     std::vector<std::pair<std::string, int>> fontPresets;  // what each chooser call was preset with
     int fontChooserCalls = 0;
@@ -54,7 +62,7 @@ struct FakeUi {
     std::map<int, std::string> menuCaption;
     // File choosers: answers in order; "" = cancelled. The calls are logged.
     std::deque<std::string> openFileAnswers, saveFileAnswers;
-    std::vector<ShownMessage> chooserCalls;  // title, preset (in text), kind 0 open / 1 save
+    std::vector<ChooserCall> chooserCalls;  // title, preset (in text), kind 0 open / 1 save
     // Folder chooser answers ("" = cancelled; calls logged in chooserCalls
     // with kind 2), colour chooser answers (none left = cancelled) and the
     // presets it was opened with, input dialog answers ("" = cancelled).
@@ -62,7 +70,7 @@ struct FakeUi {
     std::deque<std::array<int, 3>> colourAnswers;
     std::vector<std::array<int, 3>> colourPresets;
     std::deque<std::string> inputAnswers;
-    std::vector<ShownMessage> inputCalls;  // title, prompt (in text)
+    std::vector<ChooserCall> inputCalls;  // title, prompt (in text)
     // The favourites list of the main window as last filled again.
     std::vector<std::string> favouriteRows;
     int favouritesFilled = 0;

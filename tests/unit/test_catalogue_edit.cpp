@@ -204,7 +204,7 @@ TEST_F(CatalogueEditing, EachEditGivesItsTreeOrItsMessage) {
             ASSERT_EQ(fakeUi.messages.size(), 1u);
             EXPECT_EQ(fakeUi.messages[0].title, lang(c.messageTitle));
             EXPECT_EQ(fakeUi.messages[0].text.rfind(lang(c.messageText), 0), 0u);
-            EXPECT_EQ(fakeUi.messages[0].kind, 306);
+            EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
         } else {
             EXPECT_TRUE(fakeUi.messages.empty());
         }
@@ -246,7 +246,7 @@ TEST_F(CatalogueEditing, EditsReachThePermanentTablesOnlyThroughOk) {
     EXPECT_EQ(rowsOf(catalogueEntries), rowsOf(shipped));
     ASSERT_TRUE(loadCatalogue("Treealle_Cache"));
     EXPECT_EQ(catalogueEntries.front().Bezeichnung, "Neu");
-    fakeUi.answers.push_back(6);
+    fakeUi.answers.push_back(Answer::Yes);
     dispatchCommand(cmdSettingsCancel);  // Escape, discarding
     EXPECT_EQ(rowsOf(catalogueEntries), rowsOf(shipped));
 

@@ -93,7 +93,7 @@ TEST_F(EventLoop, ExitStillTracksThePointerThenShutsDownOnce) {
         endEventTurn();
         --depth;
     };
-    fakeUi.answers = {7, 7};  // do not save
+    fakeUi.answers = {Answer::No, Answer::No};  // do not save
     fakeUi.windowX = 70;
     pointerAt(100, 200);
     dispatchCommand(200);

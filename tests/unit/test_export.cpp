@@ -191,7 +191,7 @@ struct ExportTest : ::testing::Test {
         EXPECT_EQ(fakeUi.messages[0].text, lang(62) + "\n" + lang(63));
         EXPECT_EQ(fakeUi.messages[1].title, lang(75));
         EXPECT_EQ(fakeUi.messages[1].text, completionText(folder));
-        for (const ShownMessage& m : fakeUi.messages) EXPECT_EQ(m.kind, 306);
+        for (const ShownMessage& m : fakeUi.messages) EXPECT_EQ(m.kind, MessageKind::Notice);
     }
     Raster sheet(const std::string& path) {
         Raster r;
@@ -485,7 +485,7 @@ TEST_F(ExportTest, FailuresAreToldAndTheProgramGoesOn) {
         ASSERT_EQ(fakeUi.messages.size(), 2u);
         EXPECT_EQ(fakeUi.messages[1].title, expected.title);
         EXPECT_EQ(fakeUi.messages[1].text, expected.text);
-        EXPECT_EQ(fakeUi.messages[1].kind, 306);
+        EXPECT_EQ(fakeUi.messages[1].kind, MessageKind::Notice);
         if (shell.finishedFolder == "/proc/") continue;
         EXPECT_EQ(filesIn(finished()), c.left);
         if (isFolder(finished("Plan_1"))) {

@@ -113,7 +113,7 @@ TEST_F(Projects, OverwriteQuestionDeclinedShowsTheChooserAgain) {
     fakeUi.newProjectAnswers.push_back({"Alt", "Anna"});
     // "alt" is written as "alt.vql", so it is asked about like "alt.vql" itself.
     fakeUi.saveFileAnswers = {project("alt.vql"), project("alt"), project("neu.vql")};
-    fakeUi.answers = {7, 7};
+    fakeUi.answers = {Answer::No, Answer::No};
     dispatchCommand(186);
     EXPECT_EQ(readTextFile(project("alt.vql")), "old");
     EXPECT_TRUE(pathExists(project("neu.vql")));
@@ -121,7 +121,7 @@ TEST_F(Projects, OverwriteQuestionDeclinedShowsTheChooserAgain) {
     ASSERT_EQ(fakeUi.messages.size(), 2u);
     for (const ShownMessage& m : fakeUi.messages) {
         EXPECT_EQ(m.title, lang(24));
-        EXPECT_EQ(m.kind, 309);
+        EXPECT_EQ(m.kind, MessageKind::Question);
         EXPECT_EQ(m.text, lang(25) + "\"alt.vql\"" + lang(26) + "\n" + lang(27) + "\n" + lang(28));
     }
 }
@@ -187,15 +187,15 @@ TEST_F(Projects, ASaveOverAFileWrittenElsewhereAsksFirst) {
     const std::string elsewhere = "Vorquill2.01\nHaus\nx\nB\n1\n1\n01.01.2020\n01.01.2020\n";
     struct Case {
         const char* what;
-        int answer;
+        Answer answer;
         std::string fileAfter;  // "" for this program's version
         bool modifiedAfter;
         std::string otherFile;  // where "another name" saves
     };
     const Case cases[] = {
-        {"cancel", 2, elsewhere, true, ""},
-        {"overwrite", 6, "", false, ""},
-        {"another name", 7, elsewhere, false, "hof.vql"},
+        {"cancel", Answer::Cancel, elsewhere, true, ""},
+        {"overwrite", Answer::Yes, "", false, ""},
+        {"another name", Answer::No, elsewhere, false, "hof.vql"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,7 +209,7 @@ TEST_F(Projects, ASaveOverAFileWrittenElsewhereAsksFirst) {
         if (!c.otherFile.empty()) fakeUi.saveFileAnswers = {project(c.otherFile)};
         dispatchCommand(189);
         ASSERT_GE(fakeUi.messages.size(), 1u);
-        EXPECT_EQ(fakeUi.messages[0].kind, 311);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Choice);
         EXPECT_EQ(fakeUi.messages[0].title, lang(430));
         EXPECT_NE(fakeUi.messages[0].text.find("\"" + project("haus.vql") + "\""), std::string::npos);
         const std::string mine = "\nLinie\nLinie\n1\n100\n";
@@ -236,10 +236,10 @@ TEST_F(Projects, CloseAsksAboutUnsavedChangesAndDecliningDiscardsThem) {
     std::string before = readTextFile(project("haus.vql"));
     edit(100);
     EXPECT_TRUE(fakeUi.menuEnabled.at(189));
-    fakeUi.answers = {7};
+    fakeUi.answers = {Answer::No};
     dispatchCommand(194);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].kind, 309);
+    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Question);
     EXPECT_EQ(fakeUi.messages[0].title, lang(49));
     EXPECT_NE(fakeUi.messages[0].text.find("\"" + project("haus.vql") + "\""), std::string::npos);
     EXPECT_EQ(readTextFile(project("haus.vql")), before);
@@ -271,10 +271,10 @@ TEST_F(Projects, SaveTurnsTheQuestionOffAndSaveAsTurnsItOn) {
     EXPECT_TRUE(pathExists(project("hof2.vql")));
     EXPECT_EQ(preferenceValues.askBeforeSave, 1);
     edit(50);
-    fakeUi.answers = {6};
+    fakeUi.answers = {Answer::Yes};
     dispatchCommand(194);
     ASSERT_EQ(fakeUi.messages.size(), 2u);
-    EXPECT_EQ(fakeUi.messages[1].kind, 309);
+    EXPECT_EQ(fakeUi.messages[1].kind, MessageKind::Question);
 }
 
 TEST_F(Projects, FiveProjectsDisableNewAndOpenAndARecentEntryOpensNothing) {
@@ -296,7 +296,7 @@ TEST_F(Projects, FiveProjectsDisableNewAndOpenAndARecentEntryOpensNothing) {
     EXPECT_EQ(openProjectCount, 5);
     for (int s = 1; s <= 5; ++s) EXPECT_EQ(projectSlots[size_t(s)].name, before[size_t(s)].name);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].kind, 306);
+    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
     // Nothing of the shown project changed: its history, its tool, its list.
     EXPECT_EQ(activeSlot, 5);
     EXPECT_EQ(undoState.undoCount, 2);
@@ -305,7 +305,7 @@ TEST_F(Projects, FiveProjectsDisableNewAndOpenAndARecentEntryOpensNothing) {
     EXPECT_EQ(activeList().size(), 2u);
     EXPECT_EQ(pref("Projekt", "Rescent1"), project("p5.vql"));
 
-    fakeUi.answers = {7};
+    fakeUi.answers = {Answer::No};
     dispatchCommand(194);
     EXPECT_TRUE(fakeUi.menuEnabled.at(186));
     EXPECT_TRUE(fakeUi.menuEnabled.at(187));
@@ -361,7 +361,7 @@ TEST_F(Projects, RowsOfProjectsRenamedAlikeEachReachTheirOwnProject) {
         EXPECT_EQ(fakeUi.selectedIndex, c.row);
     }
     // Closing the second leaves the first one's row, whatever their names.
-    fakeUi.answers = {7};
+    fakeUi.answers = {Answer::No};
     dispatchCommand(cmdCloseProject);
     EXPECT_EQ(fakeUi.projectRows, (std::vector<std::string>{"Haus"}));
     EXPECT_EQ(activeSlot, 1);
@@ -517,7 +517,7 @@ TEST_F(Projects, ShutdownAsksForEveryModifiedProjectInCloseOrder) {
     edit(20);
     create("C", "c");
     edit(30);
-    fakeUi.answers = {7, 7, 7};
+    fakeUi.answers = {Answer::No, Answer::No, Answer::No};
     EXPECT_TRUE(ended([] { runShutdown(); }));
     ASSERT_EQ(fakeUi.messages.size(), 3u);
     EXPECT_NE(fakeUi.messages[0].text.find("\"C\""), std::string::npos);  // the active one first
@@ -593,7 +593,7 @@ TEST_F(Projects, HelpViewerThatCannotStartIsToldNotFatal) {
     setenv("PATH", path.c_str(), 1);
     ASSERT_EQ(fakeUi.messages.size(), 4u);
     for (const ShownMessage& m : fakeUi.messages) {
-        EXPECT_EQ(m.kind, 306);
+        EXPECT_EQ(m.kind, MessageKind::Notice);
         EXPECT_NE(m.text.find("\"" + dir + "Help/vorquill2_0.chm\""), std::string::npos);
     }
     EXPECT_EQ(modifiedFlags[1], 1);
@@ -649,7 +649,7 @@ TEST_F(Projects, SymbolEditorStartsAsOftenAsChosenWithoutArguments) {
     ASSERT_EQ(::chmod((dir + "Objekteditor").c_str(), 0644), 0);
     dispatchCommand(222);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].kind, 307);
+    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(fakeUi.messages[0].title, lang(365));
 }
 
@@ -748,16 +748,16 @@ TEST_F(Projects, ShutdownWithUnwritablePreferencesStillAsksForEveryModifiedProje
     create("B", "b");
     edit(20);
     replaceByFolder(dir + "Data/Preferences");
-    fakeUi.answers = {1, 6, 7};  // the notice, then: save B, discard A
+    fakeUi.answers = {Answer::Ok, Answer::Yes, Answer::No};  // the notice, then: save B, discard A
     EXPECT_TRUE(ended([] { runShutdown(); }));
     ASSERT_EQ(fakeUi.messages.size(), 3u);
     const ReportText told = noticeReportText(FatalReport::FileWrite, dir + "Data/Preferences");
-    EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
     EXPECT_EQ(fakeUi.messages[0].title, told.title);
     EXPECT_EQ(fakeUi.messages[0].text, told.text);
-    EXPECT_EQ(fakeUi.messages[1].kind, 309);
+    EXPECT_EQ(fakeUi.messages[1].kind, MessageKind::Question);
     EXPECT_NE(fakeUi.messages[1].text.find("\"B\""), std::string::npos);
-    EXPECT_EQ(fakeUi.messages[2].kind, 309);
+    EXPECT_EQ(fakeUi.messages[2].kind, MessageKind::Question);
     EXPECT_NE(fakeUi.messages[2].text.find("\"A\""), std::string::npos);
     EXPECT_NE(readTextFile(project("b.vql")).find("\n20\n"), std::string::npos) << "B saved as answered";
     EXPECT_EQ(readTextFile(project("a.vql")).find("\n10\n"), std::string::npos) << "A discarded as answered";
@@ -781,7 +781,7 @@ TEST_F(Projects, AProjectNamingSymbolsThatAreNotInstalledOpensAndKeepsThem) {
 
     ASSERT_EQ(fakeUi.messages.size(), 1u) << "one message, not one per element";
     const ReportText told = noticeReportText(FatalReport::FileRead, dir + "Objects/original/fehlt/3.lst");
-    EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
     EXPECT_EQ(fakeUi.messages[0].title, told.title);
     EXPECT_EQ(fakeUi.messages[0].text, told.text);
     ASSERT_EQ(openProjectCount, 2);
@@ -796,7 +796,7 @@ TEST_F(Projects, AProjectNamingSymbolsThatAreNotInstalledOpensAndKeepsThem) {
 
     // Saved back, the elements that could not be drawn are as they were.
     edit(400);
-    fakeUi.answers = {6};
+    fakeUi.answers = {Answer::Yes};
     dispatchCommand(189);
     const std::string saved = readTextFile(project("b.vql"));
     std::vector<std::string> savedBlocks;
@@ -831,7 +831,7 @@ TEST_F(Projects, PreferencesThatCannotBeReadStopTheCommandBeforeAnythingChanges)
         fakeUi.openFileAnswers = {project("a.vql")};
         c.act();
         ASSERT_EQ(fakeUi.messages.size(), 1u);
-        EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
         EXPECT_EQ(fakeUi.messages[0].text, noticeReportText(FatalReport::FileRead, dir + "Data/Preferences").text);
         EXPECT_TRUE(fakeUi.chooserCalls.empty());
         EXPECT_EQ(fakeUi.newProjectAnswers.size(), 1u) << "the dialog was not shown";
@@ -982,7 +982,7 @@ TEST_F(Projects, FilesAnActionCannotHaveAreToldAndNothingIsHalfDone) {
         c.act();
         ASSERT_EQ(fakeUi.messages.size(), c.messages);
         const ReportText told = noticeReportText(c.report, c.file());
-        EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
         EXPECT_EQ(fakeUi.messages[0].title, told.title);
         EXPECT_EQ(fakeUi.messages[0].text, told.text);
         c.check();

@@ -27,16 +27,25 @@ protected:
 };
 
 TEST_F(Messages, KindChoosesButtonsAndTheAnswerIsStored) {
-    struct Case { int kind; ButtonSet buttons; int answer; };
+    using K = MessageKind;
+    struct Case { K kind; ButtonSet buttons; Answer answer; };
     const Case cases[] = {
-        {306, ButtonSet::Ok, 1},          {307, ButtonSet::Ok, 1},      {308, ButtonSet::Ok, 1},
-        {309, ButtonSet::YesNo, 7},       {310, ButtonSet::YesNo, 6},   {311, ButtonSet::YesNoCancel, 2},
-        {312, ButtonSet::YesNoCancel, 7}, {313, ButtonSet::YesNoCancel, 6},
-        {0, ButtonSet::Ok, 1},            {305, ButtonSet::Ok, 1},      {314, ButtonSet::Ok, 1},
-        {-309, ButtonSet::Ok, 1},
+        {K::Notice, ButtonSet::Ok, Answer::Ok},
+        {K::Error, ButtonSet::Ok, Answer::Ok},
+        {K::Info, ButtonSet::Ok, Answer::Ok},
+        {K::Question, ButtonSet::YesNo, Answer::No},
+        {K::Confirm, ButtonSet::YesNo, Answer::Yes},
+        {K::Choice, ButtonSet::YesNoCancel, Answer::Cancel},
+        {K::ChoiceNotice, ButtonSet::YesNoCancel, Answer::No},
+        {K::ChoiceError, ButtonSet::YesNoCancel, Answer::Yes},
+        // Numbers outside the kinds show OK.
+        {K(0), ButtonSet::Ok, Answer::Ok},
+        {K(305), ButtonSet::Ok, Answer::Ok},
+        {K(314), ButtonSet::Ok, Answer::Ok},
+        {K(-309), ButtonSet::Ok, Answer::Ok},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(int(c.kind));
         EXPECT_EQ(buttonsForKind(c.kind), c.buttons);
         fakeUi.answers = {c.answer};
         EXPECT_EQ(showMessage("Titel", "Zeile 1\nZeile 2", c.kind), c.answer);
@@ -45,17 +54,23 @@ TEST_F(Messages, KindChoosesButtonsAndTheAnswerIsStored) {
         EXPECT_EQ(fakeUi.messages.back().text, "Zeile 1\nZeile 2") << "texts are shown unchanged";
         EXPECT_EQ(fakeUi.messages.back().kind, c.kind);
     }
+    // The kinds keep the numbers every recorded message has carried.
+    EXPECT_EQ(int(K::Notice), 306);
+    EXPECT_EQ(int(K::Error), 307);
+    EXPECT_EQ(int(K::Question), 309);
+    EXPECT_EQ(int(K::Confirm), 310);
+    EXPECT_EQ(int(K::ChoiceError), 313);
     // A dialog that went away without an answer.
-    fakeUi.answers = {0};
-    EXPECT_EQ(showMessage("", "", 309), 0);
-    EXPECT_EQ(fakeUi.messages.back().answer, 0);
+    fakeUi.answers = {Answer::None};
+    EXPECT_EQ(showMessage("", "", K::Question), Answer::None);
+    EXPECT_EQ(fakeUi.messages.back().answer, Answer::None);
 }
 
 TEST_F(Messages, MessageRemovesAPreviewFirst) {
     canvas.previewShown = 1;
     fakeUi.busyOpen = true;
     fakeUi.canvas = CanvasPicture::Display;
-    showMessage("t", "x", 306);
+    showMessage("t", "x", MessageKind::Notice);
     EXPECT_EQ(canvas.previewShown, 0);
     EXPECT_FALSE(fakeUi.busyOpen);
     EXPECT_EQ(fakeUi.canvas, CanvasPicture::Page);
@@ -63,7 +78,7 @@ TEST_F(Messages, MessageRemovesAPreviewFirst) {
     // Without a preview the canvas and an open busy box stay as they are.
     fakeUi.busyOpen = true;
     fakeUi.canvas = CanvasPicture::Display;
-    showMessage("t", "x", 306);
+    showMessage("t", "x", MessageKind::Notice);
     EXPECT_TRUE(fakeUi.busyOpen);
     EXPECT_EQ(fakeUi.canvas, CanvasPicture::Display);
 }
@@ -83,12 +98,12 @@ TEST_F(Messages, FatalReportsShowTheirTextAndEndTheProgram) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         resetFakeUi();
-        fakeUi.answers = {1};
+        fakeUi.answers = {Answer::Ok};
         EXPECT_THROW(fatalReport(c.report, name), ProgramEnded);
         ASSERT_EQ(fakeUi.messages.size(), 1u);
         EXPECT_EQ(fakeUi.messages[0].title, c.title);
         EXPECT_EQ(fakeUi.messages[0].text, c.text);
-        EXPECT_EQ(fakeUi.messages[0].kind, 307);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Error);
     }
 }
 
@@ -111,7 +126,7 @@ TEST_F(Messages, NoticeReportsShowTheFatalTextWithTheirOwnEndingAndTheProgramGoe
         ASSERT_EQ(fakeUi.messages.size(), 1u);
         EXPECT_EQ(fakeUi.messages[0].title, c.title);
         EXPECT_EQ(fakeUi.messages[0].text, c.text);
-        EXPECT_EQ(fakeUi.messages[0].kind, 306);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
     }
     // A language file from before the notice endings keeps the fatal texts.
     for (int n : {408, 409, 410, 411, 421}) shell.languageTable[size_t(n)].clear();
@@ -154,7 +169,7 @@ TEST_F(Messages, BusyBoxModes) {
         ASSERT_EQ(fakeUi.messages.size(), 1u);
         EXPECT_EQ(fakeUi.messages[0].title, c.title);
         EXPECT_EQ(fakeUi.messages[0].text, c.text);
-        EXPECT_EQ(fakeUi.messages[0].kind, 306);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
     }
 }
 

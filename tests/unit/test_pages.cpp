@@ -304,7 +304,7 @@ TEST_F(Pages, DeletingAPageMovesTheLaterOnesDown) {
         pagesOf(c.count, c.current);
         modifiedFlags[1] = 0;
         dispatchCommand(cmdDeletePage);
-        ASSERT_EQ(fakeUi.messages.back().kind, 310);
+        ASSERT_EQ(fakeUi.messages.back().kind, MessageKind::Confirm);
         EXPECT_EQ(layout(), c.after);
         EXPECT_EQ(count(), c.count - 1);
         EXPECT_EQ(current(), c.shown);
@@ -319,7 +319,7 @@ TEST_F(Pages, OnlyPageAndNoAnswerChangeNothing) {
     EXPECT_EQ(layout(), std::vector<std::string>({"1:10"}));
     EXPECT_EQ(count(), 1);
     pagesOf(3, 2);
-    fakeUi.answers.push_back(7);  // No
+    fakeUi.answers.push_back(Answer::No);  // No
     dispatchCommand(cmdDeletePage);
     EXPECT_EQ(count(), 3);
     EXPECT_EQ(activeList().size(), 4u);
@@ -402,7 +402,7 @@ TEST_F(Pages, CopiedPageGoesIntoANewPageOfAnotherProject) {
     dispatchCommand(cmdNewProject);
     ASSERT_EQ(openProjectCount, 2);
     fakeUi.messages.clear();
-    fakeUi.answers = {6, 7, 7};  // paste: Yes; save: No (asked before saving); keep the file: No
+    fakeUi.answers = {Answer::Yes, Answer::No, Answer::No};  // paste: Yes; save: No (asked before saving); keep the file: No
     dispatchCommand(cmdNewPage);
     dispatchCommand(cmdNewPageOk);
     EXPECT_EQ(count(), 2);
@@ -412,14 +412,14 @@ TEST_F(Pages, CopiedPageGoesIntoANewPageOfAnotherProject) {
     EXPECT_FALSE(pathExists(shell.pageClipboardFile));
     EXPECT_EQ(modifiedFlags[size_t(activeSlot)], 1);  // not saved: still to be asked about
     ASSERT_GE(fakeUi.messages.size(), 2u);
-    EXPECT_EQ(fakeUi.messages.front().kind, 309);
-    EXPECT_EQ(fakeUi.messages.back().kind, 309);
+    EXPECT_EQ(fakeUi.messages.front().kind, MessageKind::Question);
+    EXPECT_EQ(fakeUi.messages.back().kind, MessageKind::Question);
 }
 
 TEST_F(Pages, AKeptPageIsOfferedAgainAfterARestart) {
     pagesOf(2, 2);
     dispatchCommand(cmdCopyPage);
-    fakeUi.answers = {6, 7, 6};  // paste; no save; keep the file
+    fakeUi.answers = {Answer::Yes, Answer::No, Answer::Yes};  // paste; no save; keep the file
     dispatchCommand(cmdNewPage);
     dispatchCommand(cmdNewPageOk);
     ASSERT_EQ(lifecycle.pageClipboardFull, 1);
@@ -440,7 +440,7 @@ TEST_F(Pages, ClipboardFilesThatCannotBeWrittenOrReadLoseNothing) {
     ASSERT_EQ(g_mkdir(shell.pageClipboardFile.c_str(), 0755), 0);
     dispatchCommand(cmdCopyPage);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].kind, 306);
+    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
     EXPECT_NE(fakeUi.messages[0].text.find(shell.pageClipboardFile), std::string::npos);
     EXPECT_EQ(lifecycle.pageClipboardFull, 0);
     EXPECT_EQ(g_rmdir(shell.pageClipboardFile.c_str()), 0);
@@ -449,13 +449,13 @@ TEST_F(Pages, ClipboardFilesThatCannotBeWrittenOrReadLoseNothing) {
     dispatchCommand(cmdCopyPage);
     ASSERT_EQ(std::remove(shell.pageClipboardFile.c_str()), 0);
     fakeUi.messages.clear();
-    fakeUi.answers = {6};
+    fakeUi.answers = {Answer::Yes};
     const size_t before = activeList().size();
     dispatchCommand(cmdNewPage);
     dispatchCommand(cmdNewPageOk);
     EXPECT_EQ(activeList().size(), before);
     ASSERT_EQ(fakeUi.messages.size(), 2u);
-    EXPECT_EQ(fakeUi.messages[1].kind, 306);
+    EXPECT_EQ(fakeUi.messages[1].kind, MessageKind::Notice);
     EXPECT_EQ(count(), 3);
 }
 
@@ -463,7 +463,7 @@ TEST_F(Pages, ALastBlockCutShortReadsItsMissingFieldsEmpty) {
     pagesOf(1, 1);
     writeTextFile(shell.pageClipboardFile, "1\n4\nLampe\nlampe\n2\n50\n60\n");  // seven of thirteen lines
     lifecycle.pageClipboardFull = 1;
-    fakeUi.answers = {6, 7, 6};
+    fakeUi.answers = {Answer::Yes, Answer::No, Answer::Yes};
     dispatchCommand(cmdNewPage);
     dispatchCommand(cmdNewPageOk);
     ASSERT_EQ(activeList().size(), 2u);
@@ -492,7 +492,7 @@ TEST_F(Pages, APasteRunsTheChecksOfOpeningAProject) {
         writeTextFile(shell.pageClipboardFile, cases[i]);
         lifecycle.pageClipboardFull = 1;
         fakeUi.messages.clear();
-        fakeUi.answers = {6};
+        fakeUi.answers = {Answer::Yes};
         dispatchCommand(cmdNewPage);
         dispatchCommand(cmdNewPageOk);
         EXPECT_EQ(count(), 2);

@@ -310,7 +310,7 @@ TEST_F(Hover, MissingMaskFileIsToldOnceAndChangesNothing) {
     move(100, 101);
     move(100, 100);  // resting on it asks no second time
     ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].kind, 306);
+    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
     EXPECT_NE(fakeUi.messages[0].text.find(path), std::string::npos);
     EXPECT_EQ(canvas.hoveredNumber, 1);  // the lamp is still what a click picks
     EXPECT_TRUE(samePixels(pageImage, page));
@@ -603,7 +603,7 @@ TEST_F(Move, AnElementWhoseFilesAreGoneIsNotPicked) {
         fakeUi.messages.clear();
         canvasLeftClick();
         ASSERT_EQ(fakeUi.messages.size(), 1u);
-        EXPECT_EQ(fakeUi.messages[0].kind, 306);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
         EXPECT_EQ(fakeUi.messages[0].text, noticeReportText(c.report, c.file).text);
         EXPECT_EQ(canvas.toolMode, toolPointer);
         EXPECT_EQ(activeList().size(), 1u);

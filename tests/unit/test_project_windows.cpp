@@ -54,7 +54,7 @@ struct ProjectWindows : ::testing::Test {
     static void expectNotice(FatalReport report, const std::string& file) {
         const ReportText t = noticeReportText(report, file);
         ASSERT_EQ(fakeUi.messages.size(), 1u);
-        EXPECT_EQ(fakeUi.messages[0].kind, 306);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
         EXPECT_EQ(fakeUi.messages[0].title, t.title);
         EXPECT_EQ(fakeUi.messages[0].text, t.text);
         EXPECT_NE(t.text.find(file), std::string::npos);

@@ -116,7 +116,7 @@ protected:
         ASSERT_EQ(fakeUi.messages.size(), 1u);
         EXPECT_EQ(fakeUi.messages[0].title, title);
         EXPECT_EQ(fakeUi.messages[0].text, text);
-        EXPECT_EQ(fakeUi.messages[0].kind, 306);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
     }
 };
 

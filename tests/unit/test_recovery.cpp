@@ -163,14 +163,14 @@ struct Recovery : ::testing::Test {
     void create(const std::string& name, const std::string& file) { createProject(name, project(file)); }
     void edit(int x) { editWithLine(x); }
     void save() {
-        fakeUi.answers.push_back(6);
+        fakeUi.answers.push_back(Answer::Yes);
         saveProject();
     }
     // The program ends without its shutdown and starts again in the same
     // folder, answering the recovery questions with `answers`.
-    void crashAndRestart(std::vector<int> answers) {
+    void crashAndRestart(std::vector<Answer> answers) {
         resetFakeUi();
-        for (int a : answers) fakeUi.answers.push_back(a);
+        for (Answer a : answers) fakeUi.answers.push_back(a);
         runStartup(dir);
     }
     // Exit as the user asks for it; true when the program ended.
@@ -224,8 +224,8 @@ TEST_F(Recovery, RecordFollowsTheUnsavedWorkAndACleanExitRemovesIt) {
     edit(100);
     ASSERT_TRUE(leftovers(true));
 
-    fakeUi.answers.push_back(7);  // the close questions: not saved
-    fakeUi.answers.push_back(7);
+    fakeUi.answers.push_back(Answer::No);  // the close questions: not saved
+    fakeUi.answers.push_back(Answer::No);
     EXPECT_TRUE(exitProgram());
     EXPECT_FALSE(pathExists(record()));
     EXPECT_FALSE(leftovers(true));
@@ -253,7 +253,7 @@ TEST_F(Recovery, AfterACrashEveryModifiedProjectIsOfferedAndRestored) {
         for (const std::string& f : files) bytes.push_back(readTextFile(f));
         const int offered = n == 5 ? 4 : n;
 
-        crashAndRestart(std::vector<int>(size_t(offered), 6));
+        crashAndRestart(std::vector<Answer>(size_t(offered), Answer::Yes));
         EXPECT_EQ(questions(), offered);
         EXPECT_EQ(openProjectCount, offered);
         for (int k = 1; k <= n; ++k) {
@@ -308,7 +308,7 @@ TEST_F(Recovery, TheProjectShownAtTheCrashIsShownAgainAndHighlighted) {
         edit(300);
         ASSERT_EQ(activeRecord().name, "Eins");
 
-        crashAndRestart({6, 6});
+        crashAndRestart({Answer::Yes, Answer::Yes});
         ASSERT_EQ(openProjectCount, c.reloadLast ? 3 : 2);
         EXPECT_EQ(activeRecord().name, "Eins");
         EXPECT_EQ(activeList().size(), 2u);
@@ -333,7 +333,7 @@ TEST_F(Recovery, NoDiscardsAndACrashDuringTheQuestionsLosesNothing) {
     setProgramFolder(dir);
     prepareRecovery();
 
-    crashAndRestart({7, 6});
+    crashAndRestart({Answer::No, Answer::Yes});
     EXPECT_EQ(questions(), 2);
     EXPECT_EQ(slotOf(project("eins.vql")), 0) << "No discards";
     EXPECT_EQ(readTextFile(project("eins.vql")), one);
@@ -343,7 +343,7 @@ TEST_F(Recovery, NoDiscardsAndACrashDuringTheQuestionsLosesNothing) {
     EXPECT_FALSE(leftovers());
 
     // The restored project is unsaved work of this run in turn; the discarded one is gone.
-    crashAndRestart({6});
+    crashAndRestart({Answer::Yes});
     EXPECT_EQ(questions(), 1);
     EXPECT_EQ(openProjectCount, 1);
 }
@@ -395,7 +395,7 @@ TEST_F(Recovery, AStateNotAsWrittenIsKeptAsideAndNotOffered) {
             else writeTextFile(state, damaged);
         }
 
-        crashAndRestart({6, 6});
+        crashAndRestart({Answer::Yes, Answer::Yes});
         const std::string aside = dir + "Rescent/Beschaedigt1.vql";
         EXPECT_EQ(questions(), c.damage == None ? 2 : 1);
         for (const auto& [file, n] : counts) {
@@ -428,7 +428,7 @@ TEST_F(Recovery, AStateNotAsWrittenIsKeptAsideAndNotOffered) {
 
         // The restored project is unsaved work of this run; the damaged one is
         // neither asked about nor told again, and its state stays aside.
-        crashAndRestart({7});
+        crashAndRestart({Answer::No});
         EXPECT_EQ(questions(), 1);
         EXPECT_EQ(fakeUi.messages.size(), 1u);
         EXPECT_TRUE(exitProgram());
@@ -545,7 +545,7 @@ TEST_F(Recovery, ChangedPropertiesAreRecovered) {
     propertiesWindow.drafterField = "Bert";
     propertiesWindowOk();
     ASSERT_EQ(modifiedFlags[size_t(activeSlot)], 1);
-    crashAndRestart({6});
+    crashAndRestart({Answer::Yes});
     int s = slotOf(project("haus.vql"));
     ASSERT_NE(s, 0);
     EXPECT_EQ(projectSlots[size_t(s)].drafter, "Bert");
@@ -565,7 +565,7 @@ TEST_F(Recovery, ASaveThatFailsOnCloseKeepsTheProjectAndTheProgram) {
     edit(200);
     {
         FileWritesFail fail;
-        fakeUi.answers = {6, 1};  // save Zwei: yes; the notice
+        fakeUi.answers = {Answer::Yes, Answer::Ok};  // save Zwei: yes; the notice
         dispatchCommand(194);
     }
     EXPECT_EQ(openProjectCount, 2);
@@ -576,7 +576,7 @@ TEST_F(Recovery, ASaveThatFailsOnCloseKeepsTheProjectAndTheProgram) {
 
     {
         FileWritesFail fail;
-        fakeUi.answers = {1, 6, 1};  // the preferences notice; save Zwei: yes; its notice
+        fakeUi.answers = {Answer::Ok, Answer::Yes, Answer::Ok};  // the preferences notice; save Zwei: yes; its notice
         EXPECT_FALSE(exitProgram());
     }
     EXPECT_EQ(runState.quitRequested, 0);
@@ -584,7 +584,7 @@ TEST_F(Recovery, ASaveThatFailsOnCloseKeepsTheProjectAndTheProgram) {
     EXPECT_TRUE(pathExists(record())) << "still recoverable";
 
     // Once the disk takes it again, the same exit saves and ends.
-    fakeUi.answers = {6, 6};
+    fakeUi.answers = {Answer::Yes, Answer::Yes};
     EXPECT_TRUE(exitProgram());
     ProjectRecord r;
     ElementList list;

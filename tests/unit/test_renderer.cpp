@@ -613,7 +613,7 @@ TEST_F(RendererTest, AnElementWhoseFileIsMissingIsLeftOutAndToldOncePerRedraw) {
         renderOnly({make("Da", 10, 10), c.broken, c.alsoBroken, make("Punkt", 50, 50)});
         const ReportText told = noticeReportText(c.report, c.file);
         ASSERT_EQ(fakeUi.messages.size(), 1u);
-        EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
         EXPECT_EQ(fakeUi.messages[0].title, told.title);
         EXPECT_EQ(fakeUi.messages[0].text, told.text);
         // The symbol before and the point after are drawn and can be hit;
@@ -642,7 +642,7 @@ TEST_F(RendererTest, AnElementWhoseFileIsMissingIsLeftOutAndToldOncePerRedraw) {
     EXPECT_THROW(drawElement(make("Fehlt", 1, 1, 0, 0, "", "", "norm", 4), target, false, FallbackFont{}),
                  ProgramEnded);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].kind, msgError);
+    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Error);
     EXPECT_NE(fakeUi.messages[0].text.find("\"" + shell.symbolFolder + "norm/Fehlt/4.lst\""), std::string::npos);
 }
 

@@ -316,7 +316,7 @@ TEST_F(Selection, AnUnreadableSymbolMaskIsToldAndLeavesNoSelection) {
     fakeUi.messages.clear();
     click(330, 330);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].kind, 306);
+    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
     EXPECT_NE(fakeUi.messages[0].text.find(path), std::string::npos);
     EXPECT_EQ(canvas.selectionActive, 0);
     EXPECT_FALSE(enabled(cmdCut));

@@ -246,15 +246,15 @@ TEST_F(SettingsDialog, CancelAndEscapeAskOnlyWithChangesAndDiscardTheLists) {
         open();
         fakeUi.inputAnswers.push_back("Neu");
         dispatchCommand(cmdNewTopFolder);
-        fakeUi.answers.push_back(7);  // No: stays open
+        fakeUi.answers.push_back(Answer::No);  // No: stays open
         press();
         ASSERT_EQ(fakeUi.messages.size(), 1u);
         EXPECT_EQ(fakeUi.messages[0].title, lang(c.title));
         EXPECT_EQ(fakeUi.messages[0].text, lang(c.text1) + "\n" + lang(c.text2));
-        EXPECT_EQ(fakeUi.messages[0].kind, 309);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Question);
         EXPECT_TRUE(d.frame.exists);
         EXPECT_EQ(catalogueEntries.front().Bezeichnung, "Neu");
-        fakeUi.answers.push_back(6);
+        fakeUi.answers.push_back(Answer::Yes);
         press();
         EXPECT_FALSE(d.frame.exists);
         EXPECT_EQ(catalogueEntries.size(), shipped.size());
@@ -381,7 +381,7 @@ TEST_F(SettingsDialog, AFailedApplyTellsWhyAndKeepsTheDialogWithTheChange) {
             dispatchCommand(cmdSettingsOk);
         }
         ASSERT_EQ(fakeUi.messages.size(), 1u);
-        EXPECT_EQ(fakeUi.messages[0].kind, 306);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
         EXPECT_EQ(fakeUi.messages[0].text, noticeReportText(FatalReport::Database, c.toldError).text);
         EXPECT_FALSE(fakeUi.busyOpen);
 
@@ -520,7 +520,7 @@ TEST_F(SettingsDialog, APictureThatCannotBeRecolouredIsNamedAndTheProgramGoesOn)
     slide(d.blue, 7, W::GridBlue);
     EXPECT_NO_THROW(dispatchCommand(cmdSettingsOk));
     ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].kind, 306);
+    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
     EXPECT_NE(fakeUi.messages[0].text.find(picture), std::string::npos);
     EXPECT_EQ(readTextFile(picture), "kein Bild");
     EXPECT_FALSE(d.frame.exists);

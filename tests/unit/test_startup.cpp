@@ -128,7 +128,7 @@ TEST_F(Startup, MissingDataFolderIsAnUnreadableLanguageFile) {
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].title, "");
     EXPECT_EQ(fakeUi.messages[0].text, "\"" + dir + "Data/lang.txt\"");
-    EXPECT_EQ(fakeUi.messages[0].kind, 307);
+    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Error);
 }
 
 TEST_F(Startup, EachMissingFolderEndsWithTheFolderMessage) {
@@ -188,7 +188,7 @@ TEST_F(Startup, BuilderFailures) {
         EXPECT_EQ(start(), c.runs);
         ASSERT_EQ(fakeUi.messages.size(), 1u);
         EXPECT_EQ(fakeUi.messages[0].title, lang(c.title));
-        EXPECT_EQ(fakeUi.messages[0].kind, 307);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Error);
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(Startup, FirstRunFontIsCheckedAndAskedForUntilConfirmed) {
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].title, lang(249));
     EXPECT_EQ(fakeUi.messages[0].text, lang(250) + "\n" + lang(251));
-    EXPECT_EQ(fakeUi.messages[0].kind, 306);
+    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
     EXPECT_EQ(fakeUi.fontChooserCalls, 3);
     for (const auto& preset : fakeUi.fontPresets) {
         EXPECT_EQ(preset.first, "Gibt Es Nicht Sans");

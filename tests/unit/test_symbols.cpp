@@ -276,7 +276,7 @@ TEST_F(Symbols, AFileThatCannotBeReadIsToldAndChangesNothing) {
         fakeUi.status[1] = "vorher";
         EXPECT_FALSE(armSymbolFromCatalogue(2));
         ASSERT_EQ(fakeUi.messages.size(), 1u);
-        EXPECT_EQ(fakeUi.messages[0].kind, 306);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
         EXPECT_NE(fakeUi.messages[0].text.find(path), std::string::npos);
         EXPECT_EQ(canvas.toolMode, toolPlaceSymbol);
         EXPECT_EQ(symbols.currentSymbolLibrary, "anders");
@@ -312,7 +312,7 @@ TEST_F(Symbols, CatalogueNamesThatLeadOutOfTheLibraryReachNoFile) {
         fakeUi.messages.clear();
         EXPECT_FALSE(arm());
         ASSERT_EQ(fakeUi.messages.size(), 1u);
-        EXPECT_EQ(fakeUi.messages[0].kind, 306);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
         EXPECT_NE(canvas.toolMode, toolPlaceSymbol);
     }
     catalogueEntries = {entry("Dreieck", "tri", "pruef", 0, 1, 0), entry("Draussen", "draussen", "..", 0, 2, 0)};

@@ -299,7 +299,7 @@ TEST_F(ToolWindows, FilesTheWindowsCannotHaveAreToldAndTheWindowsGoOn) {
         c.act();
         ASSERT_EQ(fakeUi.messages.size(), 1u);
         const ReportText told = noticeReportText(c.report, c.file());
-        EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
         EXPECT_EQ(fakeUi.messages[0].title, told.title);
         EXPECT_EQ(fakeUi.messages[0].text, told.text);
         c.check();
@@ -441,7 +441,7 @@ TEST_F(ToolWindows, UnloadablePreferredFontIsReplacedByAChosenOne) {
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].title, lang(118));
     EXPECT_EQ(fakeUi.messages[0].text, lang(119) + "\n" + lang(120));
-    EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
     EXPECT_EQ(fakeUi.fontChooserCalls, 2);
     EXPECT_EQ(pref("Fenster Text", "Schriftart"), "DejaVu Sans");
     EXPECT_EQ(pref("Fenster Text", "Schriftgroesse"), "30");

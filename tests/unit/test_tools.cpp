@@ -443,7 +443,7 @@ TEST_F(Tools, TurningNeedsTheTextBaseImage) {
     textTool.turnedText = makeRaster(3, 4);
     EXPECT_FALSE(buildTurnedText());
     ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].kind, msgNotice);
+    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
     EXPECT_EQ(fakeUi.messages[0].text, noticeReportText(FatalReport::ImageLoad, shell.imagesFolder + "karte.bmp").text);
     EXPECT_EQ(textTool.turnedText.width, 3) << "the turned text is left as it was";
     EXPECT_EQ(textTool.turnedText.height, 4);
