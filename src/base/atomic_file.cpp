@@ -136,9 +136,8 @@ FileStamp fileStampOfOpenFile(int fd) {
 
 bool writeFileAtomically(const std::string& path, const std::function<bool(const ByteSink&)>& produce,
                          bool durable, FileStamp* written) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = path.substr(folder.size());
+    const std::string folder = folderOf(path);
+    const std::string name = fileNameOf(path);
     if (name.empty()) return false;
 
     // A replaced file keeps its mode; while the bytes are written the

@@ -17,3 +17,12 @@ inline std::string withTrailingSlash(const std::string& folder) {
 inline std::string joinPath(const std::string& folder, const std::string& name) {
     return withTrailingSlash(folder) + name;
 }
+
+// The folder part of a path with its trailing "/", or "" for a bare name.
+inline std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The name after the last "/" (the whole text for a bare name).
+inline std::string fileNameOf(const std::string& path) { return path.substr(folderOf(path).size()); }

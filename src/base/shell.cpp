@@ -24,9 +24,8 @@ std::string executableFolder() {
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return "./";
-    std::string p(buf, size_t(n));
-    size_t slash = p.rfind('/');
-    return slash == std::string::npos ? std::string("./") : p.substr(0, slash + 1);
+    const std::string folder = folderOf(std::string(buf, size_t(n)));
+    return folder.empty() ? std::string("./") : folder;
 }
 
 const std::string& lang(int n) {

@@ -16,9 +16,8 @@ GtkWidget* fileChooser(bool save, const std::string& title, const std::string& p
     gtk_window_set_modal(GTK_WINDOW(d), TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
     // The preset is a folder, optionally followed by a file name or pattern.
-    size_t slash = preset.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : preset.substr(0, slash + 1);
-    std::string file = slash == std::string::npos ? preset : preset.substr(slash + 1);
+    const std::string folder = folderOf(preset);
+    const std::string file = fileNameOf(preset);
     if (!folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
     if (save && !file.empty()) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(d), file.c_str());
     if (!filter.empty()) {
