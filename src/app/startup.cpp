@@ -14,6 +14,7 @@
 #include "canvas/symbols.h"
 #include "library/catalogue.h"
 #include "model/model.h"
+#include "project/core_reset.h"
 #include "project/lifecycle.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
@@ -63,22 +64,14 @@ bool takeFolderLock() {
 
 void resetSessionState() {
     releaseFolderLock();
-    shell = ShellState{};
-    preferenceValues = PreferenceValues{};
+    resetCoreState();
     runState = RunState{};
-    resetModel();
-    undoState = UndoState{};
-    resetRecovery();
-    resetLifecycle();
     resetCanvas();
     resetPages();
-    newProjectDialog = NewProjectDialogState{};
-    resetProjectWindows();
     resetSettingsDialog();
-    clearListeners();
     installCanvasListeners();
     installCommandHooks();
-    listen(CoreEvent::ProjectModified, refreshSessionRecord);
+    installProjectListeners();
 }
 
 static void endWithMessage(Text title, const std::string& text) {

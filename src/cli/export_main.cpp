@@ -3,13 +3,13 @@
 // from the program folder it lies in (language file, preferences, symbols,
 // fonts), so its pictures are the editor's, byte for byte; and it can put all
 // pages of a project into one PDF file.
-#include "app/startup.h"
 #include "base/atomic_file.h"
 #include "base/language.h"
 #include "base/messages.h"
 #include "base/shell.h"
 #include "library/catalogue.h"
 #include "model/model.h"
+#include "project/core_reset.h"
 #include "project/export.h"
 #include "project/lifecycle.h"
 #include "project/projectfile.h"
@@ -150,7 +150,8 @@ void failure(const ExportStop& stop) {
 // The program folder's own set-up, as the editor reads it at start-up, but
 // without a window and without writing anything.
 bool setUp() {
-    resetSessionState();
+    resetCoreState();
+    installProjectListeners();
     setProgramFolder(executableFolder());
     if (!loadLanguageTable(shell.languageFile)) {
         failure("cannot read the language file \"" + shell.languageFile + "\"");

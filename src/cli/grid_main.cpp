@@ -3,12 +3,13 @@
 // preferences hold, as the settings dialog does when the colour is changed.
 // The installer runs it after an update has put the shipped pictures back,
 // so that they match the colour the user chose again.
-#include "app/startup.h"
 #include "base/atomic_file.h"
 #include "base/language.h"
 #include "base/shell.h"
+#include "canvas/canvas.h"
 #include "canvas/symbols.h"
 #include "library/catalogue.h"
+#include "project/core_reset.h"
 #include "render/raster.h"
 
 #include <sqlite3.h>
@@ -42,7 +43,10 @@ int main(int argc, char** argv) {
         std::fputs(usageText, help ? stdout : stderr);
         return help ? 0 : 2;
     }
-    resetSessionState();
+    resetCoreState();
+    resetCanvas();
+    installCanvasListeners();
+    installProjectListeners();
     setProgramFolder(executableFolder());
     // The stored colour as the settings dialog shows it; the file is only read.
     uint32_t colour = 0;
