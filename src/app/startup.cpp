@@ -90,14 +90,14 @@ static void loadFixedImage(const std::string& file, Raster& into) {
 // goes once the pass has run, so a broken picture is not told at every start.
 static void finishInterruptedGridRepaint() {
     if (!pathExists(gridRepaintMarkerPath())) return;
-    std::string failed;
+    FileFailure failed;
     switch (repaintGridInStoredColour(failed)) {
     case StoredGridRepaint::Done:
     case StoredGridRepaint::NoColour: break;
-    case StoredGridRepaint::PreferencesUnreadable: fatalFileRead(failed);
-    case StoredGridRepaint::BlankLoadFailed: fatalImageLoad(failed);
+    case StoredGridRepaint::PreferencesUnreadable:  // FileRead
+    case StoredGridRepaint::BlankLoadFailed: fatalReport(failed);  // ImageLoad
     case StoredGridRepaint::BlankSaveFailed:
-    case StoredGridRepaint::PictureFailed: noticeReport(FatalReport::ImageCreate, failed); break;
+    case StoredGridRepaint::PictureFailed: noticeReport(failed); break;  // ImageCreate
     }
     unmarkGridRepaint();
     loadFixedImage("projekt.bmp", displayImage);

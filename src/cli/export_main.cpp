@@ -142,8 +142,8 @@ Options parseOptions(int argc, char** argv) {
 
 void failure(const std::string& text) { std::fprintf(stderr, "vorquill-export: %s\n", text.c_str()); }
 
-void failure(const ExportStop& stop) {
-    const ReportText t = noticeReportText(stop.report, stop.name);
+void failure(const FileFailure& stop) {
+    const ReportText t = noticeReportText(stop.report, stop.file);
     failure(t.title + ": " + t.text);
 }
 
@@ -184,7 +184,7 @@ bool exportPages(const std::vector<int>& pages, int jobs, Write&& write) {
         SheetMaker maker;
         Raster sheet;
         for (size_t i = size_t(share); i < pages.size(); i += size_t(jobs)) {
-            if (ExportStop stop = makeSheet(maker, pages[i], sheet); stop.stopped()) {
+            if (FileFailure stop = makeSheet(maker, pages[i], sheet); stop.failed()) {
                 failure(stop);
                 return false;
             }
@@ -283,9 +283,12 @@ bool writePdf(const std::string& target, const std::string& sheetsFolder, const 
 
 // One project: checked and loaded as the editor opens it, then exported.
 bool exportProjectFile(const std::string& path, const Options& options, const std::vector<std::string>& libraries) {
-    switch (checkProjectFile(path, libraries)) {
+    ReportText rejection;
+    switch (checkProjectFile(path, libraries, rejection)) {
     case ProjectCheck::Accepted: break;
-    case ProjectCheck::Rejected: failure("\"" + path + "\" is no project this program can open"); return false;
+    case ProjectCheck::Rejected:
+        failure("\"" + path + "\" is no project this program can open: " + rejection.title + ": " + rejection.text);
+        return false;
     case ProjectCheck::Unreadable: failure("cannot read \"" + path + "\""); return false;
     }
     resetModel();
