@@ -81,7 +81,7 @@ void removeExport() { removeTree(shell.finishedFolder + "Bench_1"); }
 // The dense page's sheet, as the export makes it.
 Raster denseSheet() {
     Raster page, sheet;
-    DrawFailure unreadable;
+    FileFailure unreadable;
     loadBlankExportPage(page);
     renderExportPage(groupExportPages(1), 1, page, FallbackFont{}, unreadable);
     composeSheet(page, TitleBlock{"Projekt: Bench", "Gezeichnet von: Anna", "Angelegt: 01.02.2025",
@@ -127,7 +127,7 @@ void BM_ExportDensePage(benchmark::State& state, std::string format) {
 
     // The parts of one page's export.
     Raster page, composed;
-    DrawFailure unreadable;
+    FileFailure unreadable;
     std::string bytes;
     const Seconds render = best(10, [&] {
         loadBlankExportPage(page);
@@ -196,7 +196,7 @@ void BM_Export99Pages(benchmark::State& state, std::string format) {
     }
     // The floor: each page's sheet encoded alone (the sheets made untimed).
     Raster page, sheet;
-    DrawFailure unreadable;
+    FileFailure unreadable;
     const TextFont font = loadTitleFont();
     const std::string bmpPath = shell.finishedFolder + "floor.bmp";
     Seconds floor{0, 0};

@@ -141,7 +141,8 @@ void BM_OpenProject(benchmark::State& state) {
         t0 = Clock::now();
         ProjectBytes bytes;
         if (!loadProjectBytes(p.path, bytes)) state.SkipWithError("unreadable");
-        if (checkProjectBytes(bytes.view(), libraries) != ProjectCheck::Accepted) state.SkipWithError("rejected");
+        ReportText rejection;
+        if (checkProjectBytes(bytes.view(), libraries, rejection) != ProjectCheck::Accepted) state.SkipWithError("rejected");
         readProjectBytes(bytes.view(), p.path, record, list);
         double t = secondsSince(t0);
         open += t;

@@ -91,7 +91,8 @@ void BM_DrawKind(benchmark::State& state, std::string kind) {
     }
     Raster target = pageImage;
     for (auto _ : state) {
-        for (const DrawingElement& e : subset) drawElement(e, target, true, FallbackFont{});
+        FileFailure failure;
+        for (const DrawingElement& e : subset) drawElement(e, target, true, FallbackFont{}, failure);
         benchmark::DoNotOptimize(target.pixels.data());
     }
     state.counters["count"] = double(subset.size());

@@ -45,7 +45,7 @@ Library& library() {
         if (isBuiltInKind(e.Datei) || e.Ordner == 1) continue;
         const std::string folder = symbolFolderOf(e.Library, e.Datei);
         int32_t count = 0;
-        std::string failed;
+        FileFailure failed;
         if (!readVariantCount(folder + e.Datei + ".txt", count, failed)) continue;
         for (int32_t v = 1; v <= count; ++v)
             for (const char* end : {"000.bmp", "001.bmp"}) lib.pictures.push_back(folder + std::to_string(v) + end);
@@ -77,9 +77,9 @@ void BM_RecolourLibrary(benchmark::State& state) {
         // Alternating colours, so every round really repaints.
         const uint32_t colour = rgbColour(k % 2 ? 200 : 20, 40, 60);
         ++k;
-        std::string failed;
+        FileFailure failed;
         const auto t0 = Clock::now();
-        if (!recolourSymbolGrid(colour, failed)) state.SkipWithError(failed.c_str());
+        if (!recolourSymbolGrid(colour, failed)) state.SkipWithError(failed.file.c_str());
         measured += std::chrono::duration<double>(Clock::now() - t0).count();
         state.PauseTiming();
         plain += plainPass();

@@ -255,7 +255,9 @@ void openSettingsDialog() {
     d.frame.x = d.frame.y = 100;
     if (fileSize(textHistoryFile()) > 0) {
         std::vector<std::string> rows;
-        if (readTextHistory(rows) == TextHistoryResult::ReadFailed) noticeReport(FatalReport::FileRead, textHistoryFile());
+        FileFailure failure;
+        // A file that is there cannot fail to be created: only a read is told.
+        if (!readTextHistory(rows, failure) && failure.report == FatalReport::FileRead) noticeReport(failure);
         else d.textRows = rows;
     }
     presetFromPreferences();
@@ -403,11 +405,11 @@ void writeToolPage(PreferencesFile& pf, const SettingsToolPage& t, bool withDots
 // or written is told by name and left as it was.
 void regenerateGrid(int r, int g, int b) {
     const std::string blank = blankPagePath();
-    std::string failed;
+    FileFailure failed;
     switch (repaintGridInColour(rgbColour(r, g, b), failed)) {
-    case StoredGridRepaint::BlankLoadFailed: noticeReport(FatalReport::ImageLoad, blank); return;
-    case StoredGridRepaint::BlankSaveFailed: noticeReport(FatalReport::ImageCreate, blank); return;
-    case StoredGridRepaint::PictureFailed: noticeReport(FatalReport::ImageCreate, failed); break;
+    case StoredGridRepaint::BlankLoadFailed:
+    case StoredGridRepaint::BlankSaveFailed: noticeReport(failed); return;
+    case StoredGridRepaint::PictureFailed: noticeReport(failed); break;
     default: break;
     }
     if (!loadImageFile(blank, displayImage) || !loadImageFile(blank, pageImage)) {

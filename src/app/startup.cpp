@@ -14,6 +14,7 @@
 #include "canvas/symbols.h"
 #include "library/catalogue.h"
 #include "model/model.h"
+#include "project/core_reset.h"
 #include "project/lifecycle.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
@@ -63,22 +64,14 @@ bool takeFolderLock() {
 
 void resetSessionState() {
     releaseFolderLock();
-    shell = ShellState{};
-    preferenceValues = PreferenceValues{};
+    resetCoreState();
     runState = RunState{};
-    resetModel();
-    undoState = UndoState{};
-    resetRecovery();
-    resetLifecycle();
     resetCanvas();
     resetPages();
-    newProjectDialog = NewProjectDialogState{};
-    resetProjectWindows();
     resetSettingsDialog();
-    clearListeners();
     installCanvasListeners();
     installCommandHooks();
-    listen(CoreEvent::ProjectModified, refreshSessionRecord);
+    installProjectListeners();
 }
 
 static void endWithMessage(Text title, const std::string& text) {
@@ -97,14 +90,14 @@ static void loadFixedImage(const std::string& file, Raster& into) {
 // goes once the pass has run, so a broken picture is not told at every start.
 static void finishInterruptedGridRepaint() {
     if (!pathExists(gridRepaintMarkerPath())) return;
-    std::string failed;
+    FileFailure failed;
     switch (repaintGridInStoredColour(failed)) {
     case StoredGridRepaint::Done:
     case StoredGridRepaint::NoColour: break;
-    case StoredGridRepaint::PreferencesUnreadable: fatalFileRead(failed);
-    case StoredGridRepaint::BlankLoadFailed: fatalImageLoad(failed);
+    case StoredGridRepaint::PreferencesUnreadable:  // FileRead
+    case StoredGridRepaint::BlankLoadFailed: fatalReport(failed);  // ImageLoad
     case StoredGridRepaint::BlankSaveFailed:
-    case StoredGridRepaint::PictureFailed: noticeReport(FatalReport::ImageCreate, failed); break;
+    case StoredGridRepaint::PictureFailed: noticeReport(failed); break;  // ImageCreate
     }
     unmarkGridRepaint();
     loadFixedImage("projekt.bmp", displayImage);

@@ -72,13 +72,13 @@ void pointerHover() {
         // The number first: it rules out nearly every element at the cost of
         // one comparison, the page text only for the few that remain.
         if (e.number != cell || !pageMatches(e.page, currentPage)) continue;
-        DrawFailure failure;
-        if (!drawHighlighted(e, displayImage, colourGreen, pageFallbackFont(), &failure)) {
+        FileFailure failure;
+        if (!drawHighlighted(e, displayImage, colourGreen, pageFallbackFont(), failure)) {
             // The last highlight stays: nothing half drawn, nothing hovered anew.
             copyRaster(displayImage, pageImage);
             if (failure.file != reportedUnreadable) {
                 reportedUnreadable = failure.file;
-                noticeReport(failure.report, failure.file);
+                noticeReport(failure);
             }
             return;
         }

@@ -41,7 +41,7 @@ struct SeenNumbers {
 
 // The selection picture of a frame that caught something the program could
 // not draw: no selection at all, and the user is told which file it was.
-void abandonSelection(const DrawFailure& failure) {
+void abandonSelection(const FileFailure& failure) {
     selection.selectedNumbers.clear();
     selection.selectedElements.clear();
     canvas.selectionActive = 0;
@@ -49,7 +49,7 @@ void abandonSelection(const DrawFailure& failure) {
     uiShowCanvas(CanvasPicture::Display);
     busyBox("normal");
     announce(CoreEvent::CommandStateChanged);
-    noticeReport(failure.report, failure.file);
+    noticeReport(failure);
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ void selectInFrame(int ax, int ay, int bx, int by) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 
     selection.selectedElements.clear();
-    DrawFailure unreadable;
+    FileFailure unreadable;
     for (int32_t n : selection.selectedNumbers) {
         auto it = std::lower_bound(byNumber.begin(), byNumber.end(), std::make_pair(n, size_t(0)));
         for (; it != byNumber.end() && it->first == n; ++it) {
@@ -97,7 +97,7 @@ void selectInFrame(int ax, int ay, int bx, int by) {
             copy.x2 = clampToInt32((long long)e.x2 - left);
             copy.y2 = clampToInt32((long long)e.y2 - top);
             selection.selectedElements.push_back(std::move(copy));
-            if (!drawHighlighted(e, displayImage, colourGreen, pageFallbackFont(), &unreadable))
+            if (!drawHighlighted(e, displayImage, colourGreen, pageFallbackFont(), unreadable))
                 return abandonSelection(unreadable);
         }
     }
@@ -106,7 +106,7 @@ void selectInFrame(int ax, int ay, int bx, int by) {
         announce(CoreEvent::CommandStateChanged);
     }
     for (const DrawingElement& e : selection.selectedElements)
-        if (!drawHighlighted(e, selection.selectionImage, colourBlue, pageFallbackFont(), &unreadable))
+        if (!drawHighlighted(e, selection.selectionImage, colourBlue, pageFallbackFont(), unreadable))
             return abandonSelection(unreadable);
 
     uiShowCanvas(CanvasPicture::Display);

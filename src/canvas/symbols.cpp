@@ -63,9 +63,9 @@ bool loadVariantFiles(const std::string& name, const std::string& library, int32
         noticeReport(FatalReport::FileRead, folder + name + ".txt");
         return false;
     }
-    std::string failed;
+    FileFailure failed;
     if (withCount && !readVariantCount(folder + name + ".txt", out.count, failed)) {
-        noticeReport(FatalReport::FileRead, failed);
+        noticeReport(failed);
         return false;
     }
     const std::string picture = symbolPictureFile(library, name, variant);
@@ -74,7 +74,7 @@ bool loadVariantFiles(const std::string& name, const std::string& library, int32
         return false;
     }
     if (!readSymbolMask(folder + std::to_string(variant) + ".lst", out.mask, failed)) {
-        noticeReport(FatalReport::FileRead, failed);
+        noticeReport(failed);
         return false;
     }
     return true;
@@ -106,10 +106,10 @@ void armPlaceSymbol(const std::string& hint) {
 
 }  // namespace
 
-bool readVariantCount(const std::string& path, int32_t& count, std::string& failedFile) {
+bool readVariantCount(const std::string& path, int32_t& count, FileFailure& failure) {
     std::string bytes;
     if (!readSmallFile(path, bytes, maxMaskBytes)) {
-        failedFile = path;
+        failure = {FatalReport::FileRead, path};
         return false;
     }
     const size_t end = bytes.find_first_of("\r\n");
@@ -117,10 +117,10 @@ bool readVariantCount(const std::string& path, int32_t& count, std::string& fail
     return true;
 }
 
-bool readSymbolMask(const std::string& path, SymbolMask& mask, std::string& failedFile) {
+bool readSymbolMask(const std::string& path, SymbolMask& mask, FileFailure& failure) {
     std::string bytes;
     if (!readSmallFile(path, bytes, maxMaskBytes)) {
-        failedFile = path;
+        failure = {FatalReport::FileRead, path};
         return false;
     }
     // A file cut short anywhere reads its missing bytes as zero.
@@ -257,10 +257,10 @@ void placeSymbolRightClick() {
     loadSymbolVariant(next);
 }
 
-bool recolourSymbolGrid(uint32_t colour, std::string& failedFile) {
+bool recolourSymbolGrid(uint32_t colour, FileFailure& failure) {
     bool allDone = true;
     auto failed = [&](const std::string& path) {
-        if (allDone) failedFile = path;
+        if (allDone) failure = {FatalReport::ImageCreate, path};
         allDone = false;
     };
     const std::vector<CatalogueEntry> entries = catalogueEntries;
@@ -271,9 +271,9 @@ bool recolourSymbolGrid(uint32_t colour, std::string& failedFile) {
         if (!isPlainName(e.Library) || !isPlainName(e.Datei)) continue;
         const std::string folder = symbolFolderOf(e.Library, e.Datei);
         int32_t count = 0;
-        std::string unreadable;
+        FileFailure unreadable;
         if (!readVariantCount(folder + e.Datei + ".txt", count, unreadable)) {
-            failed(unreadable);
+            failed(unreadable.file);
             continue;
         }
         // A count larger than the pictures there are ends at the first missing
@@ -404,11 +404,11 @@ bool markGridRepaint() { return writeFileAtomically(gridRepaintMarkerPath(), std
 
 void unmarkGridRepaint() { ::unlink(gridRepaintMarkerPath().c_str()); }
 
-StoredGridRepaint readStoredGridColour(uint32_t& colour, std::string& failedFile) {
+StoredGridRepaint readStoredGridColour(uint32_t& colour, FileFailure& failure) {
     if (fileSize(shell.preferencesFile) <= 0) return StoredGridRepaint::NoColour;
     PreferencesFile pf;
     if (!openPreferences(pf)) {
-        failedFile = shell.preferencesFile;
+        failure = {FatalReport::FileRead, shell.preferencesFile};
         return StoredGridRepaint::PreferencesUnreadable;
     }
     selectGroup(pf, "Fenster Main");
@@ -423,18 +423,22 @@ StoredGridRepaint readStoredGridColour(uint32_t& colour, std::string& failedFile
     return StoredGridRepaint::Done;
 }
 
-StoredGridRepaint repaintGridInColour(uint32_t colour, std::string& failedFile) {
+StoredGridRepaint repaintGridInColour(uint32_t colour, FileFailure& failure) {
     uint32_t gridColour = 0;
     switch (paintBlankPageGrid(colour, gridColour)) {
-    case BlankPageGrid::LoadFailed: failedFile = blankPagePath(); return StoredGridRepaint::BlankLoadFailed;
-    case BlankPageGrid::SaveFailed: failedFile = blankPagePath(); return StoredGridRepaint::BlankSaveFailed;
+    case BlankPageGrid::LoadFailed:
+        failure = {FatalReport::ImageLoad, blankPagePath()};
+        return StoredGridRepaint::BlankLoadFailed;
+    case BlankPageGrid::SaveFailed:
+        failure = {FatalReport::ImageCreate, blankPagePath()};
+        return StoredGridRepaint::BlankSaveFailed;
     case BlankPageGrid::Done: break;
     }
-    return recolourSymbolGrid(gridColour, failedFile) ? StoredGridRepaint::Done : StoredGridRepaint::PictureFailed;
+    return recolourSymbolGrid(gridColour, failure) ? StoredGridRepaint::Done : StoredGridRepaint::PictureFailed;
 }
 
-StoredGridRepaint repaintGridInStoredColour(std::string& failedFile) {
+StoredGridRepaint repaintGridInStoredColour(FileFailure& failure) {
     uint32_t colour = 0;
-    const StoredGridRepaint stored = readStoredGridColour(colour, failedFile);
-    return stored == StoredGridRepaint::Done ? repaintGridInColour(colour, failedFile) : stored;
+    const StoredGridRepaint stored = readStoredGridColour(colour, failure);
+    return stored == StoredGridRepaint::Done ? repaintGridInColour(colour, failure) : stored;
 }

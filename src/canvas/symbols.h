@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/dialog.h"
+#include "base/file_failure.h"
 #include "model/model.h"
 #include "render/raster.h"
 
@@ -34,11 +35,11 @@ std::string symbolFolderOf(const std::string& library, const std::string& name);
 std::string symbolPictureFile(const std::string& library, const std::string& name, int variant);
 
 // The files of one variant, read without touching the current symbol.
-// Each answers false and names the file it could not read in `failedFile`.
-bool readVariantCount(const std::string& path, int32_t& count, std::string& failedFile);
+// Each answers false with the file it could not read in `failure` (FileRead).
+bool readVariantCount(const std::string& path, int32_t& count, FileFailure& failure);
 // Width, height and every value up to the end of the file: a value cut short
 // is completed with zero bytes, values beyond width x height are kept.
-bool readSymbolMask(const std::string& path, SymbolMask& mask, std::string& failedFile);
+bool readSymbolMask(const std::string& path, SymbolMask& mask, FileFailure& failure);
 
 // The arming operations. On success the symbol becomes current, its hint
 // goes into status field 1, the second point is reset and the tool is
@@ -71,9 +72,9 @@ void stampCurrentSymbol();
 // in the "000" pictures every grid-position pixel whose red is below 235, in
 // the "001" pictures those whose green is below 235. A file that cannot be
 // read or written is left as it is and the pass goes on, so that every other
-// picture takes the colour; false when there was one, the first named in
-// `failedFile`.
-bool recolourSymbolGrid(uint32_t colour, std::string& failedFile);
+// picture takes the colour; false when there was one, the first in `failure`
+// (ImageCreate: a picture that could not be repainted).
+bool recolourSymbolGrid(uint32_t colour, FileFailure& failure);
 
 // Paints the grid dots of the blank page "projekt.bmp" (every tenth pixel,
 // x = 10 .. 870, y = 10 .. 570) in `colour` and saves it. `gridColour` is the
@@ -96,14 +97,16 @@ void unmarkGridRepaint();
 // The blank page and every symbol picture of `catalogueEntries` painted in
 // the grid colour the preferences hold (Grid_Rot, Grid_Gruen, Grid_Blau, each
 // held to 0..255). Nothing is painted without preferences or without a
-// stored colour (the shipped colour stands). `failedFile` names the file of
-// a failure; after PictureFailed every other picture has been painted.
+// stored colour (the shipped colour stands). `failure` holds the file of a
+// failure and its report: the preferences unreadable (FileRead), the blank
+// page not loaded (ImageLoad) or not saved, a picture not repainted
+// (ImageCreate); after PictureFailed every other picture has been painted.
 enum class StoredGridRepaint { Done, NoColour, PreferencesUnreadable, BlankLoadFailed, BlankSaveFailed, PictureFailed };
-StoredGridRepaint repaintGridInStoredColour(std::string& failedFile);
+StoredGridRepaint repaintGridInStoredColour(FileFailure& failure);
 // Its two halves: the stored colour (Done when there is one) and the
 // painting in a given colour.
-StoredGridRepaint readStoredGridColour(uint32_t& colour, std::string& failedFile);
-StoredGridRepaint repaintGridInColour(uint32_t colour, std::string& failedFile);
+StoredGridRepaint readStoredGridColour(uint32_t& colour, FileFailure& failure);
+StoredGridRepaint repaintGridInColour(uint32_t colour, FileFailure& failure);
 
 // ---- the symbol window ----
 struct SymbolWindowState {

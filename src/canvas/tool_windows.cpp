@@ -67,10 +67,9 @@ void openWindowPreferences(PreferencesFile& pf, DialogId w, DialogFrame& frame) 
 
 // A history file that cannot be read or written is told; true when it was
 // read or written as asked.
-bool textHistoryDone(TextHistoryResult result) {
-    if (result == TextHistoryResult::ReadFailed) noticeReport(FatalReport::FileRead, textHistoryFile());
-    if (result == TextHistoryResult::WriteFailed) noticeReport(FatalReport::FileWrite, textHistoryFile());
-    return result == TextHistoryResult::Done || result == TextHistoryResult::Unchanged;
+bool textHistoryDone(const FileFailure& failure) {
+    if (failure.failed()) noticeReport(failure);
+    return !failure.failed();
 }
 
 // Only the text window's chosen font is ever written here: a file that does
@@ -236,7 +235,9 @@ void openTextWindow() {
     s.fontName = font;
     s.fontSize = clampFontSize(size);
     // Without its history file the window opens with an empty list.
-    textHistoryDone(readTextHistory(toolWindows.textHistory));
+    FileFailure failure;
+    readTextHistory(toolWindows.textHistory, failure);
+    textHistoryDone(failure);
     s.rows = toolWindows.textHistory;
     dialogCreate(DialogId::Text, s.frame);
 }
@@ -345,7 +346,9 @@ void textWindowRememberText() {
         // The list offered stays what the file holds: a text the file did not
         // take is not shown as remembered.
         std::vector<std::string> history;
-        if (textHistoryDone(readTextHistory(history)) && textHistoryDone(addToTextHistory(history, s.text))) {
+        FileFailure failure;
+        if (readTextHistory(history, failure)) addToTextHistory(history, s.text, failure);
+        if (textHistoryDone(failure)) {
             toolWindows.textHistory = std::move(history);
             s.rows = toolWindows.textHistory;
             uiDialogSync(DialogId::Text);

@@ -3,13 +3,13 @@
 // from the program folder it lies in (language file, preferences, symbols,
 // fonts), so its pictures are the editor's, byte for byte; and it can put all
 // pages of a project into one PDF file.
-#include "app/startup.h"
 #include "base/atomic_file.h"
 #include "base/language.h"
 #include "base/messages.h"
 #include "base/shell.h"
 #include "library/catalogue.h"
 #include "model/model.h"
+#include "project/core_reset.h"
 #include "project/export.h"
 #include "project/lifecycle.h"
 #include "project/projectfile.h"
@@ -142,15 +142,16 @@ Options parseOptions(int argc, char** argv) {
 
 void failure(const std::string& text) { std::fprintf(stderr, "vorquill-export: %s\n", text.c_str()); }
 
-void failure(const ExportStop& stop) {
-    const ReportText t = noticeReportText(stop.report, stop.name);
+void failure(const FileFailure& stop) {
+    const ReportText t = noticeReportText(stop.report, stop.file);
     failure(t.title + ": " + t.text);
 }
 
 // The program folder's own set-up, as the editor reads it at start-up, but
 // without a window and without writing anything.
 bool setUp() {
-    resetSessionState();
+    resetCoreState();
+    installProjectListeners();
     setProgramFolder(executableFolder());
     if (!loadLanguageTable(shell.languageFile)) {
         failure("cannot read the language file \"" + shell.languageFile + "\"");
@@ -183,7 +184,7 @@ bool exportPages(const std::vector<int>& pages, int jobs, Write&& write) {
         SheetMaker maker;
         Raster sheet;
         for (size_t i = size_t(share); i < pages.size(); i += size_t(jobs)) {
-            if (ExportStop stop = makeSheet(maker, pages[i], sheet); stop.stopped()) {
+            if (FileFailure stop = makeSheet(maker, pages[i], sheet); stop.failed()) {
                 failure(stop);
                 return false;
             }
@@ -282,9 +283,12 @@ bool writePdf(const std::string& target, const std::string& sheetsFolder, const 
 
 // One project: checked and loaded as the editor opens it, then exported.
 bool exportProjectFile(const std::string& path, const Options& options, const std::vector<std::string>& libraries) {
-    switch (checkProjectFile(path, libraries)) {
+    ReportText rejection;
+    switch (checkProjectFile(path, libraries, rejection)) {
     case ProjectCheck::Accepted: break;
-    case ProjectCheck::Rejected: failure("\"" + path + "\" is no project this program can open"); return false;
+    case ProjectCheck::Rejected:
+        failure("\"" + path + "\" is no project this program can open: " + rejection.title + ": " + rejection.text);
+        return false;
     case ProjectCheck::Unreadable: failure("cannot read \"" + path + "\""); return false;
     }
     resetModel();

@@ -3,12 +3,13 @@
 // preferences hold, as the settings dialog does when the colour is changed.
 // The installer runs it after an update has put the shipped pictures back,
 // so that they match the colour the user chose again.
-#include "app/startup.h"
 #include "base/atomic_file.h"
 #include "base/language.h"
 #include "base/shell.h"
+#include "canvas/canvas.h"
 #include "canvas/symbols.h"
 #include "library/catalogue.h"
+#include "project/core_reset.h"
 #include "render/raster.h"
 
 #include <sqlite3.h>
@@ -42,15 +43,18 @@ int main(int argc, char** argv) {
         std::fputs(usageText, help ? stdout : stderr);
         return help ? 0 : 2;
     }
-    resetSessionState();
+    resetCoreState();
+    resetCanvas();
+    installCanvasListeners();
+    installProjectListeners();
     setProgramFolder(executableFolder());
     // The stored colour as the settings dialog shows it; the file is only read.
     uint32_t colour = 0;
-    std::string failed;
+    FileFailure failed;
     switch (readStoredGridColour(colour, failed)) {
     case StoredGridRepaint::NoColour: return 0;  // never started, or no colour of the user's: the shipped one stands
     case StoredGridRepaint::Done: break;
-    default: return failure("cannot read the preferences \"" + failed + "\"");
+    default: return failure("cannot read the preferences \"" + failed.file + "\"");
     }
 
     sqlite3_initialize();
@@ -60,9 +64,9 @@ int main(int argc, char** argv) {
     // is what the next start would finish after a repaint a kill cut short.
     if (painted == StoredGridRepaint::Done || painted == StoredGridRepaint::PictureFailed) unmarkGridRepaint();
     switch (painted) {
-    case StoredGridRepaint::BlankLoadFailed: return failure("cannot read \"" + failed + "\"");
-    case StoredGridRepaint::BlankSaveFailed: return failure("cannot write \"" + failed + "\"");
-    case StoredGridRepaint::PictureFailed: return failure("cannot repaint \"" + failed + "\"");
+    case StoredGridRepaint::BlankLoadFailed: return failure("cannot read \"" + failed.file + "\"");
+    case StoredGridRepaint::BlankSaveFailed: return failure("cannot write \"" + failed.file + "\"");
+    case StoredGridRepaint::PictureFailed: return failure("cannot repaint \"" + failed.file + "\"");
     default: return 0;
     }
 }

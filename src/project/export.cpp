@@ -84,13 +84,12 @@ SheetMaker::SheetMaker()
     : pages(groupExportPages(pageNumberValue(activeRecord().pageCount))), titleFont(loadTitleFont()),
       fallback(readFallbackFont()) {}
 
-ExportStop makeSheet(SheetMaker& maker, int32_t page, Raster& sheet) {
+FileFailure makeSheet(SheetMaker& maker, int32_t page, Raster& sheet) {
     ProjectRecord& record = activeRecord();
     if (!loadBlankExportPage(maker.exportPage)) return {FatalReport::ImageLoad, blankExportPagePath()};
     record.currentPage = decimal(page);
-    DrawFailure failure;
-    if (!renderExportPage(maker.pages, page, maker.exportPage, maker.fallback, failure))
-        return {failure.report, failure.file};
+    FileFailure failure;
+    if (!renderExportPage(maker.pages, page, maker.exportPage, maker.fallback, failure)) return failure;
     const TitleBlock title{
         lang(Text::TitleBlockProject) + record.name,
         lang(Text::TitleBlockDrafter) + record.drafter,
@@ -225,12 +224,12 @@ namespace {
 // Pages 1 .. pageCount of the active project into `folder` (relative to the
 // working folder, ending in "/"; `shownFolder` is how messages name it). Leaves
 // `currentPage` at the last page drawn.
-ExportStop writePages(const std::string& folder, const std::string& shownFolder) {
+FileFailure writePages(const std::string& folder, const std::string& shownFolder) {
     SheetMaker maker;
     static Raster sheet;  // memory kept for the next page and export
     const int32_t pages = pageNumberValue(activeRecord().pageCount);
     for (int32_t p = 1; p <= pages; ++p) {
-        if (ExportStop stop = makeSheet(maker, p, sheet); stop.stopped()) return stop;
+        if (FileFailure stop = makeSheet(maker, p, sheet); stop.failed()) return stop;
         PictureFormat format = PictureFormat::Bmp;
         if (!readPictureFormat(format)) return {FatalReport::FileRead, shell.preferencesFile};
         const std::string picture = decimal(p) + extensionOf(format);
@@ -273,21 +272,21 @@ void exportProject() {
     }
 
     busyBox("uhr");
-    ExportStop stop = writePages(work, exportDir);
-    if (!stop.stopped()) {
+    FileFailure stop = writePages(work, exportDir);
+    if (!stop.failed()) {
         const std::string name = publishExport(work, "", base, "");
         if (name.empty()) stop = {FatalReport::FileWrite, exportDir};
         else exportDir = joinPath(shell.finishedFolder, name);
     }
     // A stopped export leaves nothing: a folder with some of the pages would
     // pass for the whole export.
-    if (stop.stopped()) removeExportWorkFolder(work);
+    if (stop.failed()) removeExportWorkFolder(work);
     record.currentPage = decimal(shownPage);
     busyBox("normal");
     cameFrom.goBack();
 
-    if (stop.stopped()) {
-        noticeReport(stop.report, stop.name);
+    if (stop.failed()) {
+        noticeReport(stop);
         return;
     }
     showMessage(lang(Text::ExportDoneTitle),

@@ -20,13 +20,6 @@ const char* extensionOf(PictureFormat format);
 // Written atomically, not forced to disk.
 bool savePicture(const std::string& path, const Raster& sheet, PictureFormat format);
 
-// What stopped an export: the report to tell and the file or folder it names.
-struct ExportStop {
-    FatalReport report = FatalReport::FileWrite;
-    std::string name;
-    bool stopped() const { return !name.empty(); }
-};
-
 // What making the sheets of the active project needs once: its elements by
 // page, the title block's font and the font standing in for missing ones.
 struct SheetMaker {
@@ -37,8 +30,9 @@ struct SheetMaker {
     Raster exportPage;
 };
 // The sheet of page `page` of the active project; sets its currentPage to
-// that page (the title block shows it).
-ExportStop makeSheet(SheetMaker& maker, int32_t page, Raster& sheet);
+// that page (the title block shows it). What stopped it comes back as a
+// failure: the empty export page that cannot be loaded, an element's file.
+FileFailure makeSheet(SheetMaker& maker, int32_t page, Raster& sheet);
 
 // The name of the export folder of a project file under the finished-projects
 // folder: its base name + "_" + the first n whose name is not yet taken there

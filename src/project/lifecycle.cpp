@@ -172,8 +172,10 @@ bool librariesAccept(std::string_view bytes, bool withHeader) {
         noticeReport(FatalReport::Database, lastCatalogueError());
         return false;
     }
+    ReportText rejection;
     const ProjectCheck check =
-        withHeader ? checkProjectBytes(bytes, libraries) : checkElementBytes(bytes, libraries);
+        withHeader ? checkProjectBytes(bytes, libraries, rejection) : checkElementBytes(bytes, libraries, rejection);
+    if (check == ProjectCheck::Rejected) showMessage(rejection.title, rejection.text, MessageKind::Notice);
     return check == ProjectCheck::Accepted;
 }
 

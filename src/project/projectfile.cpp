@@ -327,10 +327,11 @@ bool loadProjectBytes(const std::string& path, ProjectBytes& out) {
     }
 }
 
-ProjectCheck checkProjectFile(const std::string& path, const std::vector<std::string>& libraryNames) {
+ProjectCheck checkProjectFile(const std::string& path, const std::vector<std::string>& libraryNames,
+                              ReportText& rejection) {
     ProjectBytes file;
     if (!loadProjectBytes(path, file)) return ProjectCheck::Unreadable;
-    return checkProjectBytes(file.view(), libraryNames);
+    return checkProjectBytes(file.view(), libraryNames, rejection);
 }
 
 namespace {
@@ -344,7 +345,7 @@ std::string shownName(std::string_view name) {
 }
 
 // The library check of element blocks, from the reader's place to the end.
-ProjectCheck checkElements(LineReader& lines, const std::vector<std::string>& libraryNames) {
+ProjectCheck checkElements(LineReader& lines, const std::vector<std::string>& libraryNames, ReportText& rejection) {
     while (!lines.atEnd()) {
         const std::string_view page = lines.nextLine();
         lines.skipLines(2);
@@ -359,16 +360,14 @@ ProjectCheck checkElements(LineReader& lines, const std::vector<std::string>& li
         // such an element, and it leads nowhere.
         if (!(kind.empty() || isPlainName(kind)) || !(library.empty() || isPlainName(library))) {
             const std::string Q = "\"";
-            showMessage(lang(Text::InvalidSymbolNameTitle),
-                        lang(Text::InvalidSymbolNameText) + "\n" + lang(Text::InvalidSymbolNamePage) + shownName(page) +
-                            ": " + Q + shownName(kind) + Q + lang(Text::InvalidSymbolNameLibrary) + Q +
-                            shownName(library) + Q,
-                        MessageKind::Notice);
+            rejection = {lang(Text::InvalidSymbolNameTitle),
+                         lang(Text::InvalidSymbolNameText) + "\n" + lang(Text::InvalidSymbolNamePage) + shownName(page) +
+                             ": " + Q + shownName(kind) + Q + lang(Text::InvalidSymbolNameLibrary) + Q +
+                             shownName(library) + Q};
             return ProjectCheck::Rejected;
         }
         if (!libraryKnown(library, libraryNames)) {
-            showMessage(lang(Text::LibraryMissingTitle),
-                        lang(Text::LibraryMissingText) + "\"" + std::string(library) + "\"", MessageKind::Notice);
+            rejection = {lang(Text::LibraryMissingTitle), lang(Text::LibraryMissingText) + "\"" + std::string(library) + "\""};
             return ProjectCheck::Rejected;
         }
     }
@@ -377,19 +376,21 @@ ProjectCheck checkElements(LineReader& lines, const std::vector<std::string>& li
 
 }  // namespace
 
-ProjectCheck checkProjectBytes(std::string_view bytes, const std::vector<std::string>& libraryNames) {
+ProjectCheck checkProjectBytes(std::string_view bytes, const std::vector<std::string>& libraryNames,
+                               ReportText& rejection) {
     LineReader lines(bytes);
     if (lines.nextLine() != projectFileHeader) {
-        showMessage(lang(Text::WrongFormatTitle), lang(Text::WrongFormatText), MessageKind::Notice);
+        rejection = {lang(Text::WrongFormatTitle), lang(Text::WrongFormatText)};
         return ProjectCheck::Rejected;
     }
     lines.skipLines(7);
-    return checkElements(lines, libraryNames);
+    return checkElements(lines, libraryNames, rejection);
 }
 
-ProjectCheck checkElementBytes(std::string_view bytes, const std::vector<std::string>& libraryNames) {
+ProjectCheck checkElementBytes(std::string_view bytes, const std::vector<std::string>& libraryNames,
+                               ReportText& rejection) {
     LineReader lines(bytes);
-    return checkElements(lines, libraryNames);
+    return checkElements(lines, libraryNames, rejection);
 }
 
 bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList& list, size_t* textsCut) {

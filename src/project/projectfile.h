@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/atomic_file.h"
+#include "base/messages.h"
 #include "base/byte_check.h"
 #include "model/model.h"
 
@@ -90,21 +91,25 @@ bool loadProjectBytes(const std::string& path, ProjectBytes& out);
 
 enum class ProjectCheck {
     Accepted,
-    Rejected,    // wrong header or unknown library; the message has been shown
-    Unreadable,  // the file cannot be opened or read; nothing has been shown
+    Rejected,    // wrong header or unknown library; `rejection` says why
+    Unreadable,  // the file cannot be opened or read
 };
 
 // The check made before a project is opened: the exact header line, and the
 // library of every symbol element against `libraryNames` (the catalogue's
-// Libraries table, readLibraryNames()). A rejection shows its message.
-ProjectCheck checkProjectFile(const std::string& path, const std::vector<std::string>& libraryNames);
+// Libraries table, readLibraryNames()). It shows nothing: a rejection comes
+// back with the notice its caller shows (title and text) in `rejection`.
+ProjectCheck checkProjectFile(const std::string& path, const std::vector<std::string>& libraryNames,
+                              ReportText& rejection);
 // The same check on bytes already read (never Unreadable). A symbol whose
 // name or library could not be a folder of the library (isPlainName) is
-// rejected too, with a message naming it and its page.
-ProjectCheck checkProjectBytes(std::string_view bytes, const std::vector<std::string>& libraryNames);
+// rejected too, the notice naming it and its page.
+ProjectCheck checkProjectBytes(std::string_view bytes, const std::vector<std::string>& libraryNames,
+                               ReportText& rejection);
 // The element part of that check, for element blocks without the header (the
 // page clipboard file).
-ProjectCheck checkElementBytes(std::string_view bytes, const std::vector<std::string>& libraryNames);
+ProjectCheck checkElementBytes(std::string_view bytes, const std::vector<std::string>& libraryNames,
+                               ReportText& rejection);
 
 // Loads a checked project: the record from the file with `path` set to the
 // path opened and `openedDate` to today; the list replaced by the file's

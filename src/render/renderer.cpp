@@ -149,7 +149,7 @@ void drawTextElement(const DrawingElement& e, Raster& target, bool hitsOn, uint3
     // glyphs become a two-valued mask first (no intermediate shades); the
     // turned box is painted opaque, white behind the text.
     const std::string textBase = shell.imagesFolder + "karte.bmp";
-    if (!tryFixedImage(textBaseCache, textBase)) throw DrawFailure{FatalReport::ImageLoad, textBase};
+    if (!tryFixedImage(textBaseCache, textBase)) throw FileFailure{FatalReport::ImageLoad, textBase};
     measureText(font, e.formOrText, w, h);
     // Text column x lands on target row y1 + w - 1 - x, text row y on target
     // column x1 + y. Only the window of the text that lands on the target is
@@ -216,8 +216,8 @@ constexpr long long maskFirstRead = 64 * 1024;
 constexpr long long maskValuesReadAtOnce = 1LL << 20;
 
 // A mask file that cannot be read leaves the symbol through a thrown
-// DrawFailure, so that the caller decides between the fatal report and a notice.
-[[noreturn]] void maskUnreadable(const std::string& path) { throw DrawFailure{FatalReport::FileRead, path}; }
+// FileFailure, which drawElement and drawHighlighted hand to their caller.
+[[noreturn]] void maskUnreadable(const std::string& path) { throw FileFailure{FatalReport::FileRead, path}; }
 
 void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour) {
     const std::string library = e.sizeOrLibrary.empty() ? std::string("original") : e.sizeOrLibrary;
@@ -298,7 +298,7 @@ std::string symbolMaskPath(const std::string& library, const std::string& kind, 
 }
 
 bool drawElement(const DrawingElement& element, Raster& target, bool hitsOn, const FallbackFont& fallback,
-                 DrawFailure* failure) {
+                 FileFailure& failure) {
     try {
         switch (kindOf(element)) {
         case ElementKind::Line: drawLineElement(element, target, hitsOn); break;
@@ -307,9 +307,8 @@ bool drawElement(const DrawingElement& element, Raster& target, bool hitsOn, con
         case ElementKind::Text: drawTextElement(element, target, hitsOn, colourBlack, fallback); break;
         case ElementKind::Symbol: drawSymbolElement(element, target, hitsOn, colourBlack); break;
         }
-    } catch (const DrawFailure& f) {
-        if (!failure) fatalReport(f.report, f.file);
-        *failure = f;
+    } catch (const FileFailure& f) {
+        failure = f;
         return false;
     }
     return true;
@@ -325,7 +324,7 @@ bool loadBlankExportPage(Raster& target) {
 std::string blankExportPagePath() { return shell.imagesFolder + "projekt_ausgabe.bmp"; }
 
 bool drawHighlighted(const DrawingElement& e, Raster& target, uint32_t colour, const FallbackFont& fallback,
-                     DrawFailure* failure) {
+                     FileFailure& failure) {
     try {
         switch (kindOf(e)) {
         case ElementKind::Line: drawSolidLine(target, e.x1, e.y1, e.x2, e.y2, colour); break;
@@ -336,9 +335,8 @@ bool drawHighlighted(const DrawingElement& e, Raster& target, uint32_t colour, c
         case ElementKind::Text: drawTextElement(e, target, false, colour, fallback); break;
         case ElementKind::Symbol: drawSymbolElement(e, target, false, colour); break;
         }
-    } catch (const DrawFailure& f) {
-        if (!failure) fatalReport(f.report, f.file);
-        *failure = f;
+    } catch (const FileFailure& f) {
+        failure = f;
         return false;
     }
     return true;
@@ -364,16 +362,16 @@ void renderPage(const FallbackFont& fallback) {
     // An element whose file is missing is left out and the rest of the page
     // drawn: the user hears of the first such file once, after the redraw,
     // not once per element while the page is half drawn.
-    DrawFailure first, failure;
+    FileFailure first, failure;
     for (DrawingElement& e : activeList()) {
         if (!pageMatches(e.page, currentPage)) continue;
         e.number = ++counter;
         if (e.sizeOrLibrary.empty() && !isBuiltInKind(e.kind)) e.sizeOrLibrary = "original";
-        if (!drawElement(e, pageImage, true, fallback, &failure) && first.file.empty()) first = failure;
+        if (!drawElement(e, pageImage, true, fallback, failure) && !first.failed()) first = failure;
     }
 
     copyRaster(displayImage, pageImage);
     uiShowCanvas(CanvasPicture::Display);
     busyBox("normal");
-    if (!first.file.empty()) noticeReport(first.report, first.file);
+    if (first.failed()) noticeReport(first);
 }

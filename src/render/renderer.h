@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/file_failure.h"
 #include "base/messages.h"
 #include "model/model.h"
 #include "render/raster.h"
@@ -39,23 +40,15 @@ const FallbackFont& pageFallbackFont();
 // cannot be had the fallback, or else the toolkit's sans-serif at 10 points.
 TextFont textFontOrStandIn(const std::string& family, long long points, const FallbackFont& fallback);
 
-// The file an element could not be drawn without, and the report it calls
-// for: a symbol's mask file (FileRead) or the text base "karte.bmp" of a
-// turned text (ImageLoad).
-struct DrawFailure {
-    FatalReport report = FatalReport::FileRead;
-    std::string file;
-};
-
 // Draws one element in black into `target`; with `hitsOn` its cells go into
 // the hit map under the element's number. A symbol with an empty library is
 // drawn from "original" (renderPage writes that name into the element first).
-// An element whose file cannot be had is the fatal report, unless `failure`
-// is given: the file then comes back there with false, no hit cell is
-// recorded, and the target may hold part of a symbol whose mask broke off
-// while it was read.
+// An element whose file cannot be had comes back as false with the file in
+// `failure`: a symbol's mask file (FileRead) or the text base "karte.bmp" of
+// a turned text (ImageLoad). Nothing is shown; no hit cell is recorded, and
+// the target may hold part of a symbol whose mask broke off while it was read.
 bool drawElement(const DrawingElement& element, Raster& target, bool hitsOn, const FallbackFont& fallback,
-                 DrawFailure* failure = nullptr);
+                 FileFailure& failure);
 
 // The empty page the export draws on, copied into `target`; false when its
 // file cannot be loaded. Unlike the blank page of the screen it has no grid.
@@ -65,12 +58,12 @@ std::string blankExportPagePath();
 // The simplified drawing of a highlighted element, in `colour`: lines and
 // rectangle sides solid whatever their style or form, a point as its 3 x 3
 // square, texts and symbols exactly as drawElement draws them (same font
-// fallback, same turning with its white box, same mask file and fatal
-// reports). Records no hit cell and changes no element. Given `failure`, an
-// element whose file cannot be had is not fatal: the file comes back there
-// with false, and the target may hold part of the symbol.
+// fallback, same turning with its white box, same mask file and failures).
+// Records no hit cell and changes no element. An element whose file cannot be
+// had comes back as false with the file in `failure`, and the target may hold
+// part of the symbol.
 bool drawHighlighted(const DrawingElement& element, Raster& target, uint32_t colour, const FallbackFont& fallback,
-                     DrawFailure* failure = nullptr);
+                     FileFailure& failure);
 
 // Path of a symbol's mask file under the symbol folder.
 std::string symbolMaskPath(const std::string& library, const std::string& kind, int32_t variant);

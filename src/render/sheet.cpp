@@ -15,11 +15,11 @@ ExportPages groupExportPages(long long pageCount) {
 }
 
 bool renderExportPage(const ExportPages& pages, int32_t page, Raster& target, const FallbackFont& fallback,
-                      DrawFailure& failure) {
+                      FileFailure& failure) {
     const ElementList& list = activeList();
     auto at = std::lower_bound(pages.entries.begin(), pages.entries.end(), std::make_pair(page, uint32_t(0)));
     for (; at != pages.entries.end() && at->first == page; ++at)
-        if (!drawElement(list[at->second], target, false, fallback, &failure)) return false;
+        if (!drawElement(list[at->second], target, false, fallback, failure)) return false;
     return true;
 }
 

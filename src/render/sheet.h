@@ -30,7 +30,7 @@ ExportPages groupExportPages(long long pageCount);
 // being given that name. False, with the file in `failure`, when an element's
 // file cannot be had (drawElement). The list must be as it was grouped.
 bool renderExportPage(const ExportPages& pages, int32_t page, Raster& target, const FallbackFont& fallback,
-                      DrawFailure& failure);
+                      FileFailure& failure);
 
 // The four texts of the title block, each as it is shown.
 struct TitleBlock {

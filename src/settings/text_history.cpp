@@ -24,12 +24,19 @@ bool rewrite(const std::vector<std::string>& sorted) {
 
 std::string textHistoryFile() { return shell.dataFolder + "ac.dat"; }
 
-TextHistoryResult readTextHistory(std::vector<std::string>& list) {
+bool readTextHistory(std::vector<std::string>& list, FileFailure& failure) {
     const std::string path = textHistoryFile();
     list.clear();
-    if (!pathExists(path)) return writeFileAtomically(path, "") ? TextHistoryResult::Done : TextHistoryResult::WriteFailed;
+    if (!pathExists(path)) {
+        if (writeFileAtomically(path, "")) return true;
+        failure = {FatalReport::FileWrite, path};
+        return false;
+    }
     std::string bytes;
-    if (!readWholeFile(path, bytes)) return TextHistoryResult::ReadFailed;
+    if (!readWholeFile(path, bytes)) {
+        failure = {FatalReport::FileRead, path};
+        return false;
+    }
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
     size_t start = 0;
     auto take = [&](size_t end) {
@@ -44,7 +51,7 @@ TextHistoryResult readTextHistory(std::vector<std::string>& list) {
         start = i + 1;
     }
     take(bytes.size());
-    return TextHistoryResult::Done;
+    return true;
 }
 
 void sortTextHistory(std::vector<std::string>& list) {
@@ -55,13 +62,14 @@ void sortTextHistory(std::vector<std::string>& list) {
     for (size_t i = 0; i < list.size(); ++i) list[i] = std::move(keyed[i].second);
 }
 
-TextHistoryResult addToTextHistory(std::vector<std::string>& list, const std::string& text) {
+bool addToTextHistory(std::vector<std::string>& list, const std::string& text, FileFailure& failure) {
     std::string clean = singleLine(text);
-    if (clean.empty()) return TextHistoryResult::Unchanged;
-    if (std::find(list.begin(), list.end(), clean) != list.end()) return TextHistoryResult::Unchanged;
+    if (clean.empty()) return false;
+    if (std::find(list.begin(), list.end(), clean) != list.end()) return false;
     list.push_back(clean);
     sortTextHistory(list);
-    return rewrite(list) ? TextHistoryResult::Done : TextHistoryResult::WriteFailed;
+    if (!rewrite(list)) failure = {FatalReport::FileWrite, textHistoryFile()};
+    return true;
 }
 
 bool writeTextHistory(const std::vector<std::string>& list) {

@@ -4,27 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "base/file_failure.h"
+
 std::string textHistoryFile();
 
-// What a read or a change of the file came to.
-enum class TextHistoryResult {
-    Done,         // read, or the text added and the file rewritten
-    Unchanged,    // nothing to add: empty or already there
-    ReadFailed,   // the file cannot be read
-    WriteFailed,  // the file cannot be created or written
-};
-
 // Replaces `list` with the file's texts in file order. A missing file is
-// created empty.
-TextHistoryResult readTextHistory(std::vector<std::string>& list);
+// created empty. False with the file in `failure` when it cannot be read
+// (FileRead) or, missing, cannot be created (FileWrite).
+bool readTextHistory(std::vector<std::string>& list, FileFailure& failure);
 
 // Orders texts ascending without regard to letter case (texts differing only
 // in case keep a fixed order: byte order decides).
 void sortTextHistory(std::vector<std::string>& list);
 
 // Adds `text` (line breaks removed) unless it is empty or already in `list`
-// (exact comparison); then sorts `list` and rewrites the file.
-TextHistoryResult addToTextHistory(std::vector<std::string>& list, const std::string& text);
+// (exact comparison); then sorts `list` and rewrites the file. True when the
+// text was added; a file that cannot be rewritten comes back in `failure`
+// (FileWrite), `failure` is left alone otherwise.
+bool addToTextHistory(std::vector<std::string>& list, const std::string& text, FileFailure& failure);
 
 // Rewrites the file with `list` sorted and without repeated texts; an empty
 // list empties it. False when the file cannot be written.

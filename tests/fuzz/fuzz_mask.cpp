@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)made;
     const std::string path = inputAsFile(data, size, "Objects/f/s/1.lst");
     SymbolMask mask;
-    std::string failed;
+    FileFailure failed;
     readSymbolMask(path, mask, failed);
     static Raster page = makeRaster(pageWidth, pageHeight);
     DrawingElement e;
@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto [x, y] : {std::pair{10, 10}, {-5, 7}, {870, 560}, {-2147483647, 2147483647}}) {
         e.x1 = x;
         e.y1 = y;
-        drawElement(e, page, true, FallbackFont{});
-        DrawFailure failure;
-        drawHighlighted(e, page, colourGreen, FallbackFont{}, &failure);
+        FileFailure failure;
+        drawElement(e, page, true, FallbackFont{}, failure);
+        drawHighlighted(e, page, colourGreen, FallbackFont{}, failure);
     }
     return 0;
 }

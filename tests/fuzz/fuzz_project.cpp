@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& folder = fuzzFolder();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     static const std::vector<std::string> libraries = {"original", "eigene"};
-    if (checkProjectBytes(bytes, libraries) == ProjectCheck::Accepted) {
+    ReportText rejection;
+    if (checkProjectBytes(bytes, libraries, rejection) == ProjectCheck::Accepted) {
         ProjectRecord record;
         ElementList list;
         readProjectBytes(bytes, "/tmp/plan.vql", record, list);

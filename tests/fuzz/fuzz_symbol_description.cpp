@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     inputAsFile(data, size, "Objects/original/sym/sym.txt");
 
     int32_t count = 0;
-    std::string failed;
+    FileFailure failed;
     if (!readVariantCount(folder + "sym.txt", count, failed)) std::abort();  // a file that is there reads
 
     resetSymbols();

@@ -295,7 +295,8 @@ TEST_F(ExportTest, SheetLayoutAndBmpBytes) {
     ASSERT_EQ(s.width, 910);
     // The page itself, from its top-left pixel on.
     Raster page = blank;
-    drawElement(pageMarks[1], page, false, FallbackFont{});
+    FileFailure failure;
+    ASSERT_TRUE(drawElement(pageMarks[1], page, false, FallbackFont{}, failure));
     for (int y = 0; y < pageHeight; ++y)
         for (int x = 0; x < pageWidth; ++x)
             if (!underFrame(x, y)) {

@@ -148,6 +148,48 @@ TEST_F(ExportCli, ChosenPagesOnlyAndEveryFailureNamedWhileTheRestIsExported) {
     EXPECT_EQ(runCli({"--help"}, &err), 0);
 }
 
+// A project the check refuses is told once, on one line naming the file and
+// the reason, as the editor's notice would give it; the next project still
+// goes out.
+TEST_F(ExportCli, ARefusedProjectIsToldOnceWithItsReason) {
+    const std::string good = activeRecord().path;
+    // The record part of a project file: its first eight lines.
+    const std::string saved = readTextFile(good);
+    size_t end = 0;
+    for (int line = 0; line < 8; ++line) end = saved.find('\n', end) + 1;
+    const std::string header = saved.substr(0, end);
+    auto occurrences = [](const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    struct Case { const char* name; std::string bytes; Text title; std::string reason; };
+    const Case cases[] = {
+        {"kein_projekt", "Kein Projekt\n", Text::WrongFormatTitle, lang(Text::WrongFormatText)},
+        {"fremd", header + "1\n1\nLampe\nlampe\n1\n50\n60\n0\n0\n\n\n\nfremd\n", Text::LibraryMissingTitle,
+         lang(Text::LibraryMissingText) + "\"fremd\""},
+        {"ausbruch", header + "1\n1\nLampe\n../../etc\n1\n50\n60\n0\n0\n\n\n\noriginal\n",
+         Text::InvalidSymbolNameTitle, lang(Text::InvalidSymbolNameText)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "Projects/" + c.name + ".vql";
+        writeTextFile(path, c.bytes);
+        const std::string out = dir + "out_" + c.name + "/";
+        std::string err;
+        EXPECT_EQ(runCli({"--format", "bmp", "--out", out, path, good}, &err), 1);
+        EXPECT_EQ(occurrences(err, "vorquill-export: "), 1) << err;
+        EXPECT_EQ(occurrences(err, lang(c.title)), 1) << err;
+        EXPECT_EQ(occurrences(err, c.reason), 1) << err;
+        // The reason stands on the line that names the file.
+        const size_t title = err.find(lang(c.title));
+        ASSERT_NE(title, std::string::npos) << err;
+        const size_t lineStart = err.rfind('\n', title) == std::string::npos ? 0 : err.rfind('\n', title) + 1;
+        EXPECT_NE(err.substr(lineStart, title - lineStart).find(path), std::string::npos) << err;
+        EXPECT_EQ(filesIn(out), std::set<std::string>{"plan_1"});
+    }
+}
+
 // A page the project does not have fails that project: exit status 1 and
 // nothing written for it, in every format, while the next project given
 // still goes out.

@@ -499,6 +499,7 @@ TEST_F(Pages, APasteRunsTheChecksOfOpeningAProject) {
         EXPECT_EQ(layout(), std::vector<std::string>({"1:10"}));
         ASSERT_EQ(fakeUi.messages.size(), 2u);
         EXPECT_EQ(fakeUi.messages[1].title, titles[i]);
+        EXPECT_EQ(fakeUi.messages[1].kind, MessageKind::Notice);
     }
 }
 

@@ -112,11 +112,21 @@ protected:
         writeTextFile(path, bytes);
         return path;
     }
-    void expectOneMessage(const std::string& title, const std::string& text) {
-        ASSERT_EQ(fakeUi.messages.size(), 1u);
-        EXPECT_EQ(fakeUi.messages[0].title, title);
-        EXPECT_EQ(fakeUi.messages[0].text, text);
-        EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
+    // The checks with the notice of their latest rejection kept here; they
+    // show nothing themselves.
+    ReportText rejection;
+    ProjectCheck checkProjectFile(const std::string& path, const std::vector<std::string>& names) {
+        rejection = {};
+        return ::checkProjectFile(path, names, rejection);
+    }
+    ProjectCheck checkElementBytes(std::string_view bytes, const std::vector<std::string>& names) {
+        rejection = {};
+        return ::checkElementBytes(bytes, names, rejection);
+    }
+    void expectRejection(const std::string& title, const std::string& text) {
+        EXPECT_TRUE(fakeUi.messages.empty());
+        EXPECT_EQ(rejection.title, title);
+        EXPECT_EQ(rejection.text, text);
     }
 };
 
@@ -320,11 +330,11 @@ TEST_F(ProjectFileTest, HeaderMustMatchExactly) {
         resetFakeUi();
         const std::string path = file(first + "\n" + fixtureHeader.substr(13) + fixtureBlocks);
         EXPECT_EQ(checkProjectFile(path, {"original"}), ProjectCheck::Rejected) << first;
-        expectOneMessage("T54", "T55");
+        expectRejection("T54", "T55");
     }
     resetFakeUi();
     EXPECT_EQ(checkProjectFile(file(""), {"original"}), ProjectCheck::Rejected);
-    expectOneMessage("T54", "T55");
+    expectRejection("T54", "T55");
 }
 
 TEST_F(ProjectFileTest, SymbolLibrariesMustBeKnown) {
@@ -352,7 +362,7 @@ TEST_F(ProjectFileTest, SymbolLibrariesMustBeKnown) {
         EXPECT_EQ(checkProjectFile(path, c.names), c.accepted ? ProjectCheck::Accepted : ProjectCheck::Rejected)
             << "library \"" << c.library << "\"";
         if (c.accepted) EXPECT_TRUE(fakeUi.messages.empty());
-        else expectOneMessage("T56", "T57 \"" + c.library + "\"");
+        else expectRejection("T56", "T57 \"" + c.library + "\"");
     }
 
     // Built-in kinds need no library, not even a table with rows.
@@ -390,22 +400,21 @@ TEST_F(ProjectFileTest, NamesThatCouldLeaveTheLibraryAreRefused) {
         resetFakeUi();
         EXPECT_EQ(checkProjectFile(file(fixtureHeader + text + symbol), known),
                   c.accepted ? ProjectCheck::Accepted : ProjectCheck::Rejected);
+        const ReportText fromFile = rejection;
         // The element blocks alone, as the page clipboard holds them, get the same answer.
         EXPECT_EQ(checkElementBytes(text + symbol, known), c.accepted ? ProjectCheck::Accepted : ProjectCheck::Rejected);
-        if (c.accepted) {
-            EXPECT_TRUE(fakeUi.messages.empty());
-            continue;
-        }
-        ASSERT_EQ(fakeUi.messages.size(), 2u);
-        EXPECT_EQ(fakeUi.messages[0].title, "T423");
-        // The message names the page and both names, control characters shown as "?".
+        EXPECT_TRUE(fakeUi.messages.empty());
+        if (c.accepted) continue;
+        // The notice names the page and both names, control characters shown as "?".
         auto shown = [](std::string s) {
             for (char& ch : s)
                 if ((unsigned char)ch < 0x20) ch = '?';
             return s;
         };
-        EXPECT_EQ(fakeUi.messages[0].text,
-                  "T424\nT4253: \"" + shown(c.kind) + "\"T426\"" + shown(c.library) + "\"");
+        for (const ReportText& r : {fromFile, rejection}) {
+            EXPECT_EQ(r.title, "T423");
+            EXPECT_EQ(r.text, "T424\nT4253: \"" + shown(c.kind) + "\"T426\"" + shown(c.library) + "\"");
+        }
     }
 }
 
@@ -432,7 +441,7 @@ TEST_F(ProjectFileTest, TrailingEmptyLineIsOneMoreEmptyElement) {
     EXPECT_EQ(checkProjectFile(path, {"original"}), ProjectCheck::Accepted);
     const std::string alone = file(fixtureHeader + "\n", "alone.vql");
     EXPECT_EQ(checkProjectFile(alone, {}), ProjectCheck::Rejected);
-    expectOneMessage("T56", "T57 \"\"");
+    expectRejection("T56", "T57 \"\"");
 }
 
 TEST_F(ProjectFileTest, FileEndingInsideABlockFillsTheRestWithEmptyValues) {

@@ -492,7 +492,8 @@ TEST_F(RendererTest, ExportDrawingReadsAnEmptyLibraryWithoutWritingIt) {
     DrawingElement e = make("Diode", 10, 10);
     Raster target = makeRaster(40, 40);
     clearHitMap();
-    drawElement(e, target, false, FallbackFont{});
+    FileFailure failure;
+    ASSERT_TRUE(drawElement(e, target, false, FallbackFont{}, failure));
     EXPECT_TRUE(e.sizeOrLibrary.empty());
     EXPECT_EQ(getPixel(target, 11, 11), colourBlack);
     EXPECT_EQ(cellsWith(0), (long long)hitMapWidth * hitMapHeight);
@@ -637,13 +638,13 @@ TEST_F(RendererTest, AnElementWhoseFileIsMissingIsLeftOutAndToldOncePerRedraw) {
     renderOnly({text(10, 10, "Horizontal", 1)});
     EXPECT_TRUE(fakeUi.messages.empty());
 
-    // Without somewhere to put the file, drawing an element is the fatal report.
+    // Drawing one element shows nothing: the file comes back to the caller.
     Raster target = makeRaster(40, 40);
-    EXPECT_THROW(drawElement(make("Fehlt", 1, 1, 0, 0, "", "", "norm", 4), target, false, FallbackFont{}),
-                 ProgramEnded);
-    ASSERT_EQ(fakeUi.messages.size(), 1u);
-    EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Error);
-    EXPECT_NE(fakeUi.messages[0].text.find("\"" + shell.symbolFolder + "norm/Fehlt/4.lst\""), std::string::npos);
+    FileFailure failure;
+    EXPECT_FALSE(drawElement(make("Fehlt", 1, 1, 0, 0, "", "", "norm", 4), target, false, FallbackFont{}, failure));
+    EXPECT_TRUE(fakeUi.messages.empty());
+    EXPECT_EQ(failure.report, FatalReport::FileRead);
+    EXPECT_EQ(failure.file, shell.symbolFolder + "norm/Fehlt/4.lst");
 }
 
 TEST_F(RendererTest, MissingBlankPageIsAFatalLoadReport) {

@@ -559,8 +559,8 @@ TEST_F(SettingsDialog, AStartFinishesAGridRepaintAKillCutShort) {
             if (isBuiltInKind(e.Datei) || e.Ordner == 1) continue;
             const std::string folder = symbolFolderOf(e.Library, e.Datei);
             int32_t count = 0;
-            std::string failed;
-            EXPECT_TRUE(readVariantCount(folder + e.Datei + ".txt", count, failed)) << failed;
+            FileFailure failed;
+            EXPECT_TRUE(readVariantCount(folder + e.Datei + ".txt", count, failed)) << failed.file;
             for (int32_t v = 1; v <= count; ++v)
                 for (int channel = 0; channel < 2; ++channel) {
                     Raster r;

@@ -316,8 +316,8 @@ TEST_F(Symbols, CatalogueNamesThatLeadOutOfTheLibraryReachNoFile) {
         EXPECT_NE(canvas.toolMode, toolPlaceSymbol);
     }
     catalogueEntries = {entry("Dreieck", "tri", "pruef", 0, 1, 0), entry("Draussen", "draussen", "..", 0, 2, 0)};
-    std::string failed;
-    ASSERT_TRUE(recolourSymbolGrid(colourBlue, failed)) << failed;
+    FileFailure failed;
+    ASSERT_TRUE(recolourSymbolGrid(colourBlue, failed)) << failed.file;
     Raster outside;
     ASSERT_TRUE(loadBmp(folderOf("..", "draussen") + "1000.bmp", outside));
     EXPECT_EQ(getPixel(outside, 0, 0), pictureColour(1));
@@ -343,16 +343,17 @@ TEST_F(Symbols, MaskFilesKeepEveryValueUpToTheEnd) {
         SCOPED_TRACE(c.name);
         writeTextFile(path, c.bytes);
         SymbolMask m;
-        std::string failed;
+        FileFailure failed;
         ASSERT_TRUE(readSymbolMask(path, m, failed));
         EXPECT_EQ(m.width, c.width);
         EXPECT_EQ(m.height, c.height);
         EXPECT_EQ(m.values, c.values);
     }
     SymbolMask m;
-    std::string failed;
+    FileFailure failed;
     EXPECT_FALSE(readSymbolMask(dir + "none.lst", m, failed));
-    EXPECT_EQ(failed, dir + "none.lst");
+    EXPECT_EQ(failed.file, dir + "none.lst");
+    EXPECT_EQ(failed.report, FatalReport::FileRead);
     EXPECT_FALSE(readSymbolMask(dir, m, failed));  // a folder is no mask
 }
 
@@ -556,8 +557,8 @@ TEST_F(Symbols, RecolouringPaintsOnlyGridPositionsByTheirRedOrGreen) {
     ASSERT_TRUE(saveBmp(folder + "1001.bmp", second));
     catalogueEntries = {entry("Bauteile", "", "", 1, 1, 0), entry("Dreieck", "tri", "pruef", 0, 2, 1),
                         entry("Linie", "Linie", "", 0, 3, 0)};
-    std::string failed;
-    ASSERT_TRUE(recolourSymbolGrid(colourBlue, failed)) << failed;
+    FileFailure failed;
+    ASSERT_TRUE(recolourSymbolGrid(colourBlue, failed)) << failed.file;
 
     Raster a, b;
     ASSERT_TRUE(loadBmp(folder + "1000.bmp", a));
@@ -575,7 +576,7 @@ TEST_F(Symbols, RecolouringPaintsOnlyGridPositionsByTheirRedOrGreen) {
 
     ASSERT_EQ(std::remove((folder + "1001.bmp").c_str()), 0);
     EXPECT_FALSE(recolourSymbolGrid(colourBlue, failed));
-    EXPECT_EQ(failed, folder + "1001.bmp");
+    EXPECT_EQ(failed.file, folder + "1001.bmp");
 }
 
 }  // namespace

@@ -27,11 +27,32 @@ protected:
         file = root + "Data/ac.dat";
     }
     void TearDown() override { removeTree(root); }
+
+    // What a read or an addition came to, in one word for the checks below;
+    // a failure naming another file than the history is none of these.
+    enum class Outcome { Done, Unchanged, ReadFailed, WriteFailed, OtherFailure };
+    Outcome told(const FileFailure& failure, Outcome ok) const {
+        if (!failure.failed()) return ok;
+        if (failure.file != file) return Outcome::OtherFailure;
+        return failure.report == FatalReport::FileRead ? Outcome::ReadFailed
+               : failure.report == FatalReport::FileWrite ? Outcome::WriteFailed
+                                                          : Outcome::OtherFailure;
+    }
+    Outcome read(Texts& list) {
+        FileFailure failure;
+        const bool done = readTextHistory(list, failure);
+        return done == !failure.failed() ? told(failure, Outcome::Done) : Outcome::OtherFailure;
+    }
+    Outcome add(Texts& list, const std::string& text) {
+        FileFailure failure;
+        const bool added = addToTextHistory(list, text, failure);
+        return told(failure, added ? Outcome::Done : Outcome::Unchanged);
+    }
 };
 
 TEST_F(TextHistoryTest, MissingFileIsCreatedEmpty) {
     Texts list{"stale"};
-    readTextHistory(list);
+    read(list);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(readTextFile(file), "");
     EXPECT_TRUE(fakeUi.messages.empty());
@@ -40,7 +61,7 @@ TEST_F(TextHistoryTest, MissingFileIsCreatedEmpty) {
 TEST_F(TextHistoryTest, ReadsOneTextPerLineWhateverTheLineEnds) {
     writeTextFile(file, "Zeta\r\nalpha\rBeta\n\n  mit Leerzeichen  \nletzte ohne Ende");
     Texts list;
-    readTextHistory(list);
+    read(list);
     EXPECT_EQ(list, (Texts{"Zeta", "alpha", "Beta", "  mit Leerzeichen  ", "letzte ohne Ende"}))
         << "file order is kept; blank lines hold no text";
 }
@@ -51,7 +72,7 @@ TEST_F(TextHistoryTest, EveryTextSurvivesARewriteAndAReadBack) {
     const Texts texts{"\xEF\xBB\xBF", "\xEF\xBB\xBF" "Anfang", "K1", "zeta"};
     ASSERT_TRUE(writeTextHistory(texts));
     Texts back;
-    ASSERT_EQ(readTextHistory(back), TextHistoryResult::Done);
+    ASSERT_EQ(read(back), Outcome::Done);
     Texts sorted = texts;
     sortTextHistory(sorted);
     EXPECT_EQ(back, sorted);
@@ -63,32 +84,32 @@ TEST_F(TextHistoryTest, EveryTextSurvivesARewriteAndAReadBack) {
 TEST_F(TextHistoryTest, AddingKeepsOneSortedCopyOfEachText) {
     writeTextFile(file, "ABC\nmotor\n");
     Texts list;
-    readTextHistory(list);
+    read(list);
 
-    EXPECT_EQ(addToTextHistory(list, "abc"), TextHistoryResult::Done) << "letter case counts for equality";
-    EXPECT_EQ(addToTextHistory(list, "Zuleitung"), TextHistoryResult::Done);
-    EXPECT_EQ(addToTextHistory(list, "\xC3\x84nderung"), TextHistoryResult::Done);  // "Änderung"
-    EXPECT_EQ(addToTextHistory(list, "Bremse"), TextHistoryResult::Done);
+    EXPECT_EQ(add(list, "abc"), Outcome::Done) << "letter case counts for equality";
+    EXPECT_EQ(add(list, "Zuleitung"), Outcome::Done);
+    EXPECT_EQ(add(list, "\xC3\x84nderung"), Outcome::Done);  // "Änderung"
+    EXPECT_EQ(add(list, "Bremse"), Outcome::Done);
     const Texts expected{"ABC", "abc", "Bremse", "motor", "Zuleitung", "\xC3\x84nderung"};
     EXPECT_EQ(list, expected);
     const std::string written = "ABC\nabc\nBremse\nmotor\nZuleitung\n\xC3\x84nderung\n";
     EXPECT_EQ(readTextFile(file), written);
 
     writeTextFile(file, written + "# marker of an untouched file\n");
-    EXPECT_EQ(addToTextHistory(list, "ABC"), TextHistoryResult::Unchanged);
-    EXPECT_EQ(addToTextHistory(list, ""), TextHistoryResult::Unchanged);
+    EXPECT_EQ(add(list, "ABC"), Outcome::Unchanged);
+    EXPECT_EQ(add(list, ""), Outcome::Unchanged);
     EXPECT_EQ(list, expected);
     EXPECT_EQ(readTextFile(file), written + "# marker of an untouched file\n");
 }
 
 TEST_F(TextHistoryTest, LineBreaksAreStrippedFromStoredTexts) {
     Texts list;
-    readTextHistory(list);
-    EXPECT_EQ(addToTextHistory(list, "K1\r\n230 V\n"), TextHistoryResult::Done);
-    EXPECT_EQ(addToTextHistory(list, "K1230 V"), TextHistoryResult::Unchanged) << "already there once stripped";
-    EXPECT_EQ(addToTextHistory(list, "\r\n"), TextHistoryResult::Unchanged);
+    read(list);
+    EXPECT_EQ(add(list, "K1\r\n230 V\n"), Outcome::Done);
+    EXPECT_EQ(add(list, "K1230 V"), Outcome::Unchanged) << "already there once stripped";
+    EXPECT_EQ(add(list, "\r\n"), Outcome::Unchanged);
     EXPECT_EQ(readTextFile(file), "K1230 V\n");
-    readTextHistory(list);
+    read(list);
     EXPECT_EQ(list, Texts{"K1230 V"});
 }
 
@@ -109,12 +130,12 @@ TEST_F(TextHistoryTest, WritingTheListSortsAndAnEmptyListEmptiesTheFile) {
 TEST_F(TextHistoryTest, UnreadableOrUncreatableFileIsToldToTheCaller) {
     ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);  // a folder where the file should be
     Texts list = {"alt"};
-    EXPECT_EQ(readTextHistory(list), TextHistoryResult::ReadFailed);
+    EXPECT_EQ(read(list), Outcome::ReadFailed);
     EXPECT_TRUE(list.empty());
 
     removeTree(root + "Data");
-    EXPECT_EQ(readTextHistory(list), TextHistoryResult::WriteFailed);
-    EXPECT_EQ(addToTextHistory(list, "neu"), TextHistoryResult::WriteFailed);
+    EXPECT_EQ(read(list), Outcome::WriteFailed);
+    EXPECT_EQ(add(list, "neu"), Outcome::WriteFailed);
     EXPECT_FALSE(writeTextHistory({"neu"}));
     EXPECT_TRUE(fakeUi.messages.empty());
 }

@@ -1,0 +1,25 @@
+#include "project/core_reset.h"
+
+#include "base/events.h"
+#include "base/shell.h"
+#include "model/model.h"
+#include "project/lifecycle.h"
+#include "project/new_project_dialog.h"
+#include "project/project_windows.h"
+#include "project/recovery.h"
+#include "project/undo.h"
+#include "settings/preferences.h"
+
+void resetCoreState() {
+    shell = ShellState{};
+    preferenceValues = PreferenceValues{};
+    resetModel();
+    undoState = UndoState{};
+    resetRecovery();
+    resetLifecycle();
+    newProjectDialog = NewProjectDialogState{};
+    resetProjectWindows();
+    clearListeners();
+}
+
+void installProjectListeners() { listen(CoreEvent::ProjectModified, refreshSessionRecord); }
