@@ -13,7 +13,8 @@ vq_cleanup() {
 }
 trap vq_cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; VQ_KEEP=1; [ -n "${DISPLAY:-}" ] && shot "failure" || true; exit 1; }
+# A check tried again and again (eventually) takes no screenshot when it fails.
+fail() { echo "FAIL: $*" >&2; VQ_KEEP=1; [ -n "${DISPLAY:-}" ] && [ -z "${VQ_TRYING:-}" ] && shot "failure" || true; exit 1; }
 pass() { echo "PASS: $*"; }
 
 # xdpyinfo_ok: true once the X server answers.
@@ -41,28 +42,30 @@ start_x() {
 # wm_running: true once a window manager has announced itself on the root window.
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 
-# fresh_folder [TOOL...]: a program folder of its own in $VQ_DIR, without
-# preferences: the data folders are copied, for the program writes into them
-# (the catalogue in place), and the program is hard-linked, never copied
-# (tens of megabytes a test) nor symbolically linked (the program finds its
-# folders from its resolved path, which would be the build's). The
-# command-line tools named (vorquill-export, vorquill-grid) come along too.
+# fresh_folder: a program folder of its own in $VQ_DIR, without preferences:
+# the data folders are copied, for the program writes into them (the
+# catalogue in place), and the executables are hard-linked, never copied
+# (tens of megabytes a test) nor symbolically linked (a program finds its
+# folders from its resolved path, which would be the build's).
 fresh_folder() {
   VQ_DIR="$VQ_TMP/prog$RANDOM"
   mkdir -p "$VQ_DIR"
-  local d f
-  for d in "$VQ_BUILT_FOLDER"/*/; do cp -a "$d" "$VQ_DIR/"; done
-  for f in vorquill "$@"; do
-    ln "$VQ_BUILT_FOLDER/$f" "$VQ_DIR/$f" 2>/dev/null || cp -a "$VQ_BUILT_FOLDER/$f" "$VQ_DIR/$f"
+  local f
+  for f in "$VQ_BUILT_FOLDER"/*; do
+    if [ -d "$f" ]; then
+      cp -a "$f" "$VQ_DIR/"
+    else
+      ln "$f" "$VQ_DIR/" 2>/dev/null || cp -a "$f" "$VQ_DIR/"
+    fi
   done
   rm -f "$VQ_DIR/Data/Preferences"
   export VQ_DIR
 }
 
-# first_run [TOOL...]: a fresh program folder started once and closed again, so
-# that it has its first-run preferences (for set_pref) before the real test starts.
+# first_run: a fresh program folder started once and closed again, so that it
+# has its first-run preferences (for set_pref) before the real test starts.
 first_run() {
-  fresh_folder "$@"
+  fresh_folder
   start_app
   local w
   w=$(wait_window "Vorquill 2.0 Beta 1") || fail "main window did not appear"
@@ -204,7 +207,7 @@ settle() {
 # eventually CHECK...: waits until a check that fails the test when it does
 # not hold holds; when it never does within the bound, its last try fails the
 # test with its own message.
-quietly() { ( "$@" ) >/dev/null 2>&1; }
+quietly() { (VQ_TRYING=1; "$@") >/dev/null 2>&1; }
 eventually() { until_true "$VQ_WAIT" quietly "$@" || "$@"; }
 
 # sig FILE: inode and modification time, "-" when missing; a file renamed
@@ -226,6 +229,20 @@ page_found() {
 # wait_page WIN: prints "x y" of page pixel (0,0) once the page shows on the
 # screen; nothing when it never does.
 wait_page() { until_true "$VQ_WAIT" page_found "$1" || true; }
+
+# Page coordinates: ox oy, set by the test (wait_page), are page pixel (0,0)
+# on the screen.
+# at X Y: the pointer to a page point. The program takes pointer events and
+# keys in order, and every look at the page after them waits for what it
+# expects: moving the pointer needs no pause.
+at() { xdotool mousemove $((ox + $1)) $((oy + $2)); }
+# click_at X Y [BUTTON]: a click at a page point.
+click_at() { at "$1" "$2"; xdotool click "${3:-1}"; }
+# dark_pixels X Y W H: pixels of a page box that are neither white nor grid blue.
+dark_pixels() {
+  import -window root -crop "$3x$4+$((ox + $1))+$((oy + $2))" -depth 8 txt:- 2>/dev/null |
+    tail -n +2 | grep -vc '#FFFFFF\|#0000FF' || true
+}
 
 # close_window ID: the window manager's close request, as the close box sends it.
 close_window() { wmctrl -i -c "$1"; }

@@ -21,19 +21,11 @@ xdotool mousemove 5 5
 read -r ox oy < <(wait_page "$win")
 [ -n "$ox" ] || fail "no grid dot found on the screen"
 
-# The program takes pointer events and keys in order, and every look at the
-# page after them waits for what it expects: moving the pointer needs no pause.
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); }
 off_canvas() { xdotool mousemove $((ox + 950)) $((oy + 600)); }
 # on_page C P WHAT: the title bar names page C of P.
 on_page() {
   wait_window "$(title "$1" "$2")" >/dev/null ||
     fail "$3: the title is \"$(xdotool getwindowname "$win")\", not page $1 of $2"
-}
-# dark_pixels X Y W H: pixels of a page box that are neither white nor grid blue.
-dark_pixels() {
-  import -window root -crop "$3x$4+$((ox + $1))+$((oy + $2))" -depth 8 txt:- 2>/dev/null |
-    tail -n +2 | grep -vc '#FFFFFF\|#0000FF' || true
 }
 # The point drawn below sits on the grid point (300,250), a 3 x 3 black box.
 # point_state / empty_state: what is wrong with the page shown, nothing when

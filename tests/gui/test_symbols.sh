@@ -18,10 +18,6 @@ xdotool mousemove 5 5
 read -r ox oy < <(wait_page "$win")
 [ -n "$ox" ] || fail "no grid dot found on the screen"
 
-# The program takes pointer events and keys in order, and every look at the
-# page after them waits for what it expects: moving the pointer needs no pause.
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); }
-click_at() { at "$1" "$2"; xdotool click "${3:-1}"; }
 off_canvas() { xdotool mousemove $((ox + 950)) $((oy + 300)); }
 symbol="$VQ_DIR/Objects/original/kondensator_gepolt"
 
@@ -42,11 +38,6 @@ expect_mask_now() {
   local off
   off=$(mask_off "$1" "$2" "$symbol/$3.lst" "$4")
   [ "$off" = 0 ] || fail "$5: page ($1,$2) differs from mask $3 in $off pixels"
-}
-# dark_pixels X Y W H: pixels of a page box that are neither white nor grid blue.
-dark_pixels() {
-  import -window root -crop "$3x$4+$((ox + $1))+$((oy + $2))" -depth 8 txt:- 2>/dev/null |
-    tail -n +2 | grep -vc '#FFFFFF\|#0000FF' || true
 }
 # picture_off X Y FILE: pixels of the screen at page (X,Y) that differ from a picture.
 picture_off() {
