@@ -57,13 +57,17 @@ TEST(CommandTable, NoIdCaptionPlaceOrKeyRepeats) {
     for (const CommandRow& r : commandTable()) {
         EXPECT_TRUE(ids.insert(r.id).second) << "id " << r.id << " has two rows";
         const std::string a = acceleratorOf(r);
-        if (!a.empty()) EXPECT_TRUE(accelerators.insert(a).second) << a << " is given twice";
+        if (!a.empty()) {
+            EXPECT_TRUE(accelerators.insert(a).second) << a << " is given twice";
+        }
         EXPECT_FALSE(*r.stock && *r.picture) << "button " << r.id << " has two pictures";
     }
     std::set<int> inMenus, onToolbar;
     for (const MenuLayout& m : menuBarLayout())
         for (CommandId id : m.items)
-            if (id != cmdNone) EXPECT_TRUE(inMenus.insert(id).second) << "menu item " << id << " twice";
+            if (id != cmdNone) {
+                EXPECT_TRUE(inMenus.insert(id).second) << "menu item " << id << " twice";
+            }
     for (CommandId id : toolbarLayout()) {
         if (id == cmdNone) continue;
         EXPECT_TRUE(onToolbar.insert(id).second) << "button " << id << " twice";
@@ -73,9 +77,15 @@ TEST(CommandTable, NoIdCaptionPlaceOrKeyRepeats) {
     // A menu item needs a caption; an enable rule needs the item it enables.
     for (const CommandRow& r : commandTable()) {
         const bool inMenu = inMenus.count(r.id) > 0;
-        if (inMenu && r.id != cmdRecent1) EXPECT_NE(int(r.caption), 0) << r.id;
-        if (r.menuRule != Availability::None) EXPECT_TRUE(inMenu) << r.id;
-        if (r.toolRule != Availability::None) EXPECT_TRUE(onToolbar.count(r.id)) << r.id;
+        if (inMenu && r.id != cmdRecent1) {
+            EXPECT_NE(int(r.caption), 0) << r.id;
+        }
+        if (r.menuRule != Availability::None) {
+            EXPECT_TRUE(inMenu) << r.id;
+        }
+        if (r.toolRule != Availability::None) {
+            EXPECT_TRUE(onToolbar.count(r.id)) << r.id;
+        }
     }
 }
 
