@@ -126,7 +126,7 @@ std::string startFreshProgram() {
 void createProject(const std::string& name, const std::string& path, const std::string& drafter) {
     fakeUi.newProjectAnswers.push_back({name, drafter});
     fakeUi.saveFileAnswers.push_back(path);
-    dispatchCommand(186);
+    dispatchCommand(cmdNewProject);
 }
 
 void editWithLine(int x) {

@@ -145,10 +145,12 @@ TEST(CommandTable, MenusShowTheirCaptionsInOrder) {
         for (CommandId id : m.items)
             if (id != cmdNone && id != cmdRecent1) items.push_back({id, int(commandRow(id)->caption)});
     const std::vector<std::pair<int, int>> expected = {
-        {186, 255}, {187, 256}, {189, 257}, {190, 258}, {194, 259}, {191, 260}, {188, 261}, {193, 263},
-        {200, 266}, {206, 268}, {207, 269}, {208, 270}, {209, 271}, {210, 272}, {211, 273}, {212, 275},
-        {213, 276}, {215, 277}, {214, 278}, {216, 280}, {217, 281}, {218, 282}, {219, 283}, {221, 284},
-        {220, 285}, {222, 286}, {223, 287}, {224, 288}, {225, 289},
+        {cmdNewProject, 255}, {cmdOpenProject, 256}, {cmdSave, 257}, {cmdSaveAs, 258}, {cmdCloseProject, 259},
+        {cmdProperties, 260}, {cmdExport, 261}, {cmdNotes, 263}, {cmdExit, 266}, {cmdCut, 268}, {cmdCopy, 269},
+        {cmdPaste, 270}, {cmdDelete, 271}, {cmdFrameSelect, 272}, {cmdPointer, 273}, {cmdGoToPage, 275},
+        {cmdNewPage, 276}, {cmdCopyPage, 277}, {cmdDeletePage, 278}, {cmdSymbolTool, 280}, {cmdPointTool, 281},
+        {cmdStraightLineTool, 282}, {cmdLineTool, 283}, {cmdRectangleTool, 284}, {cmdTextTool, 285},
+        {cmdSymbolEditor, 286}, {cmdHelp, 287}, {cmdSettings, 288}, {cmdAbout, 289},
     };
     EXPECT_EQ(items, expected);
 }
