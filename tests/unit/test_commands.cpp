@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "app/commands.h"
 #include "base/dialog.h"
+#include "base/ui.h"
 
 namespace {
 
@@ -153,6 +155,47 @@ TEST(CommandTable, MenusShowTheirCaptionsInOrder) {
         {cmdSymbolEditor, 286}, {cmdHelp, 287}, {cmdSettings, 288}, {cmdAbout, 289},
     };
     EXPECT_EQ(items, expected);
+}
+
+// The seam opens a pop-up menu by its PopupMenu value and the toolkit builds
+// the menus from the layouts in their order, so layout i is what value i
+// opens: one layout per value, each known by a command only it holds, every
+// item a command with a caption and something that carries it out, and the
+// separators only between items.
+TEST(CommandTable, PopupLayoutsAreThePopupMenusOfTheSeamInOrder) {
+    struct Case { PopupMenu menu; CommandId holds; };
+    const Case cases[] = {
+        {PopupMenu::Element, cmdDeleteElement},
+        {PopupMenu::Favourites, cmdRemoveFavourite},
+        {PopupMenu::Catalogue, cmdNewTopFolder},
+        {PopupMenu::TextHistory, cmdRemoveText},  // the last value
+    };
+    const std::vector<std::vector<CommandId>>& layouts = popupLayouts();
+    ASSERT_EQ(layouts.size(), size_t(PopupMenu::TextHistory) + 1);
+    ASSERT_EQ(layouts.size(), std::size(cases));
+    std::set<int> seen;
+    for (const Case& c : cases) {
+        const std::vector<CommandId>& items = layouts[size_t(c.menu)];
+        SCOPED_TRACE(int(c.menu));
+        EXPECT_EQ(std::count(items.begin(), items.end(), c.holds), 1) << "a layout of another menu";
+        ASSERT_FALSE(items.empty());
+        EXPECT_NE(items.front(), cmdNone);
+        EXPECT_NE(items.back(), cmdNone);
+        for (size_t k = 0; k < items.size(); ++k) {
+            const CommandId id = items[k];
+            if (id == cmdNone) {
+                if (k > 0) {
+                    EXPECT_NE(items[k - 1], cmdNone) << "two separators in a row";
+                }
+                continue;
+            }
+            EXPECT_TRUE(seen.insert(id).second) << "command " << id << " in two pop-up menus";
+            const CommandRow* row = commandRow(id);
+            ASSERT_NE(row, nullptr) << "unknown command " << id;
+            EXPECT_NE(int(row->caption), 0) << "pop-up item " << id << " without caption";
+            EXPECT_TRUE(row->handler) << "pop-up item " << id << " that nothing carries out";
+        }
+    }
 }
 
 }  // namespace
