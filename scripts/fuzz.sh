@@ -18,8 +18,9 @@ shift || true
 build="$root/build-fuzz"
 
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is not installed" >&2; exit 1; }
+# VQ_WERROR=ON (as the test script sets it) makes a warning an error here too.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_FUZZ=ON -DVQ_TESTS=OFF \
-  -DVQ_BENCH=OFF >/dev/null
+  -DVQ_BENCH=OFF -DVQ_WERROR="${VQ_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_targets program_folder >/dev/null
 
 prog="$build/Vorquill"

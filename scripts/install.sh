@@ -91,7 +91,7 @@ fi
 
 if [ -z "$from" ]; then
   "$root/scripts/deps-build.sh"
-  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_TESTS=OFF -DVQ_BENCH=OFF >/dev/null
+  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_TESTS=OFF -DVQ_BENCH=OFF -DVQ_WERROR=OFF >/dev/null
   cmake --build "$root/build" -j"$(nproc)"
   from="$root/build/Vorquill"
 fi

@@ -9,13 +9,14 @@ jobs=$(nproc)
 
 echo "== build"
 # Tests and benchmarks are asked for explicitly: scripts/run.sh leaves them off in the same build folder.
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_TESTS=ON -DVQ_BENCH=ON >/dev/null
+# Every build here treats a warning as an error, so a new one fails the run that brings it.
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_TESTS=ON -DVQ_BENCH=ON -DVQ_WERROR=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
 echo "== tests"
 ctest --test-dir "$root/build" --no-tests=error --output-on-failure -j"$jobs"
 
 echo "== build with sanitizers"
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON -DVQ_TESTS=ON -DVQ_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON -DVQ_TESTS=ON -DVQ_BENCH=OFF -DVQ_WERROR=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
 echo "== tests with sanitizers"
 # The toolkit's own one-time allocations are not ours to fix; our code runs leak-checked in the unit tests.

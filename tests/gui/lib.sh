@@ -1,6 +1,9 @@
 # Helpers for GUI tests: a private X server with a light window manager, a
 # fresh copy of the program folder, and ways to wait for and look at windows.
 VQ_TMP=$(mktemp -d /tmp/vqgui.XXXXXX)
+# The bound of every wait, in seconds: what takes a blink on an idle machine
+# may take many seconds beside other builds or under the sanitizers.
+VQ_WAIT=${VQ_WAIT:-60}
 VQ_PIDS=()
 vq_cleanup() {
   pkill -f "$VQ_TMP/prog" 2>/dev/null || true
@@ -10,8 +13,12 @@ vq_cleanup() {
 }
 trap vq_cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; VQ_KEEP=1; [ -n "${DISPLAY:-}" ] && shot "failure" || true; exit 1; }
+# A check tried again and again (eventually) takes no screenshot when it fails.
+fail() { echo "FAIL: $*" >&2; VQ_KEEP=1; [ -n "${DISPLAY:-}" ] && [ -z "${VQ_TRYING:-}" ] && shot "failure" || true; exit 1; }
 pass() { echo "PASS: $*"; }
+
+# xdpyinfo_ok: true once the X server answers.
+xdpyinfo_ok() { xdpyinfo >/dev/null 2>&1; }
 
 # start_x [WxH]: a new X server on a free display number, with openbox.
 start_x() {
@@ -23,20 +30,34 @@ start_x() {
   Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$VQ_TMP/xvfb.log" 2>&1 &
   VQ_PIDS+=($!)
   export DISPLAY=":$n"
-  for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 || fail "X server did not start"
+  wait_for "X server did not start" xdpyinfo_ok
   if [ "${2:-wm}" = wm ]; then
     openbox --sm-disable >"$VQ_TMP/wm.log" 2>&1 &
     VQ_PIDS+=($!)
-    sleep 0.5
+    # A window mapped before the window manager runs is never framed or focused.
+    wait_for "the window manager did not start" wm_running
   fi
 }
 
-# fresh_folder: copies the built program folder (without preferences) to $VQ_DIR.
+# wm_running: true once a window manager has announced itself on the root window.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+
+# fresh_folder: a program folder of its own in $VQ_DIR, without preferences:
+# the data folders are copied, for the program writes into them (the
+# catalogue in place), and the executables are hard-linked, never copied
+# (tens of megabytes a test) nor symbolically linked (a program finds its
+# folders from its resolved path, which would be the build's).
 fresh_folder() {
   VQ_DIR="$VQ_TMP/prog$RANDOM"
   mkdir -p "$VQ_DIR"
-  cp -a "$VQ_BUILT_FOLDER/." "$VQ_DIR/"
+  local f
+  for f in "$VQ_BUILT_FOLDER"/*; do
+    if [ -d "$f" ]; then
+      cp -a "$f" "$VQ_DIR/"
+    else
+      ln "$f" "$VQ_DIR/" 2>/dev/null || cp -a "$f" "$VQ_DIR/"
+    fi
+  done
   rm -f "$VQ_DIR/Data/Preferences"
   export VQ_DIR
 }
@@ -47,47 +68,68 @@ first_run() {
   fresh_folder
   start_app
   local w
-  w=$(wait_window "Vorquill 2.0 Beta 1" 30) || fail "main window did not appear"
+  w=$(wait_window "Vorquill 2.0 Beta 1") || fail "main window did not appear"
   close_window "$w"
-  wait_exit "$VQ_APP" 20 >/dev/null || fail "first run did not end"
+  wait_exit "$VQ_APP" >/dev/null || fail "first run did not end"
 }
 
 # el LINE...: the lines of a hand-written project file, one argument a line.
 el() { printf '%s\n' "$@"; }
 
 # start_app [folder]: starts the program from an unrelated working directory.
-start_app() {
-  local dir=${1:-$VQ_DIR}
+start_app() { start_program "${1:-$VQ_DIR}/vorquill"; }
+
+# start_program PATH: starts the program (or a launcher of it) at PATH from an
+# unrelated working directory; its run number is VQ_APP, for wait_exit.
+start_program() {
   VQ_RUN=$((${VQ_RUN:-0} + 1))
   rm -f "$VQ_TMP/app$VQ_RUN.rc"
   # The exit status goes to a file: the waiting helpers run in subshells. The
   # subshell must not end with a failing program (set -e), or a crash or a
   # kill would leave no status behind and look like a program still running.
-  (set +e; cd / && "$dir/vorquill" >>"$VQ_TMP/app.log" 2>&1; echo $? >"$VQ_TMP/app$VQ_RUN.rc") &
+  (set +e; cd / && "$1" >>"$VQ_TMP/app.log" 2>&1; echo $? >"$VQ_TMP/app$VQ_RUN.rc") &
   VQ_PIDS+=($!)
   VQ_APP=$VQ_RUN
 }
 
-# wait_window NAME [seconds]: prints the id of the first visible window named NAME.
-wait_window() {
-  local name=$1 t=${2:-20} id
-  for _ in $(seq 1 $((t * 10))); do
-    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
+# window_id NAME: prints the id of the first visible window named NAME; false when there is none.
+window_id() {
+  local id
+  id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+  [ -n "$id" ] && echo "$id"
 }
 
+# visible NAME / hidden NAME: whether a window named NAME is on the screen.
+visible() { window_id "$1" >/dev/null; }
+hidden() { ! visible "$1"; }
+
+# wait_window NAME [seconds]: prints the id of the first visible window named NAME.
+wait_window() { until_true "${2:-$VQ_WAIT}" window_id "$1"; }
+
+# rc_written RUN: prints the exit status of the program started as RUN once it has ended.
+rc_written() { [ -s "$VQ_TMP/app$1.rc" ] && cat "$VQ_TMP/app$1.rc"; }
+
 # wait_exit RUN [seconds]: waits for the program started as RUN and prints its exit status.
-wait_exit() {
-  local f="$VQ_TMP/app$1.rc" t=${2:-20}
-  for _ in $(seq 1 $((t * 10))); do
-    [ -s "$f" ] && { cat "$f"; return 0; }
-    sleep 0.1
-  done
-  return 1
+wait_exit() { until_true "${2:-$VQ_WAIT}" rc_written "$1"; }
+
+# active WIN: true while WIN has the input focus.
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+# wait_focus WIN: waits until WIN has the input focus, so that the keys typed
+# next reach it and not the window that had it before.
+wait_focus() { wait_for "window $1 did not get the input focus" active "$1"; }
+
+# activate WIN: raises WIN, gives it the focus and waits until it has it.
+activate() {
+  xdotool windowactivate "$1" 2>/dev/null || true
+  wait_focus "$1"
 }
+
+# menu_open: true while a menu of the program is open (a borderless window named after the program).
+menu_open() { visible vorquill; }
+
+# submenu_open: true while a submenu is open beside its menu.
+submenu_open() { [ "$(xdotool search --onlyvisible --name "^vorquill\$" 2>/dev/null | wc -l)" -ge 2 ]; }
 
 # splash_visible: true while a mapped 300 x 150 window (the splash) is on the screen.
 splash_visible() {
@@ -119,15 +161,87 @@ pref() {
 }
 
 # until_true SECONDS COMMAND...: polls until the command succeeds; false when
-# it never does within SECONDS.
+# it never does within SECONDS. The bound is wall time, however slowly each
+# try runs on a loaded machine.
 until_true() {
-  local t=$1
+  local end=$((SECONDS + $1))
   shift
-  for _ in $(seq 1 $((t * 10))); do
+  while :; do
     "$@" && return 0
+    [ "$SECONDS" -lt "$end" ] || return 1
     sleep 0.1
   done
-  return 1
+}
+
+# wait_for WHAT COMMAND...: polls the command until it succeeds, for $VQ_WAIT
+# seconds (or wait_s when set); fails the test with WHAT when it never does.
+wait_for() {
+  local what=$1
+  shift
+  until_true "${wait_s:-$VQ_WAIT}" "$@" || fail "$what"
+}
+
+# area_sum X Y W H: a checksum of the pixels of a screen area.
+area_sum() { import -window root -crop "${3}x${4}+$1+$2" -depth 8 rgb:- 2>/dev/null | md5sum; }
+
+# area_changed X Y W H SUM: true once the area's pixels no longer have the checksum SUM.
+area_changed() { [ "$(area_sum "$1" "$2" "$3" "$4")" != "$5" ]; }
+
+# area_still X Y W H: true when the area looks the same twice, a moment apart:
+# the program has drawn what the last input asked for.
+area_still() {
+  local a
+  a=$(area_sum "$@")
+  sleep 0.3
+  [ "$(area_sum "$@")" = "$a" ]
+}
+
+# settle [X Y W H]: waits until the screen (or an area of it) holds still: the
+# program has drawn what the last input asked for, be it a change or none.
+settle() {
+  local area=("$@")
+  [ $# = 4 ] || area=(0 0 $(xdpyinfo | awk '/dimensions:/ {sub(/x/, " ", $2); print $2}'))
+  wait_for "the screen did not settle" area_still "${area[@]}"
+}
+
+# eventually CHECK...: waits until a check that fails the test when it does
+# not hold holds; when it never does within the bound, its last try fails the
+# test with its own message.
+quietly() { (VQ_TRYING=1; "$@") >/dev/null 2>&1; }
+eventually() { until_true "$VQ_WAIT" quietly "$@" || "$@"; }
+
+# sig FILE: inode and modification time, "-" when missing; a file renamed
+# into place brings both anew, so a changed sig means a completed write.
+sig() { stat -c '%i %y' "$1" 2>/dev/null || echo -; }
+# written_since FILE SIG: true once FILE has been written anew since its sig was SIG.
+written_since() { [ "$(sig "$1")" != "$2" ] && [ -e "$1" ]; }
+
+# pixel_is X Y COLOUR: true when the screen pixel has the colour "r,g,b".
+pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+
+# page_found WIN: prints page_origin once the page is drawn.
+page_found() {
+  local o
+  o=$(page_origin "$1")
+  [ -n "$o" ] && echo "$o"
+}
+
+# wait_page WIN: prints "x y" of page pixel (0,0) once the page shows on the
+# screen; nothing when it never does.
+wait_page() { until_true "$VQ_WAIT" page_found "$1" || true; }
+
+# Page coordinates: ox oy, set by the test (wait_page), are page pixel (0,0)
+# on the screen.
+# at X Y: the pointer to a page point. The program takes pointer events and
+# keys in order, and every look at the page after them waits for what it
+# expects: moving the pointer needs no pause.
+at() { xdotool mousemove $((ox + $1)) $((oy + $2)); }
+# click_at X Y [BUTTON]: a click at a page point.
+click_at() { at "$1" "$2"; xdotool click "${3:-1}"; }
+# dark_pixels X Y W H: pixels of a page box that are neither white nor grid blue.
+dark_pixels() {
+  import -window root -crop "$3x$4+$((ox + $1))+$((oy + $2))" -depth 8 txt:- 2>/dev/null |
+    tail -n +2 | grep -vc '#FFFFFF\|#0000FF' || true
 }
 
 # close_window ID: the window manager's close request, as the close box sends it.

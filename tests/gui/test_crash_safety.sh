@@ -17,6 +17,7 @@ session="$VQ_DIR/Rescent/Sitzung"
 question="Ungespeicherte Änderungen"
 # Generous limits for the sanitizer build: every wait below polls for a state.
 limit=120
+VQ_WAIT=$limit
 
 # Lines and rectangles in file order (sorted by catalogue name, as the program
 # keeps them), numbered per page. Page 1, the one shown, holds every hundredth
@@ -40,10 +41,6 @@ now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 # now_us: microseconds into the variable us, without a process, for tight polls.
 now_us() { us=${EPOCHREALTIME/[.,]/}; }
 ms_to_s() { awk -v ms="$1" 'BEGIN { printf "%.3f", (ms > 0 ? ms / 1000 : 0) }'; }
-visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true; }
-# sig FILE: inode and modification time, "-" when missing; a file renamed
-# into place brings both anew, so a changed sig means a completed write.
-sig() { stat -c '%i %y' "$1" 2>/dev/null || echo -; }
 element_count() { echo $((($(wc -l <"$1") - 8) / 13)); }
 # blocks FILE: one element a line, fields joined by commas, without the
 # element number (the page an element is added to is numbered afresh).
@@ -84,14 +81,14 @@ shown() {
   local q
   win=
   for _ in $(seq 1 $((limit * 10))); do
-    win=$(visible "$main - Gross.*")
+    win=$(window_id "$main - Gross.*" || true)
     [ -n "$win" ] && break
-    q=$(visible "$question")
+    q=$(window_id "$question" || true)
     if [ -n "$q" ]; then
       [ "${1:-}" = discard ] || fail "an unexpected question \"$question\""
       xdotool windowactivate --sync "$q" 2>/dev/null || true
       xdotool key Tab Return
-      wait_for "the question stayed after No" question_gone
+      wait_for "the question stayed after No" hidden "$question"
     fi
     sleep 0.1
   done
@@ -109,23 +106,7 @@ shown() {
   fail "no page on the screen"
 }
 
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.2; }
-# wait_for WHAT CONDITION...: polls the condition until it holds (for
-# wait_s seconds when set, else the general limit).
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 1 $((${wait_s:-$limit} * 50))); do
-    "$@" && return 0
-    sleep 0.02
-  done
-  fail "$what"
-}
-# The open menu is a borderless window of the program named after it.
-menu_open() { [ -n "$(visible vorquill)" ]; }
 red_at() { [ "$(pixel $((ox + $1)) $((oy + $2)))" = 255,0,0 ]; }
-question_gone() { [ -z "$(visible "$question")" ]; }
-changed() { [ "$(sig "$1")" != "$2" ] && [ -e "$1" ]; }
 
 # draw_line Y N: a line from (100,Y) to (300,Y) with the straight-line tool as
 # edit N since the project was opened; returns when its undo snapshot is written.
@@ -140,7 +121,7 @@ draw_line() {
   wait_for "no rubber band from (100,$y)" red_at 110 "$y"
   wait_for "no rubber band to (300,$y)" red_at 290 "$y"
   xdotool click 1
-  wait_for "edit $2 wrote no undo snapshot" changed "$snap" "$before"
+  wait_for "edit $2 wrote no undo snapshot" written_since "$snap" "$before"
 }
 
 # save_from_menu [KILL]: File menu (New, Open, Save); Save writes at once,
@@ -281,8 +262,9 @@ recovery_trial() {
     before=$(sig "$session")
     draw_line $((50 + 50 * e)) "$e"
     # The record follows the snapshot at once: no need to wait the full limit.
-    wait_s=30 wait_for "edit $e did not reach the session record $session" changed "$session" "$before"
+    wait_s=30 wait_for "edit $e did not reach the session record $session" written_since "$session" "$before"
   done
+  # The kill comes at a random moment after the last edit: a pause by design.
   delay=$((RANDOM % 301))
   sleep "$(ms_to_s "$delay")"
   kill_app
@@ -294,14 +276,14 @@ recovery_trial() {
   xdotool windowactivate --sync "$q" 2>/dev/null || true
   if [ "$answer" = no ]; then xdotool key Tab; fi
   xdotool key Return
-  wait_for "the question stayed after the answer" question_gone
+  wait_for "the question stayed after the answer" hidden "$question"
   shown
-  [ -z "$(visible "$question")" ] || fail "the question came twice"
+  hidden "$question" || fail "the question came twice"
   [ "$(md5sum <"$project")" = "$old_md5" ] || fail "answering the question changed the project file"
   if [ "$answer" = yes ]; then
     before=$(sig "$project")
     save_from_menu
-    wait_for "Save after the recovery did not write the project (not restored as modified?)" changed "$project" "$before"
+    wait_for "Save after the recovery did not write the project (not restored as modified?)" written_since "$project" "$before"
     shot recovered_saved
   fi
   end_app
@@ -334,7 +316,7 @@ pass "$recovery_trials kills after unsaved edits: Yes at the next start brought 
 recovery_trial 1 no
 launch
 shown
-[ -z "$(visible "$question")" ] || fail "the start after No asked again"
+hidden "$question" || fail "the start after No asked again"
 end_app
 pass "No at the next start kept the project file as it was, and the start after that asked nothing"
 
@@ -410,7 +392,7 @@ exports_killed_halfway() {
   wait_window "$(entry 75)" "$limit" >/dev/null || fail "the export after a killed one did not complete"
   shot export_after_kill
   xdotool key Return
-  wait_for "the completion message stayed" eval '[ -z "$(visible "$(entry 75)")" ]'
+  wait_for "the completion message stayed" hidden "$(entry 75)"
   end_app
   left=$(ls -A "$finished" | tr '\n' ' ')
   [ "$left" = "gross_1 gross_1.pdf " ] || fail "after the export after a killed one the folder holds: $left"
@@ -450,7 +432,6 @@ on_page() {
   done
   fail "the program $1 did not show the shared project"
 }
-overwrite_question_gone() { [ -z "$(visible "$(entry 430)")" ]; }
 
 two_folders_one_project() {
   local own_dir=$VQ_DIR shared="$VQ_TMP/geteilt" file dir_a dir_b pid_a pid_b app_a app_b q written side
@@ -481,7 +462,7 @@ two_folders_one_project() {
   draw_line 100 1
   written=$(sig "$file")
   save_from_menu
-  wait_for "the first folder's Save did not write the shared project" changed "$file" "$written"
+  wait_for "the first folder's Save did not write the shared project" written_since "$file" "$written"
   end_app
   [ "$(blocks "$file")" = "1,Linie,Linie,1,100,100,300,100,10,gerade,Linie,," ] ||
     fail "the first save wrote: $(blocks "$file" | head -n 5)"
@@ -496,8 +477,8 @@ two_folders_one_project() {
   shot two_folders_question
   xdotool windowactivate --sync "$q" 2>/dev/null || true
   xdotool key Tab Tab Return
-  wait_for "the question stayed after Cancel" overwrite_question_gone
-  [ -n "$(visible "$main - Geteilt.*")" ] || fail "the second program is gone after Cancel"
+  wait_for "the question stayed after Cancel" hidden "$(entry 430)"
+  visible "$main - Geteilt.*" || fail "the second program is gone after Cancel"
   cmp -s "$file" "$VQ_TMP/geteilt_erster.vql" ||
     fail "Cancel changed the shared project: $(blocks "$file" | head -n 5)"
   compgen -G "$shared/.*.vqtmp" >/dev/null && fail "Cancel left a temporary file beside the shared project"
@@ -517,7 +498,6 @@ two_folders_one_project
 # project file alone; a clean exit and the start after it keep the state
 # aside and say nothing more.
 lost_title="Änderungen nicht wiederherstellbar"
-lost_gone() { [ -z "$(visible "$lost_title")" ]; }
 truncated_state_section() {
   local old_md5 state before m q aside="$VQ_DIR/Rescent/Beschaedigt1.vql"
   old_md5=$(md5sum <"$project")
@@ -525,7 +505,7 @@ truncated_state_section() {
   shown
   before=$(sig "$session")
   draw_line 100 1
-  wait_s=30 wait_for "the edit did not reach the session record $session" changed "$session" "$before"
+  wait_s=30 wait_for "the edit did not reach the session record $session" written_since "$session" "$before"
   kill_app
   # One project open: its entry's fourth line (the record's sixth) names the state.
   state=$(sed -n 6p "$session")
@@ -536,8 +516,8 @@ truncated_state_section() {
   launch
   m=
   for _ in $(seq 1 $((limit * 10))); do
-    [ -n "$(visible "$question")" ] && { shot torn_offered; fail "a state cut short was offered for restoring"; }
-    m=$(visible "$lost_title")
+    visible "$question" && { shot torn_offered; fail "a state cut short was offered for restoring"; }
+    m=$(window_id "$lost_title" || true)
     [ -n "$m" ] && break
     sleep 0.1
   done
@@ -545,9 +525,9 @@ truncated_state_section() {
   shot torn_told
   xdotool windowactivate --sync "$m" 2>/dev/null || true
   xdotool key Return
-  wait_for "the message stayed after OK" lost_gone
+  wait_for "the message stayed after OK" hidden "$lost_title"
   shown
-  [ -z "$(visible "$question")" ] || fail "a question came after the message"
+  hidden "$question" || fail "a question came after the message"
   [ "$(md5sum <"$project")" = "$old_md5" ] || fail "the project file changed after a state cut short"
   cmp -s "$VQ_TMP/torn.vql" "$aside" || fail "the state cut short was not kept aside as $aside"
   end_app
@@ -556,7 +536,7 @@ truncated_state_section() {
 
   launch
   shown
-  [ -z "$(visible "$lost_title")" ] && [ -z "$(visible "$question")" ] || fail "the start after that said something again"
+  hidden "$lost_title" && hidden "$question" || fail "the start after that said something again"
   end_app
   [ -f "$aside" ] || fail "the next start removed the state kept aside"
   pass "a state cut short to 50,000 bytes was told, not offered, and kept aside; the project file stayed as it was"

@@ -32,12 +32,10 @@ page_shot() {
 }
 show_project() {
   start_app
-  win=$(wait_window "$main - Plan.*" 30) || fail "project not reloaded"
-  xdotool windowactivate --sync "$win" 2>/dev/null || true
-  sleep 0.5
+  win=$(wait_window "$main - Plan.*") || fail "project not reloaded"
+  activate "$win"
   xdotool mousemove 5 5
-  sleep 0.3
-  read -r ox oy < <(page_origin "$win")
+  read -r ox oy < <(wait_page "$win")
   [ -n "$ox" ] || fail "no grid dot found on the screen"
 }
 
@@ -66,16 +64,17 @@ page_shot screen1
 
 # File menu: New, Open, (Save is disabled), Save as, Close, Properties, Export.
 xdotool mousemove --window "$win" 29 12 click 1
-sleep 0.5
+wait_for "the File menu did not open" menu_open
 xdotool key Down Down Down Down Down Down Return
-first=$(wait_window "$(entry 61)" 10) || fail "the export did not announce itself"
+first=$(wait_window "$(entry 61)") || fail "the export did not announce itself"
+wait_focus "$first"
 shot first_message
 xdotool key Return
-done_win=$(wait_window "$(entry 75)" 60) || fail "no completion message"
+done_win=$(wait_window "$(entry 75)") || fail "no completion message"
+wait_focus "$done_win"
 shot completion_message
 xdotool key Return
-sleep 0.5
-wait_window "$(entry 75)" 1 >/dev/null && fail "Return did not close the completion message"
+wait_for "Return did not close the completion message" hidden "$(entry 75)"
 pass "exported from the File menu with its two messages"
 
 folder="$VQ_DIR/Finished_Projects/Plan_1"
@@ -83,6 +82,8 @@ folder="$VQ_DIR/Finished_Projects/Plan_1"
 for n in 1 2; do
   [ "$(identify -format '%w x %h' "$folder/$n.bmp")" = "910 x 641" ] || fail "sheet $n is not 910 x 641"
 done
+# The canvas comes back from under the message.
+settle "$ox" "$oy" 881 575
 page_shot after_export
 [ "$(compare -metric AE "$VQ_TMP/screen1.png" "$VQ_TMP/after_export.png" null: 2>&1 || true)" = 0 ] ||
   fail "the export changed the canvas"
@@ -92,7 +93,7 @@ pass "sheet 1 holds page 1 as the canvas shows it; the canvas is unchanged"
 
 # Page 2 on the canvas: the project shown again from a file that names page 2.
 close_window "$win"
-wait_exit "$VQ_APP" 20 >/dev/null || fail "program did not end"
+wait_exit "$VQ_APP" >/dev/null || fail "program did not end"
 sed -i '5s/.*/2/' "$project"
 show_project
 page_shot screen2
@@ -103,4 +104,4 @@ off=$(sheet_differs "$folder/2.bmp" "$VQ_TMP/screen2.png")
 [ "$off" = 0 ] || fail "sheet 2 differs from page 2 on the canvas in $off pixels"
 pass "sheet 2 holds page 2 as the canvas shows it"
 close_window "$win"
-wait_exit "$VQ_APP" 20 >/dev/null || fail "program did not end"
+wait_exit "$VQ_APP" >/dev/null || fail "program did not end"

@@ -4,10 +4,9 @@ start_x 1280x1024
 fresh_folder
 start_app
 # The splash comes first; the main window is shown only when it goes.
-for _ in $(seq 1 200); do splash_visible && break; sleep 0.05; done
-splash_visible || fail "no splash window"
+wait_for "no splash window" splash_visible
 xdotool search --onlyvisible --name "^Vorquill 2.0 Beta 1\$" >/dev/null 2>&1 && fail "main window shown beside the splash"
-win=$(wait_window "Vorquill 2.0 Beta 1" 30) || fail "main window did not appear"
+win=$(wait_window "Vorquill 2.0 Beta 1") || fail "main window did not appear"
 [ -f "$VQ_DIR/Data/Preferences" ] || fail "preferences file not created"
 head -c 3 "$VQ_DIR/Data/Preferences" | od -An -tx1 | grep -q "ef bb bf" || fail "preferences without byte-order mark"
 [ "$(pref Projekt Pfad_Projekt)" = "$VQ_DIR/Projects/" ] || fail "Pfad_Projekt is $(pref Projekt Pfad_Projekt)"
@@ -23,11 +22,10 @@ blue=$(import -window root -crop "881x500+$ox+$((oy + 120))" miff:- 2>/dev/null 
   convert - -fill black +opaque "#0000FF" -format "%[max]" info:)
 [ "$blue" = 0 ] || fail "grid dots on the canvas while no project is open"
 # Move the window, close it with the close box (the window manager's close request).
-xdotool windowmove "$win" 120 90
-sleep 0.5
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+xdotool windowmove --sync "$win" 120 90
+activate "$win"
 close_window "$win"
-rc=$(wait_exit "$VQ_APP" 20) || fail "program did not end after the close request"
+rc=$(wait_exit "$VQ_APP") || fail "program did not end after the close request"
 [ "$rc" = 0 ] || fail "exit status $rc"
 x=$(pref 'Fenster Main' Anfang_x); y=$(pref 'Fenster Main' Anfang_y)
 [ "$x" -ge 100 ] && [ "$x" -le 140 ] && [ "$y" -ge 70 ] && [ "$y" -le 130 ] || fail "stored position $x,$y"
@@ -36,11 +34,10 @@ pass "first run, main window, close stores position ($x,$y)"
 
 # Second start opens at the stored position.
 start_app
-win=$(wait_window "Vorquill 2.0 Beta 1" 30) || fail "main window did not appear on second start"
-sleep 0.3
+win=$(wait_window "Vorquill 2.0 Beta 1") || fail "main window did not appear on second start"
 pos=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
 set -- $pos
 [ "$1" -ge 100 ] && [ "$1" -le 150 ] && [ "$2" -ge 70 ] && [ "$2" -le 150 ] || fail "reopened at $pos"
 close_window "$win"
-rc=$(wait_exit "$VQ_APP" 20) || fail "program did not end"
+rc=$(wait_exit "$VQ_APP") || fail "program did not end"
 pass "second start at the stored position ($pos)"

@@ -7,25 +7,22 @@ project="$VQ_DIR/Projects/hilfe.vql"
 el Vorquill2.01 Hilfe "$project" Anna 1 1 01.02.2025 01.02.2025 >"$project"
 set_pref Projekt Rescent_sist "$project"
 start_app
-win=$(wait_window "Vorquill 2.0 Beta 1 - Hilfe.*" 30) || fail "main window did not appear"
-xdotool windowactivate --sync "$win" 2>/dev/null || true
-sleep 0.5
-stop_viewers() { pkill -f "kchmviewer.*$VQ_TMP" 2>/dev/null || true; sleep 0.5; }
+win=$(wait_window "Vorquill 2.0 Beta 1 - Hilfe.*") || fail "main window did not appear"
+activate "$win"
+viewer_running() { pgrep -f "kchmviewer.*$VQ_TMP" >/dev/null; }
+stop_viewers() {
+  pkill -f "kchmviewer.*$VQ_TMP" 2>/dev/null || true
+  until_true "$VQ_WAIT" eval '! viewer_running' || true
+}
 trap 'stop_viewers; vq_cleanup' EXIT
 
 # viewer_on PAGE: the viewer's window is up, started on PAGE of our help file.
+viewer_window() { xdotool search --onlyvisible --name "Vorquill - Hilfe" 2>/dev/null | head -n1 | grep .; }
 viewer_on() {
   local id
-  for _ in $(seq 1 150); do
-    id=$(xdotool search --onlyvisible --name "Vorquill - Hilfe" 2>/dev/null | head -n1 || true)
-    if [ -n "$id" ]; then
-      pgrep -f "kchmviewer -showPage $1 $VQ_DIR/Help/vorquill2_0.chm" >/dev/null || return 1
-      echo "$id"
-      return 0
-    fi
-    sleep 0.2
-  done
-  return 1
+  id=$(until_true "$VQ_WAIT" viewer_window) || return 1
+  pgrep -f "kchmviewer -showPage $1 $VQ_DIR/Help/vorquill2_0.chm" >/dev/null || return 1
+  echo "$id"
 }
 
 xdotool key F1
@@ -34,15 +31,17 @@ shot help_main
 stop_viewers
 pass "F1 in the main window opens the help at its page"
 
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+activate "$win"
 xdotool key alt+o
-wait_window "$(entry 131)" 10 >/dev/null || fail "symbol window did not open"
+symbols=$(wait_window "$(entry 131)") || fail "symbol window did not open"
+wait_focus "$symbols"
 xdotool key F1
 viewer_on AlleObjekte.html >/dev/null || fail "F1 in the symbol window shows no help on it"
 shot help_symbols
 stop_viewers
 pass "F1 in the symbol window opens the help at the symbol window's page"
+activate "$symbols"
 xdotool key Escape
-sleep 0.3
+wait_for "Escape did not close the symbol window" hidden "$(entry 131)"
 close_window "$win"
-wait_exit "$VQ_APP" 20 >/dev/null || fail "program did not end"
+wait_exit "$VQ_APP" >/dev/null || fail "program did not end"

@@ -23,20 +23,18 @@ grep -qx "Categories=Graphics;Engineering;" "$desktop" || fail "menu entry categ
 [ -f "$target/Data/Bilder/vorquill.png" ] || fail "icon not installed"
 pass "installed: program folder, launcher and menu entry"
 
-(cd / && "$launcher" >>"$VQ_TMP/app.log" 2>&1; echo $? >"$VQ_TMP/installed.rc") &
-VQ_PIDS+=($!)
-win=$(wait_window "Vorquill 2.0 Beta 1" 30) || fail "the installed program did not open its window"
+start_program "$launcher"
+win=$(wait_window "Vorquill 2.0 Beta 1") || fail "the installed program did not open its window"
 class=$(xprop -id "$win" WM_CLASS 2>/dev/null | sed -E 's/.*= "[^"]*", "([^"]*)"/\1/')
 wmclass=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [ "$class" = "$wmclass" ] || fail "window class '$class' differs from the menu entry's '$wmclass'"
 # The property is read whole first: grep -q stops reading early, and with
 # pipefail the writer's broken pipe would count as no icon.
 has_icon() { local p; p=$(xprop -id "$win" _NET_WM_ICON 2>/dev/null || true); grep -q "Icon (64 x 64)" <<<"$p"; }
-until_true 30 has_icon || fail "the main window has no icon"
+wait_for "the main window has no icon" has_icon
 shot installed
 close_window "$win"
-for _ in $(seq 1 200); do [ -s "$VQ_TMP/installed.rc" ] && break; sleep 0.1; done
-[ -s "$VQ_TMP/installed.rc" ] || fail "the installed program did not end"
+wait_exit "$VQ_APP" >/dev/null || fail "the installed program did not end"
 [ -f "$target/Data/Preferences" ] || fail "the installed program wrote no preferences into its folder"
 pass "the installed program starts from the launcher with its icon and window class"
 

@@ -6,10 +6,11 @@ start_x 1280x1024
 fresh_folder
 start_app
 main="Vorquill 2.0 Beta 1"
-win=$(wait_window "$main" 30) || fail "main window did not appear"
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+win=$(wait_window "$main") || fail "main window did not appear"
+activate "$win"
 xdotool key ctrl+n
-dlg=$(wait_window "$(entry 13)" 10) || fail "new-project dialog did not open"
+dlg=$(wait_window "$(entry 13)") || fail "new-project dialog did not open"
+wait_focus "$dlg"
 read -r dx dy < <(client_origin "$dlg")
 shot new_project_open
 
@@ -20,14 +21,10 @@ dark_in() {
 }
 # typed_shows X Y W H BEFORE: waits until the part holds clearly more dark
 # pixels than BEFORE.
+more_dark() { [ "$(dark_in "$1" "$2" "$3" "$4")" -gt $(($5 + 40)) ]; }
 typed_shows() {
-  local n
-  for _ in $(seq 1 300); do
-    n=$(dark_in "$1" "$2" "$3" "$4")
-    [ "$n" -gt $(($5 + 40)) ] && return 0
-    sleep 0.1
-  done
-  echo "dark pixels: $n, before: $5" >&2
+  until_true "$VQ_WAIT" more_dark "$@" && return 0
+  echo "dark pixels: $(dark_in "$1" "$2" "$3" "$4"), before: $5" >&2
   return 1
 }
 
@@ -36,9 +33,7 @@ field="14 63 300 14"
 button="300 268 80 19"
 before=$(dark_in $field)
 ok_before=$(dark_in $button)
-xdotool mousemove $((dx + 100)) $((dy + 70))
-sleep 0.3
-xdotool click 1
+xdotool mousemove $((dx + 100)) $((dy + 70)) click 1
 xdotool type --delay 30 "Werkstatt"
 typed_shows $field "$before" || fail "the typed project name does not show in the field"
 shot name_typed
@@ -47,29 +42,24 @@ typed_shows $button "$ok_before" || fail "OK is not enabled by the typed name"
 pass "the project name shows where it is typed and enables OK"
 
 xdotool key Return
-wait_window "$(entry 21)" 10 >/dev/null || fail "drafter step did not come"
+wait_window "$(entry 21)" >/dev/null || fail "drafter step did not come"
 shot drafter_step
 # The drafter box now holds the place, empty.
-for _ in $(seq 1 300); do
-  before=$(dark_in $field)
-  [ "$before" -lt 40 ] && break
-  sleep 0.1
-done
-[ "$before" -lt 40 ] || fail "the name still shows in the drafter step ($before dark pixels)"
-xdotool mousemove $((dx + 100)) $((dy + 72))
-sleep 0.3
-xdotool click 1
+field_empty() { [ "$(dark_in $field)" -lt 40 ]; }
+until_true "$VQ_WAIT" field_empty || fail "the name still shows in the drafter step ($(dark_in $field) dark pixels)"
+before=$(dark_in $field)
+xdotool mousemove $((dx + 100)) $((dy + 72)) click 1
 xdotool type --delay 30 "Berta"
 typed_shows $field "$before" || fail "the typed drafter does not show in the drafter box"
 pass "the drafter box replaces the name field and shows what is typed"
 
 xdotool key Return
-wait_window "$(entry 22)" 10 >/dev/null || fail "file chooser did not open"
-sleep 0.5
+chooser=$(wait_window "$(entry 22)") || fail "file chooser did not open"
+wait_focus "$chooser"
 xdotool key Return
 project="$VQ_DIR/Projects/Werkstatt.vql"
-until_true 30 test -s "$project" || fail "no project file Werkstatt.vql: $(ls "$VQ_DIR/Projects")"
+until_true "$VQ_WAIT" test -s "$project" || fail "no project file Werkstatt.vql: $(ls "$VQ_DIR/Projects")"
 [ "$(sed -n '2p;4p' "$project" | tr '\n' '|')" = "Werkstatt|Berta|" ] ||
   fail "project file header: $(head -n 4 "$project" | tr '\n' '|')"
-wait_window "$main - Werkstatt.*" 10 >/dev/null || fail "the new project is not shown"
+wait_window "$main - Werkstatt.*" >/dev/null || fail "the new project is not shown"
 pass "the saved project holds the typed name and drafter"

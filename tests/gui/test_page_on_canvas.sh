@@ -16,11 +16,9 @@ first_run
 set_pref Projekt Rescent_sist "$VQ_DIR/Projects/seite.vql"
 
 start_app
-win=$(wait_window "Vorquill 2.0 Beta 1 - Seite.*" 30) || fail "project not reloaded"
-sleep 1
+win=$(wait_window "Vorquill 2.0 Beta 1 - Seite.*") || fail "project not reloaded"
 xdotool mousemove 5 5
-sleep 0.5
-read -r px py < <(page_origin "$win")
+read -r px py < <(wait_page "$win")
 [ -n "$px" ] || fail "no grid dot found on the screen"
 check() {  # check X Y COLOUR: page pixel (X,Y) on the screen
   local got
@@ -69,4 +67,4 @@ bad=$(import -window root -crop "${mw}x${mh}+$ox+$oy" -depth 8 txt:- 2>/dev/null
 [ "$bad" = 0 ] || fail "symbol differs from its mask in $bad pixels"
 pass "page drawn on the canvas at ($px,$py)"
 close_window "$win"
-wait_exit "$VQ_APP" 20 >/dev/null || fail "program did not end"
+wait_exit "$VQ_APP" >/dev/null || fail "program did not end"

@@ -15,55 +15,55 @@ rm -f "$clip"
 today=$(date +%d.%m.%Y)  # the opened date the program writes
 start_app
 title() { echo "$main - Seiten$(entry 52)$1$(entry 53)$2"; }
-win=$(wait_window "$(title 1 1)" 30) || fail "project not reloaded"
-xdotool windowactivate --sync "$win" 2>/dev/null || true
-sleep 0.5
+win=$(wait_window "$(title 1 1)") || fail "project not reloaded"
+activate "$win"
 xdotool mousemove 5 5
-sleep 0.3
-read -r ox oy < <(page_origin "$win")
+read -r ox oy < <(wait_page "$win")
 [ -n "$ox" ] || fail "no grid dot found on the screen"
 
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.3; }
-off_canvas() { xdotool mousemove $((ox + 950)) $((oy + 600)); sleep 0.4; }
+off_canvas() { xdotool mousemove $((ox + 950)) $((oy + 600)); }
 # on_page C P WHAT: the title bar names page C of P.
 on_page() {
-  wait_window "$(title "$1" "$2")" 10 >/dev/null ||
+  wait_window "$(title "$1" "$2")" >/dev/null ||
     fail "$3: the title is \"$(xdotool getwindowname "$win")\", not page $1 of $2"
 }
-# dark_pixels X Y W H: pixels of a page box that are neither white nor grid blue.
-dark_pixels() {
-  import -window root -crop "$3x$4+$((ox + $1))+$((oy + $2))" -depth 8 txt:- 2>/dev/null |
-    tail -n +2 | grep -vc '#FFFFFF\|#0000FF' || true
-}
 # The point drawn below sits on the grid point (300,250), a 3 x 3 black box.
-point_shown() {
+# point_state / empty_state: what is wrong with the page shown, nothing when
+# it is the page with just the point / the empty page.
+point_state() {
   local p got
   for p in 299,249 300,250 301,251; do
     got=$(pixel $((ox + ${p%,*})) $((oy + ${p#*,})))
-    [ "$got" = 0,0,0 ] || fail "$1: page pixel ($p) is $got, not the black point"
+    [ "$got" = 0,0,0 ] || { echo "page pixel ($p) is $got, not the black point"; return; }
   done
-  [ "$(dark_pixels 0 0 860 560)" = 9 ] || fail "$1: the page holds more than the point"
+  [ "$(dark_pixels 0 0 860 560)" = 9 ] || echo "the page holds more than the point"
 }
-page_empty() {
-  [ "$(dark_pixels 0 0 860 560)" = 0 ] || fail "$1: the page is not empty"
-  [ "$(pixel $((ox + 300)) $((oy + 250)))" = 0,0,255 ] || fail "$1: no grid dot where the point would be"
+empty_state() {
+  [ "$(dark_pixels 0 0 860 560)" = 0 ] || { echo "the page is not empty"; return; }
+  [ "$(pixel $((ox + 300)) $((oy + 250)))" = 0,0,255 ] || echo "no grid dot where the point would be"
 }
+# page_is STATE: true when the page shown has nothing wrong in STATE's eyes.
+page_is() { [ -z "$("$1")" ]; }
+# point_shown WHAT / page_empty WHAT: waits for the page to be drawn so.
+point_shown() { until_true "$VQ_WAIT" page_is point_state || fail "$1: $(point_state)"; }
+page_empty() { until_true "$VQ_WAIT" page_is empty_state || fail "$1: $(empty_state)"; }
 # page_menu N: the Nth enabled entry of the Seite menu, by keyboard.
 page_menu() {
+  wait_focus "$win"
   xdotool key F10 Right Right
   for _ in $(seq 1 "$1"); do xdotool key Down; done
-  sleep 0.3
+  wait_for "the Seite menu did not open" menu_open
   xdotool key Return
-  sleep 0.5
 }
 # answer TITLE yes|no SHOT: the question named TITLE is up; Yes has the focus.
 answer() {
-  wait_window "$1" 10 >/dev/null || fail "the question \"$1\" did not come"
-  sleep 0.3
+  local q
+  q=$(wait_window "$1") || fail "the question \"$1\" did not come"
+  wait_focus "$q"
   shot "question_$3"
   if [ "$2" = no ]; then xdotool key Tab; fi
   xdotool key Return
-  sleep 0.7
+  wait_for "the question \"$1\" stayed after the answer" hidden "$1"
 }
 # element_blocks: the project file's elements, fields joined by commas, each block ended by |.
 element_blocks() {
@@ -73,25 +73,22 @@ element_blocks() {
 # With one page "Gehe zu Seite" is disabled, so the first enabled entry is
 # "Neue Seite"; its window opens with "append" chosen and Return is OK.
 page_menu 1
-nw=$(wait_window "$(entry 137)" 10) || fail "new-page window did not open"
-sleep 0.5
+nw=$(wait_window "$(entry 137)") || fail "new-page window did not open"
+wait_focus "$nw"
 shot new_page_window
 [ "$(xwininfo -id "$nw" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = 400x310 ] ||
   fail "new-page window is not 400 x 310"
 xdotool key Return
 on_page 2 2 "after the new-page window"
-sleep 0.5
 page_empty "new page 2"
 pass "page 2 appended from the new-page window"
 
+wait_focus "$win"
 xdotool key alt+v
-sleep 0.3
 at 304 253
 at 303 254
 xdotool click 1
-sleep 0.5
 xdotool key Escape
-sleep 0.3
 off_canvas
 shot point_on_page2
 point_shown "page 2 after the click"
@@ -99,44 +96,45 @@ pass "point drawn on page 2"
 
 # The arrow keys turn the page wherever the focus is; here the favourites
 # list holds it, which would move its own cursor with them.
+wait_focus "$win"
 xdotool key Left
 on_page 1 2 "Left"
-sleep 0.5
-shot page1_after_left
 page_empty "page 1 after Left"
+shot page1_after_left
+wait_focus "$win"
 xdotool key Right
 on_page 2 2 "Right"
-sleep 0.5
 point_shown "page 2 after Right"
 pass "Left and Right move between the pages"
 
 # The 1 typed over the selected 2 replaces it.
+wait_focus "$win"
 xdotool key F5
-gw=$(wait_window "$(entry 147)" 10) || fail "go-to-page window did not open"
-sleep 0.4
+gw=$(wait_window "$(entry 147)") || fail "go-to-page window did not open"
+wait_focus "$gw"
 xdotool key ctrl+a
 xdotool type 1
-sleep 0.3
 shot go_to_page
 xdotool key Return
 on_page 1 2 "F5, 1, Return"
-sleep 0.5
 page_empty "page 1 after F5"
 pass "F5 went to page 1"
 
 # Page 2 copied (Gehe zu, Neue Seite, Seite kopieren): the file holds the point.
+wait_focus "$win"
 xdotool key Right
 on_page 2 2 "Right to page 2 again"
 page_menu 3
-[ "$(tr '\n' ',' <"$clip" 2>/dev/null)" = "2,1,Punkt,Punkt,1,299,249,0,0,,,,," ] ||
+clip_holds() { [ "$(tr '\n' ',' <"$clip" 2>/dev/null)" = "2,1,Punkt,Punkt,1,299,249,0,0,,,,," ]; }
+until_true "$VQ_WAIT" clip_holds ||
   fail "page clipboard file after copying: $(tr '\n' ',' <"$clip" 2>/dev/null)"
 pass "page 2 copied into the page clipboard file"
 
 # A third page appended: the paste question, the save question the edit brings,
 # then whether the file stays (No: it goes).
 page_menu 2
-wait_window "$(entry 137)" 10 >/dev/null || fail "new-page window did not open the second time"
-sleep 0.4
+nw=$(wait_window "$(entry 137)") || fail "new-page window did not open the second time"
+wait_focus "$nw"
 xdotool key Return
 answer "$(entry 160)" yes paste
 answer "$(entry 49)" yes save
@@ -153,7 +151,12 @@ pass "page 3 added with the copied page pasted, saved, the clipboard file gone"
 
 # Page 1 deleted (the fourth entry of the Seite menu) after its question: the
 # two pages with the point move down to pages 1 and 2, page 1 is shown.
-xdotool key Left Left
+# One key at a time: a second key pressed while the first one's page is
+# still being drawn on a loaded machine can go missing.
+wait_focus "$win"
+xdotool key Left
+on_page 2 3 "Left from page 3"
+xdotool key Left
 on_page 1 3 "Left twice from page 3"
 page_menu 4
 answer "$(entry 363)" yes delete
@@ -167,25 +170,26 @@ pass "page 1 deleted after its question"
 # passes the read-only path to the drafter field; Return is OK. The File
 # menu's entries: New, Open, Save (enabled by the delete), Save as, Close,
 # Properties.
+wait_focus "$win"
 xdotool key F10 Down Down Down Down Down Down
-sleep 0.3
+wait_for "the File menu did not open" menu_open
 shot file_menu
 xdotool key Return
-pw=$(wait_window "$(entry 36)Seiten" 10) || fail "properties window did not open"
-sleep 0.5
+pw=$(wait_window "$(entry 36)Seiten") || fail "properties window did not open"
+wait_focus "$pw"
 xdotool key Tab Tab ctrl+a
 xdotool type Bernd
-sleep 0.3
 shot properties
 xdotool key Return
-sleep 0.7
-xdotool search --onlyvisible --name "^$(entry 36)Seiten\$" >/dev/null 2>&1 && fail "Return did not close the properties window"
+wait_for "Return did not close the properties window" hidden "$(entry 36)Seiten"
 
 # Saved from the File menu (New, Open, Save).
+wait_focus "$win"
 xdotool key F10 Down Down Down Return
-sleep 1
+saved() { [ "$(sed -n 4p "$project")" = Bernd ]; }
+wait_for "the project was not saved with the new drafter" saved
 close_window "$win"
-wait_exit "$VQ_APP" 20 >/dev/null || fail "program did not end (a question left open?)"
+wait_exit "$VQ_APP" >/dev/null || fail "program did not end (a question left open?)"
 header=$(head -n 8 "$project" | tr '\n' '|')
 case "$header" in
   "Vorquill2.01|Seiten|$project|Bernd|1|2|01.02.2025|$today|" | \

@@ -13,23 +13,20 @@ first_run
 set_pref Projekt Rescent_sist "$VQ_DIR/Projects/zeiger.vql"
 
 start_app
-win=$(wait_window "Vorquill 2.0 Beta 1 - Zeiger.*" 30) || fail "project not reloaded"
-xdotool windowactivate --sync "$win" 2>/dev/null || true
-sleep 0.5
+win=$(wait_window "Vorquill 2.0 Beta 1 - Zeiger.*") || fail "project not reloaded"
+activate "$win"
 xdotool mousemove 5 5
-sleep 0.3
-read -r px py < <(page_origin "$win")
+read -r px py < <(wait_page "$win")
 [ -n "$px" ] || fail "no grid dot found on the screen"
-at() { xdotool mousemove $((px + $1)) $((py + $2)); sleep 0.4; }
-check() {  # check X Y COLOUR WHAT: page pixel (X,Y) on the screen
-  local got
-  got=$(pixel $((px + $1)) $((py + $2)))
-  [ "$got" = "$3" ] || fail "$4: page pixel ($1,$2) is $got, expected $3"
+# at X Y: the pointer to a page point, and the canvas drawn for it (or left as it was).
+at() { xdotool mousemove $((px + $1)) $((py + $2)); settle $px $py 883 577; }
+check() {  # check X Y COLOUR WHAT: page pixel (X,Y) on the screen, waited for
+  until_true "$VQ_WAIT" pixel_is $((px + $1)) $((py + $2)) "$3" ||
+    fail "$4: page pixel ($1,$2) is $(pixel $((px + $1)) $((py + $2))), expected $3"
 }
 green=0,255,0
 
 xdotool key alt+m
-sleep 0.3
 at 150 80
 shot hover_line
 for x in 100 101 200 299 300; do check $x 80 $green "dotted line hovered"; done
@@ -69,4 +66,4 @@ check 200 200 0,0,0 "rectangle after the highlight moved on"
 pass "a symbol is highlighted where its mask is set"
 
 close_window "$win"
-wait_exit "$VQ_APP" 20 >/dev/null || fail "program did not end"
+wait_exit "$VQ_APP" >/dev/null || fail "program did not end"

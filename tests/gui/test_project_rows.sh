@@ -18,15 +18,15 @@ first="$main - Gleich$(entry 52)1$(entry 53)1"
 second="$main - Gleich$(entry 52)1$(entry 53)2"
 
 start_app
-win=$(wait_window "$first" 30) || fail "the first project was not reloaded"
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+win=$(wait_window "$first") || fail "the first project was not reloaded"
+activate "$win"
 # The first recent entry opens the second project of the same name.
 xdotool mousemove --window "$win" 29 12 click 1
-sleep 0.5
+wait_for "the File menu did not open" menu_open
 xdotool key Down Down Down Down Down Down Down Down Right
-sleep 0.5
+wait_for "the recent submenu did not open" submenu_open
 xdotool key Return
-wait_window "$second" 10 >/dev/null || fail "the second project did not open"
+wait_window "$second" >/dev/null || fail "the second project did not open"
 pass "two projects named alike are open"
 
 # Rows are one row height apart; the list's font gives them 25 pixels.
@@ -35,7 +35,7 @@ shot two_rows
 for step in "1 $first" "2 $second" "1 $first" "2 $second"; do
   n=${step%% *}; want=${step#* }
   xdotool mousemove --window "$win" 915 $((118 + (n - 1) * rowh)) click 1
-  wait_window "$want" 10 >/dev/null || fail "row $n did not show its own project"
+  wait_window "$want" >/dev/null || fail "row $n did not show its own project"
 done
 shot second_row
 pass "each row of the same name shows its own project"

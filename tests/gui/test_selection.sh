@@ -13,31 +13,24 @@ el Vorquill2.01 Rahmen "$project" Anna 1 1 01.02.2025 01.02.2025 >"$project"
 set_pref Projekt Rescent_sist "$project"
 
 start_app
-win=$(wait_window "$main - Rahmen.*" 30) || fail "project not reloaded"
-xdotool windowactivate --sync "$win" 2>/dev/null || true
-sleep 0.5
+win=$(wait_window "$main - Rahmen.*") || fail "project not reloaded"
+activate "$win"
 xdotool mousemove 5 5
-sleep 0.3
-read -r ox oy < <(page_origin "$win")
+read -r ox oy < <(wait_page "$win")
 [ -n "$ox" ] || fail "no grid dot found on the screen"
 
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.3; }
-click_at() { at "$1" "$2"; xdotool click 1; sleep 0.5; }
-off_canvas() { xdotool mousemove $((ox + 950)) $((oy + 600)); sleep 0.4; }
+off_canvas() { xdotool mousemove $((ox + 950)) $((oy + 600)); }
 black=0,0,0 white=255,255,255 blue=0,0,255 green=0,255,0
-# expect_px COLOUR WHAT X,Y...: each page pixel has the colour.
-expect_px() {
+# expect_px COLOUR WHAT X,Y...: each page pixel has the colour, once the
+# program has drawn what it was asked for.
+expect_px() { eventually expect_px_now "$@"; }
+expect_px_now() {
   local c=$1 what=$2 p got
   shift 2
   for p in "$@"; do
     got=$(pixel $((ox + ${p%,*})) $((oy + ${p#*,})))
     [ "$got" = "$c" ] || fail "$what: page pixel ($p) is $got, expected $c"
   done
-}
-# dark_pixels X Y W H: pixels of a page box that are neither white nor grid blue.
-dark_pixels() {
-  import -window root -crop "$3x$4+$((ox + $1))+$((oy + $2))" -depth 8 txt:- 2>/dev/null |
-    tail -n +2 | grep -vc '#FFFFFF\|#0000FF' || true
 }
 # The pixels that tell the two elements apart from the empty page, for an
 # offset of the whole drawing: the line (100,100)-(300,100) and its ends, and
@@ -57,37 +50,27 @@ element_blocks() {
     if (i != 1) printf "%s,", $0
     if (i == 12) printf "|" }'
 }
-# eventually CHECK...: the check passes within ten seconds (undo and redo
-# redraw the page, which takes its time under the sanitizers); the last try
-# reports its failure.
-eventually() {
-  local i
-  for i in $(seq 1 50); do
-    ( "$@" ) >/dev/null 2>&1 && return 0
-    sleep 0.2
-  done
-  "$@"
-}
+# Undo and redo redraw the page, which takes its time under the sanitizers:
+# the checks of the page wait (eventually, lib.sh).
 no_dark() {  # no_dark X Y W H WHAT
   [ "$(dark_pixels "$1" "$2" "$3" "$4")" = 0 ] || fail "$5"
 }
 save_from_menu() {  # File menu: New, Open, Save
+  local before
+  before=$(sig "$project")
   xdotool mousemove --window "$win" 29 12 click 1
-  sleep 0.5
+  wait_for "the File menu did not open" menu_open
   xdotool key Down Down Down Return
-  sleep 1
+  wait_for "Save did not write the project" written_since "$project" "$before"
 }
 
 # The two elements: a straight line snapped to the grid and a point.
 xdotool key alt+l
-sleep 0.3
 click_at 101 99
 click_at 298 104
 xdotool key alt+v
-sleep 0.3
 click_at 203 154
 xdotool key Escape
-sleep 0.3
 off_canvas
 drawing_px $black "drawn elements" 0 0
 save_from_menu
@@ -102,7 +85,6 @@ pass "line and point drawn and saved"
 # nothing is selected or copied. Its first corner snaps down to (90,90), the
 # second stays where it is clicked.
 xdotool key F10 Right Down Return
-sleep 0.5
 click_at 97 96
 at 310 160
 at 312 163
@@ -110,24 +92,21 @@ shot frame_rubber_band
 expect_px $blue "rubber band" 95,90 205,90 312,125 205,163 90,125 90,160
 expect_px $white "inside the rubber band" 97,96 205,125 311,125
 xdotool click 1
-sleep 0.5
 off_canvas
 shot frame_selected
 drawing_px $green "caught elements" 0 0
 pass "the frame caught both elements, shown in green"
 
 xdotool key ctrl+x
-sleep 0.7
 off_canvas
+eventually no_dark 90 90 223 74 "something is left inside the frame after Ctrl+X"
 shot cut
-[ "$(dark_pixels 90 90 223 74)" = 0 ] || fail "something is left inside the frame after Ctrl+X"
 expect_px $blue "grid dots where the elements were" 100,100 200,150 300,100
 pass "Ctrl+X took both elements off the page"
 
 # The picture of the frame (222 x 73, white with the elements in blue) with
 # its top-left corner at the grid point below the pointer, (500,300).
 xdotool key ctrl+v
-sleep 0.3
 at 507 305
 at 504 306
 shot paste_preview
@@ -136,12 +115,10 @@ expect_px $white "preview background over grid dots and page" 500,300 520,320 72
 expect_px $blue "grid dots beside the preview" 490,300 730,370 720,380
 # The tool stays armed after the click; the preview follows the pointer.
 xdotool click 1
-sleep 0.5
 at 304 405
 at 303 406
 drawing_px $blue "preview after the paste" 210 310
 xdotool key Escape
-sleep 0.5
 off_canvas
 shot pasted
 drawing_px $black "pasted elements" 410 210
@@ -158,13 +135,11 @@ save_from_menu
 pass "the project file holds exactly the two pasted elements"
 
 xdotool key F2
-sleep 0.7
 off_canvas
 eventually no_dark 500 300 223 74 "the paste is still on the page after F2"
 shot undo_paste
 no_dark 90 90 223 74 "the cut elements are back after one F2"
 xdotool key F2
-sleep 0.7
 off_canvas
 eventually drawing_px $black "elements after the second F2" 0 0
 shot undo_cut
@@ -172,13 +147,12 @@ no_dark 500 300 223 74 "the paste came back with the second F2"
 pass "F2 took back the paste, then the cut"
 
 xdotool key F3
-sleep 0.5
+eventually no_dark 90 90 223 74 "the cut elements are still there after the first F3"
 xdotool key F3
-sleep 0.9
 off_canvas
 eventually drawing_px $black "elements after two F3" 410 210
 eventually no_dark 90 90 223 74 "the cut elements are still there after two F3"
 pass "F3 brought back the cut and the paste"
 
 close_window "$win"
-wait_exit "$VQ_APP" 20 >/dev/null || fail "program did not end (a question left open?)"
+wait_exit "$VQ_APP" >/dev/null || fail "program did not end (a question left open?)"

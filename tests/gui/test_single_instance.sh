@@ -5,24 +5,24 @@ start_x 1280x1024
 first_run
 start_app
 first=$VQ_APP
-win=$(wait_window "Vorquill 2.0 Beta 1" 30) || fail "first program did not start"
+win=$(wait_window "Vorquill 2.0 Beta 1") || fail "first program did not start"
 prefs=$(md5sum <"$VQ_DIR/Data/Preferences")
 
 start_app
 second=$VQ_APP
-msg=$(wait_window "$(entry 412)" 20) || fail "the second start did not say the program runs already"
+msg=$(wait_window "$(entry 412)") || fail "the second start did not say the program runs already"
 shot second_start
 xdotool key --window "$msg" Return
-rc=$(wait_exit "$second" 20) || fail "the second program did not end"
+rc=$(wait_exit "$second") || fail "the second program did not end"
 [ "$rc" = 0 ] || fail "second program's exit status $rc"
 [ "$(md5sum <"$VQ_DIR/Data/Preferences")" = "$prefs" ] || fail "the second start changed the preferences"
-xdotool search --onlyvisible --name "^Vorquill 2.0 Beta 1\$" >/dev/null || fail "the first program's window is gone"
+visible "Vorquill 2.0 Beta 1" || fail "the first program's window is gone"
 pass "a second start in the same folder ends and changes nothing"
 
 close_window "$win"
-wait_exit "$first" 20 >/dev/null || fail "first program did not end"
+wait_exit "$first" >/dev/null || fail "first program did not end"
 start_app
-win=$(wait_window "Vorquill 2.0 Beta 1" 30) || fail "the folder did not start again after the first program ended"
+win=$(wait_window "Vorquill 2.0 Beta 1") || fail "the folder did not start again after the first program ended"
 close_window "$win"
-wait_exit "$VQ_APP" 20 >/dev/null || fail "program did not end"
+wait_exit "$VQ_APP" >/dev/null || fail "program did not end"
 pass "the folder starts again once the first program has ended"

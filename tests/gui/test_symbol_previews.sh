@@ -14,10 +14,10 @@ el Vorquill2.01 "$long" "$project" Anna 1 1 01.02.2025 01.02.2025 >"$project"
 set_pref Projekt Rescent_sist "$project"
 
 start_app
-win=$(wait_window "$main - Umspannwerk.*" 30) || fail "project not reloaded"
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+win=$(wait_window "$main - Umspannwerk.*") || fail "project not reloaded"
+activate "$win"
 xdotool mousemove 5 5
-read -r ox oy < <(page_origin "$win")
+read -r ox oy < <(wait_page "$win")
 [ -n "$ox" ] || fail "no grid dot found on the screen"
 symbols="$VQ_DIR/Objects/original"
 
@@ -52,18 +52,15 @@ shows_picture() {
 }
 # tooltip_at X Y AWAY_X AWAY_Y: the mouse first rests at a place without a
 # tooltip until none is shown (the toolkit reuses one tooltip window), then
-# at screen (X,Y); prints the tooltip window that appears there.
+# at screen (X,Y); prints the tooltip window that appears there. The tree's
+# rows are tried one by one, some without a tooltip: the wait for one is
+# shorter than the general bound, yet many times the toolkit's half second.
 tooltip_at() {
   xdotool mousemove "$3" "$4"
-  until_true 10 no_tooltip || return 1
+  until_true "$VQ_WAIT" no_tooltip || return 1
   xdotool mousemove "$1" "$2"
   xdotool mousemove_relative 1 0  # one more motion wakes the toolkit's timer
-  local tip
-  for _ in $(seq 1 50); do
-    tip=$(tooltip_window) && { echo "$tip"; return 0; }
-    sleep 0.1
-  done
-  return 1
+  until_true 15 tooltip_window
 }
 gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 
@@ -74,7 +71,7 @@ shot favourite_tooltip
 shows_picture "$tip" "$symbols/widerstand/1000.bmp" || fail "the favourite's tooltip does not show the resistor's picture"
 pass "a favourite's tooltip shows its picture"
 xdotool mousemove $((ox + 400)) $((oy + 300))
-until_true 10 gone "$tip" || fail "the tooltip stayed after the mouse left the list"
+until_true "$VQ_WAIT" gone "$tip" || fail "the tooltip stayed after the mouse left the list"
 
 # The open-projects list: the long name is cut and no sideways scroll bar
 # takes the bottom of the list (page y 40 to 160); the list's white inside
@@ -90,11 +87,12 @@ read -r tw < <(xwininfo -id "$tip" | awk '/Width:/ {print $2}')
 shot long_name_tooltip
 pass "a long project name is cut in the list and shown whole in its tooltip"
 xdotool mousemove $((ox + 400)) $((oy + 300))
-until_true 10 gone "$tip" || fail "the tooltip stayed after the mouse left the project list"
+until_true "$VQ_WAIT" gone "$tip" || fail "the tooltip stayed after the mouse left the project list"
 
 # The symbol window: the first folder opened with the keyboard.
 xdotool key alt+o
-sw=$(wait_window "$(entry 131)" 10) || fail "symbol window did not open"
+sw=$(wait_window "$(entry 131)") || fail "symbol window did not open"
+wait_focus "$sw"
 xdotool key Down shift+Right
 read -r sx sy < <(client_origin "$sw")
 # Down the tree from its top until a row's tooltip shows the first symbol of
@@ -113,33 +111,31 @@ pass "the catalogue tree's tooltip shows a symbol's picture"
 xdotool mousemove $((sx + 4)) $((sy + 200))
 
 # Type-ahead search: Escape closes the search box, not the window.
-xdotool windowactivate --sync "$sw" 2>/dev/null || true
+activate "$sw"
 other_popup >/dev/null && fail "a pop-up window is open before the search"
 xdotool key K
 search=""
 search_open() { search=$(other_popup); }
-until_true 10 search_open || fail "typing in the tree opened no search box"
+until_true "$VQ_WAIT" search_open || fail "typing in the tree opened no search box"
 shot search_open
 xdotool key Escape
-until_true 10 gone "$search" || fail "Escape did not close the search box"
-xdotool search --onlyvisible --name "^$(entry 131)\$" >/dev/null 2>&1 ||
-  fail "Escape in the search box closed the symbol window"
+until_true "$VQ_WAIT" gone "$search" || fail "Escape did not close the search box"
+visible "$(entry 131)" || fail "Escape in the search box closed the symbol window"
 xdotool key Escape
-still_open() { xdotool search --onlyvisible --name "^$(entry 131)\$" >/dev/null 2>&1; }
-closed() { ! still_open; }
-until_true 10 closed || fail "the second Escape did not close the symbol window"
+wait_for "the second Escape did not close the symbol window" hidden "$(entry 131)"
 pass "Escape closes the type-ahead search first, then the window"
 
 # The settings dialog's favourites and catalogue tree on the main window
 # page ("Hauptfenster", the fourth category row): the resistor is the first
 # favourite and the first symbol of the opened first folder.
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+activate "$win"
 xdotool key F10 Left Down Down Return
-dlg=$(wait_window "$(entry 169)" 10) || fail "settings dialog did not open"
+dlg=$(wait_window "$(entry 169)") || fail "settings dialog did not open"
+wait_focus "$dlg"
 read -r dx dy < <(client_origin "$dlg")
 xdotool mousemove $((dx + 70)) $((dy + 96)) click 1
 favourites_page() { [ "$(pixel $((dx + 300)) $((dy + 300)))" = 255,255,255 ]; }
-until_true 10 favourites_page || fail "the main window page of the settings did not show"
+until_true "$VQ_WAIT" favourites_page || fail "the main window page of the settings did not show"
 for p in "220 92 favourites" "480 294 catalogue"; do
   read -r x y what <<<"$p"
   tip=$(tooltip_at $((dx + x)) $((dy + y)) $((dx + 5)) $((dy + 545))) || fail "no tooltip over the settings $what"
@@ -148,9 +144,8 @@ done
 shot settings_tooltip
 xdotool mousemove $((dx + 5)) $((dy + 545))
 xdotool key Escape
-settings_closed() { ! xdotool search --onlyvisible --name "^$(entry 169)\$" >/dev/null 2>&1; }
-until_true 10 settings_closed || fail "Escape did not close the unchanged settings"
+wait_for "Escape did not close the unchanged settings" hidden "$(entry 169)"
 pass "the settings dialog's favourites and catalogue show the pictures"
 
 close_window "$win"
-wait_exit "$VQ_APP" 20 >/dev/null || fail "program did not end"
+wait_exit "$VQ_APP" >/dev/null || fail "program did not end"

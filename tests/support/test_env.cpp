@@ -37,9 +37,14 @@ void removeTree(const std::string& path) {
     if (std::system(cmd.c_str()) != 0) { /* best effort */ }
 }
 
+// The data folders are copied, for the code under test writes into them (the
+// catalogue in place); the executables are hard-linked: a copy would cost
+// tens of megabytes a test, and a symbolic link would make a tool find its
+// folders in the build (it goes by its resolved path).
 std::string copyProgramFolder() {
     std::string dir = makeTempFolder();
-    std::string cmd = std::string("cp -a '") + VQ_PROGRAM_DIR + "/.' '" + dir + "'";
+    std::string cmd = std::string("cd '") + VQ_PROGRAM_DIR + "' && for f in *; do if [ -d \"$f\" ]; then cp -a \"$f\" '" +
+                      dir + "'; else ln \"$f\" '" + dir + "' 2>/dev/null || cp -a \"$f\" '" + dir + "'; fi; done";
     if (std::system(cmd.c_str()) != 0) throw std::runtime_error("cannot copy program folder");
     std::remove((dir + "Data/Preferences").c_str());
     return dir;
@@ -121,7 +126,7 @@ std::string startFreshProgram() {
 void createProject(const std::string& name, const std::string& path, const std::string& drafter) {
     fakeUi.newProjectAnswers.push_back({name, drafter});
     fakeUi.saveFileAnswers.push_back(path);
-    dispatchCommand(186);
+    dispatchCommand(cmdNewProject);
 }
 
 void editWithLine(int x) {

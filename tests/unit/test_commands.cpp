@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "app/commands.h"
 #include "base/dialog.h"
+#include "base/ui.h"
 
 namespace {
 
@@ -57,13 +59,17 @@ TEST(CommandTable, NoIdCaptionPlaceOrKeyRepeats) {
     for (const CommandRow& r : commandTable()) {
         EXPECT_TRUE(ids.insert(r.id).second) << "id " << r.id << " has two rows";
         const std::string a = acceleratorOf(r);
-        if (!a.empty()) EXPECT_TRUE(accelerators.insert(a).second) << a << " is given twice";
+        if (!a.empty()) {
+            EXPECT_TRUE(accelerators.insert(a).second) << a << " is given twice";
+        }
         EXPECT_FALSE(*r.stock && *r.picture) << "button " << r.id << " has two pictures";
     }
     std::set<int> inMenus, onToolbar;
     for (const MenuLayout& m : menuBarLayout())
         for (CommandId id : m.items)
-            if (id != cmdNone) EXPECT_TRUE(inMenus.insert(id).second) << "menu item " << id << " twice";
+            if (id != cmdNone) {
+                EXPECT_TRUE(inMenus.insert(id).second) << "menu item " << id << " twice";
+            }
     for (CommandId id : toolbarLayout()) {
         if (id == cmdNone) continue;
         EXPECT_TRUE(onToolbar.insert(id).second) << "button " << id << " twice";
@@ -73,9 +79,15 @@ TEST(CommandTable, NoIdCaptionPlaceOrKeyRepeats) {
     // A menu item needs a caption; an enable rule needs the item it enables.
     for (const CommandRow& r : commandTable()) {
         const bool inMenu = inMenus.count(r.id) > 0;
-        if (inMenu && r.id != cmdRecent1) EXPECT_NE(int(r.caption), 0) << r.id;
-        if (r.menuRule != Availability::None) EXPECT_TRUE(inMenu) << r.id;
-        if (r.toolRule != Availability::None) EXPECT_TRUE(onToolbar.count(r.id)) << r.id;
+        if (inMenu && r.id != cmdRecent1) {
+            EXPECT_NE(int(r.caption), 0) << r.id;
+        }
+        if (r.menuRule != Availability::None) {
+            EXPECT_TRUE(inMenu) << r.id;
+        }
+        if (r.toolRule != Availability::None) {
+            EXPECT_TRUE(onToolbar.count(r.id)) << r.id;
+        }
     }
 }
 
@@ -135,12 +147,55 @@ TEST(CommandTable, MenusShowTheirCaptionsInOrder) {
         for (CommandId id : m.items)
             if (id != cmdNone && id != cmdRecent1) items.push_back({id, int(commandRow(id)->caption)});
     const std::vector<std::pair<int, int>> expected = {
-        {186, 255}, {187, 256}, {189, 257}, {190, 258}, {194, 259}, {191, 260}, {188, 261}, {193, 263},
-        {200, 266}, {206, 268}, {207, 269}, {208, 270}, {209, 271}, {210, 272}, {211, 273}, {212, 275},
-        {213, 276}, {215, 277}, {214, 278}, {216, 280}, {217, 281}, {218, 282}, {219, 283}, {221, 284},
-        {220, 285}, {222, 286}, {223, 287}, {224, 288}, {225, 289},
+        {cmdNewProject, 255}, {cmdOpenProject, 256}, {cmdSave, 257}, {cmdSaveAs, 258}, {cmdCloseProject, 259},
+        {cmdProperties, 260}, {cmdExport, 261}, {cmdNotes, 263}, {cmdExit, 266}, {cmdCut, 268}, {cmdCopy, 269},
+        {cmdPaste, 270}, {cmdDelete, 271}, {cmdFrameSelect, 272}, {cmdPointer, 273}, {cmdGoToPage, 275},
+        {cmdNewPage, 276}, {cmdCopyPage, 277}, {cmdDeletePage, 278}, {cmdSymbolTool, 280}, {cmdPointTool, 281},
+        {cmdStraightLineTool, 282}, {cmdLineTool, 283}, {cmdRectangleTool, 284}, {cmdTextTool, 285},
+        {cmdSymbolEditor, 286}, {cmdHelp, 287}, {cmdSettings, 288}, {cmdAbout, 289},
     };
     EXPECT_EQ(items, expected);
+}
+
+// The seam opens a pop-up menu by its PopupMenu value and the toolkit builds
+// the menus from the layouts in their order, so layout i is what value i
+// opens: one layout per value, each known by a command only it holds, every
+// item a command with a caption and something that carries it out, and the
+// separators only between items.
+TEST(CommandTable, PopupLayoutsAreThePopupMenusOfTheSeamInOrder) {
+    struct Case { PopupMenu menu; CommandId holds; };
+    const Case cases[] = {
+        {PopupMenu::Element, cmdDeleteElement},
+        {PopupMenu::Favourites, cmdRemoveFavourite},
+        {PopupMenu::Catalogue, cmdNewTopFolder},
+        {PopupMenu::TextHistory, cmdRemoveText},  // the last value
+    };
+    const std::vector<std::vector<CommandId>>& layouts = popupLayouts();
+    ASSERT_EQ(layouts.size(), size_t(PopupMenu::TextHistory) + 1);
+    ASSERT_EQ(layouts.size(), std::size(cases));
+    std::set<int> seen;
+    for (const Case& c : cases) {
+        const std::vector<CommandId>& items = layouts[size_t(c.menu)];
+        SCOPED_TRACE(int(c.menu));
+        EXPECT_EQ(std::count(items.begin(), items.end(), c.holds), 1) << "a layout of another menu";
+        ASSERT_FALSE(items.empty());
+        EXPECT_NE(items.front(), cmdNone);
+        EXPECT_NE(items.back(), cmdNone);
+        for (size_t k = 0; k < items.size(); ++k) {
+            const CommandId id = items[k];
+            if (id == cmdNone) {
+                if (k > 0) {
+                    EXPECT_NE(items[k - 1], cmdNone) << "two separators in a row";
+                }
+                continue;
+            }
+            EXPECT_TRUE(seen.insert(id).second) << "command " << id << " in two pop-up menus";
+            const CommandRow* row = commandRow(id);
+            ASSERT_NE(row, nullptr) << "unknown command " << id;
+            EXPECT_NE(int(row->caption), 0) << "pop-up item " << id << " without caption";
+            EXPECT_TRUE(row->handler) << "pop-up item " << id << " that nothing carries out";
+        }
+    }
 }
 
 }  // namespace

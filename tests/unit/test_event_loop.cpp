@@ -80,7 +80,7 @@ TEST_F(EventLoop, ExitStillTracksThePointerThenShutsDownOnce) {
     for (const char* name : {"eins", "zwei"}) {
         fakeUi.newProjectAnswers.push_back({name, "Anna"});
         fakeUi.saveFileAnswers.push_back(dir + "Projects/" + name);
-        dispatchCommand(186);
+        dispatchCommand(cmdNewProject);
         insertElement("Linie", "Linie", 1, 10, 10, 10, 50, "10", "gerade", "Linie", "");
         markModified();
     }
@@ -96,7 +96,7 @@ TEST_F(EventLoop, ExitStillTracksThePointerThenShutsDownOnce) {
     fakeUi.answers = {Answer::No, Answer::No};  // do not save
     fakeUi.windowX = 70;
     pointerAt(100, 200);
-    dispatchCommand(200);
+    dispatchCommand(cmdExit);
     EXPECT_TRUE(turnEndsProgram());
     EXPECT_EQ(fakeUi.status[0], " x=10 / y=20");
     EXPECT_EQ(fakeUi.messages.size(), 2u);

@@ -83,8 +83,8 @@ TEST_F(Projects, NewProjectIsCreatedAndShown) {
     EXPECT_EQ(fakeUi.chooserCalls.at(0).text, dir + "Projects/Haus" + lang(23));
     EXPECT_EQ(pref("Zeichner", "Zeichner1"), "Anna");
     EXPECT_EQ(pref("Projekt", "Rescent1"), project("haus.vql"));
-    EXPECT_TRUE(fakeUi.menuEnabled.at(190));
-    EXPECT_FALSE(fakeUi.menuEnabled.at(189));  // nothing to save yet
+    EXPECT_TRUE(fakeUi.menuEnabled.at(cmdSaveAs));
+    EXPECT_FALSE(fakeUi.menuEnabled.at(cmdSave));  // nothing to save yet
 }
 
 TEST_F(Projects, DraftersStaySortedWithoutDuplicates) {
@@ -114,7 +114,7 @@ TEST_F(Projects, OverwriteQuestionDeclinedShowsTheChooserAgain) {
     // "alt" is written as "alt.vql", so it is asked about like "alt.vql" itself.
     fakeUi.saveFileAnswers = {project("alt.vql"), project("alt"), project("neu.vql")};
     fakeUi.answers = {Answer::No, Answer::No};
-    dispatchCommand(186);
+    dispatchCommand(cmdNewProject);
     EXPECT_EQ(readTextFile(project("alt.vql")), "old");
     EXPECT_TRUE(pathExists(project("neu.vql")));
     EXPECT_FALSE(pathExists(project("alt")));
@@ -137,22 +137,32 @@ TEST_F(Projects, LineBreaksTypedIntoTheDialogNeverReachTheFiles) {
 
 TEST_F(Projects, CommandAvailabilityFollowsTheProjects) {
     // Start-up: every project command off; New, Open, the recent entries and Help untouched.
-    for (int id : {188, 189, 190, 191, 193, 194, 206, 210, 213, 216, 221}) EXPECT_FALSE(fakeUi.menuEnabled.at(id)) << id;
-    for (int id : {206, 210, 212, 216, 221, 241, 242, 243, 244}) EXPECT_FALSE(fakeUi.toolEnabled.at(id)) << id;
-    for (int id : {186, 187, 195, 200, 222, 223, 224, 225}) EXPECT_EQ(fakeUi.menuEnabled.count(id), 0u) << id;
-    EXPECT_EQ(fakeUi.toolEnabled.count(224), 0u);
+    for (int id : {cmdExport, cmdSave, cmdSaveAs, cmdProperties, cmdNotes, cmdCloseProject, cmdCut, cmdFrameSelect,
+                   cmdNewPage, cmdSymbolTool, cmdRectangleTool})
+        EXPECT_FALSE(fakeUi.menuEnabled.at(id)) << id;
+    for (int id : {cmdCut, cmdFrameSelect, cmdGoToPage, cmdSymbolTool, cmdRectangleTool, cmdUndo, cmdRedo,
+                   cmdPreviousPage, cmdNextPage})
+        EXPECT_FALSE(fakeUi.toolEnabled.at(id)) << id;
+    for (int id : {cmdNewProject, cmdOpenProject, cmdRecent1, cmdExit, cmdSymbolEditor, cmdHelp, cmdSettings, cmdAbout})
+        EXPECT_EQ(fakeUi.menuEnabled.count(id), 0u) << id;
+    EXPECT_EQ(fakeUi.toolEnabled.count(cmdSettings), 0u);
 
     create("Haus", "haus");
-    for (int id : {188, 190, 191, 193, 194, 210, 211, 213, 215, 216, 221}) EXPECT_TRUE(fakeUi.menuEnabled.at(id)) << id;
-    for (int id : {189, 206, 207, 208, 209, 212, 214}) EXPECT_FALSE(fakeUi.menuEnabled.at(id)) << id;
-    for (int id : {210, 211, 216, 221}) EXPECT_TRUE(fakeUi.toolEnabled.at(id)) << id;
-    for (int id : {206, 208, 212, 241, 242, 243, 244}) EXPECT_FALSE(fakeUi.toolEnabled.at(id)) << id;
+    for (int id : {cmdExport, cmdSaveAs, cmdProperties, cmdNotes, cmdCloseProject, cmdFrameSelect, cmdPointer,
+                   cmdNewPage, cmdCopyPage, cmdSymbolTool, cmdRectangleTool})
+        EXPECT_TRUE(fakeUi.menuEnabled.at(id)) << id;
+    for (int id : {cmdSave, cmdCut, cmdCopy, cmdPaste, cmdDelete, cmdGoToPage, cmdDeletePage})
+        EXPECT_FALSE(fakeUi.menuEnabled.at(id)) << id;
+    for (int id : {cmdFrameSelect, cmdPointer, cmdSymbolTool, cmdRectangleTool})
+        EXPECT_TRUE(fakeUi.toolEnabled.at(id)) << id;
+    for (int id : {cmdCut, cmdPaste, cmdGoToPage, cmdUndo, cmdRedo, cmdPreviousPage, cmdNextPage})
+        EXPECT_FALSE(fakeUi.toolEnabled.at(id)) << id;
     edit(10);
-    EXPECT_TRUE(fakeUi.menuEnabled.at(189));
-    EXPECT_TRUE(fakeUi.toolEnabled.at(241));
-    dispatchCommand(241);
-    EXPECT_FALSE(fakeUi.toolEnabled.at(241));
-    EXPECT_TRUE(fakeUi.toolEnabled.at(242));
+    EXPECT_TRUE(fakeUi.menuEnabled.at(cmdSave));
+    EXPECT_TRUE(fakeUi.toolEnabled.at(cmdUndo));
+    dispatchCommand(cmdUndo);
+    EXPECT_FALSE(fakeUi.toolEnabled.at(cmdUndo));
+    EXPECT_TRUE(fakeUi.toolEnabled.at(cmdRedo));
 }
 
 TEST_F(Projects, EveryEditWritesItsSnapshotWhole) {
@@ -171,13 +181,13 @@ TEST_F(Projects, SaveAsCopiesNotesLineByLine) {
     create("Haus", "haus");
     writeTextFile(project("haus.txt"), "erste\r\nzweite");
     fakeUi.saveFileAnswers.push_back(project("hof"));
-    dispatchCommand(190);
+    dispatchCommand(cmdSaveAs);
     EXPECT_EQ(readTextFile(project("hof.txt")), "erste\nzweite\n");
     EXPECT_EQ(readTextFile(project("haus.txt")), "erste\r\nzweite");
 
     writeTextFile(project("hof.txt"), "");
     fakeUi.saveFileAnswers.push_back(project("dorf.vql"));
-    dispatchCommand(190);
+    dispatchCommand(cmdSaveAs);
     EXPECT_FALSE(pathExists(project("dorf.txt")));
     EXPECT_EQ(activeRecord().path, project("dorf.vql"));
 }
@@ -207,7 +217,7 @@ TEST_F(Projects, ASaveOverAFileWrittenElsewhereAsksFirst) {
         fakeUi.messages.clear();
         fakeUi.answers = {c.answer};
         if (!c.otherFile.empty()) fakeUi.saveFileAnswers = {project(c.otherFile)};
-        dispatchCommand(189);
+        dispatchCommand(cmdSave);
         ASSERT_GE(fakeUi.messages.size(), 1u);
         EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Choice);
         EXPECT_EQ(fakeUi.messages[0].title, lang(430));
@@ -224,7 +234,7 @@ TEST_F(Projects, ASaveOverAFileWrittenElsewhereAsksFirst) {
             // What this program wrote itself is no change elsewhere.
             edit(200);
             fakeUi.messages.clear();
-            dispatchCommand(189);
+            dispatchCommand(cmdSave);
             EXPECT_TRUE(fakeUi.messages.empty());
             EXPECT_EQ(modifiedFlags[size_t(activeSlot)], 0);
         }
@@ -235,9 +245,9 @@ TEST_F(Projects, CloseAsksAboutUnsavedChangesAndDecliningDiscardsThem) {
     create("Haus", "haus");
     std::string before = readTextFile(project("haus.vql"));
     edit(100);
-    EXPECT_TRUE(fakeUi.menuEnabled.at(189));
+    EXPECT_TRUE(fakeUi.menuEnabled.at(cmdSave));
     fakeUi.answers = {Answer::No};
-    dispatchCommand(194);
+    dispatchCommand(cmdCloseProject);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Question);
     EXPECT_EQ(fakeUi.messages[0].title, lang(49));
@@ -247,24 +257,24 @@ TEST_F(Projects, CloseAsksAboutUnsavedChangesAndDecliningDiscardsThem) {
     EXPECT_EQ(activeSlot, 0);
     EXPECT_EQ(fakeUi.title, appTitle);
     EXPECT_EQ(fakeUi.canvas, CanvasPicture::Empty);
-    EXPECT_FALSE(fakeUi.menuEnabled.at(194));
+    EXPECT_FALSE(fakeUi.menuEnabled.at(cmdCloseProject));
 }
 
 TEST_F(Projects, SaveTurnsTheQuestionOffAndSaveAsTurnsItOn) {
     create("Haus", "haus");
     edit(100);
-    dispatchCommand(189);
+    dispatchCommand(cmdSave);
     EXPECT_TRUE(fakeUi.messages.empty());
     EXPECT_NE(readTextFile(project("haus.vql")).find("\nLinie\nLinie\n1\n100\n10\n100\n50\n10\ngerade\nLinie\n\n"),
               std::string::npos);
     edit(200);
-    dispatchCommand(194);  // closes without asking: Save switched the question off
+    dispatchCommand(cmdCloseProject);  // closes without asking: Save switched the question off
     EXPECT_TRUE(fakeUi.messages.empty());
     EXPECT_NE(readTextFile(project("haus.vql")).find("\n200\n"), std::string::npos);
 
     create("Hof", "hof");
     fakeUi.saveFileAnswers.push_back(project("hof2"));
-    dispatchCommand(190);
+    dispatchCommand(cmdSaveAs);
     ASSERT_EQ(fakeUi.messages.size(), 1u);  // the confirmation of the new name
     EXPECT_EQ(fakeUi.messages[0].title, lang(6));
     EXPECT_EQ(activeRecord().path, project("hof2.vql"));
@@ -272,7 +282,7 @@ TEST_F(Projects, SaveTurnsTheQuestionOffAndSaveAsTurnsItOn) {
     EXPECT_EQ(preferenceValues.askBeforeSave, 1);
     edit(50);
     fakeUi.answers = {Answer::Yes};
-    dispatchCommand(194);
+    dispatchCommand(cmdCloseProject);
     ASSERT_EQ(fakeUi.messages.size(), 2u);
     EXPECT_EQ(fakeUi.messages[1].kind, MessageKind::Question);
 }
@@ -281,18 +291,18 @@ TEST_F(Projects, FiveProjectsDisableNewAndOpenAndARecentEntryOpensNothing) {
     for (int i = 1; i <= 5; ++i) create("P" + std::to_string(i), "p" + std::to_string(i));
     edit(10);
     edit(20);
-    dispatchCommand(218);
+    dispatchCommand(cmdStraightLineTool);
     const int tool = canvas.toolMode;
     EXPECT_EQ(openProjectCount, 5);
-    EXPECT_FALSE(fakeUi.menuEnabled.at(186));
-    EXPECT_FALSE(fakeUi.menuEnabled.at(187));
-    dispatchCommand(186);  // the shortcut still arrives; the handler refuses
+    EXPECT_FALSE(fakeUi.menuEnabled.at(cmdNewProject));
+    EXPECT_FALSE(fakeUi.menuEnabled.at(cmdOpenProject));
+    dispatchCommand(cmdNewProject);  // the shortcut still arrives; the handler refuses
     EXPECT_EQ(openProjectCount, 5);
 
     writeTextFile(project("sechs.vql"), "Vorquill2.01\nSechs\nx\nA\n1\n1\n01.01.2020\n01.01.2020\n");
     setPref("Projekt", "Rescent2", project("sechs.vql"));
     std::vector<ProjectRecord> before(projectSlots.begin(), projectSlots.end());
-    dispatchCommand(196);
+    dispatchCommand(cmdRecent2);
     EXPECT_EQ(openProjectCount, 5);
     for (int s = 1; s <= 5; ++s) EXPECT_EQ(projectSlots[size_t(s)].name, before[size_t(s)].name);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
@@ -306,9 +316,9 @@ TEST_F(Projects, FiveProjectsDisableNewAndOpenAndARecentEntryOpensNothing) {
     EXPECT_EQ(pref("Projekt", "Rescent1"), project("p5.vql"));
 
     fakeUi.answers = {Answer::No};
-    dispatchCommand(194);
-    EXPECT_TRUE(fakeUi.menuEnabled.at(186));
-    EXPECT_TRUE(fakeUi.menuEnabled.at(187));
+    dispatchCommand(cmdCloseProject);
+    EXPECT_TRUE(fakeUi.menuEnabled.at(cmdNewProject));
+    EXPECT_TRUE(fakeUi.menuEnabled.at(cmdOpenProject));
 }
 
 TEST_F(Projects, ClosingActivatesTheLowestOpenSlot) {
@@ -317,7 +327,7 @@ TEST_F(Projects, ClosingActivatesTheLowestOpenSlot) {
     create("C", "c");
     projectListClicked(2);
     EXPECT_EQ(activeSlot, 2);
-    dispatchCommand(194);
+    dispatchCommand(cmdCloseProject);
     EXPECT_EQ(activeSlot, 1);
     EXPECT_EQ(fakeUi.projectRows, (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(fakeUi.selectedRow, "A");
@@ -333,7 +343,7 @@ TEST_F(Projects, SameNameRowsActivateTheirOwnProjectAndReopeningSwitchesWithoutT
     EXPECT_EQ(activeSlot, 1);
     std::string r1 = pref("Projekt", "Rescent1");
     fakeUi.openFileAnswers.push_back(project("g2.vql"));
-    dispatchCommand(187);
+    dispatchCommand(cmdOpenProject);
     EXPECT_EQ(activeSlot, 2);
     EXPECT_EQ(openProjectCount, 2);
     EXPECT_EQ(pref("Projekt", "Rescent1"), r1);
@@ -409,25 +419,25 @@ TEST_F(Projects, RecentListShiftsAndSwaps) {
         writeTextFile(project(n + ".vql"), "Vorquill2.01\n" + n + "\nx\nA\n1\n1\n01.01.2020\n01.01.2020\n");
     for (int k = 0; k < 5; ++k) setPref("Projekt", "Rescent" + std::to_string(k + 1), project(names[k] + ".vql"));
     fakeUi.openFileAnswers.push_back(project("f.vql"));
-    dispatchCommand(187);
+    dispatchCommand(cmdOpenProject);
     const char* afterF[] = {"f", "a", "b", "c", "d"};
     for (int k = 0; k < 5; ++k) EXPECT_EQ(pref("Projekt", "Rescent" + std::to_string(k + 1)), project(std::string(afterF[k]) + ".vql"));
     fakeUi.openFileAnswers.push_back(project("c.vql"));
-    dispatchCommand(187);
+    dispatchCommand(cmdOpenProject);
     const char* afterC[] = {"c", "a", "b", "f", "d"};
     for (int k = 0; k < 5; ++k) EXPECT_EQ(pref("Projekt", "Rescent" + std::to_string(k + 1)), project(std::string(afterC[k]) + ".vql"));
-    EXPECT_EQ(fakeUi.menuCaption.at(195), recentDisplayText(project("c.vql")));
-    EXPECT_EQ(fakeUi.menuCaption.at(199), recentDisplayText(project("d.vql")));
+    EXPECT_EQ(fakeUi.menuCaption.at(cmdRecent1), recentDisplayText(project("c.vql")));
+    EXPECT_EQ(fakeUi.menuCaption.at(cmdRecent5), recentDisplayText(project("d.vql")));
 
     // Empty places show "<leer>" and cannot be chosen.
     for (int k = 2; k <= 5; ++k) setPref("Projekt", "Rescent" + std::to_string(k), "");
     setPref("Projekt", "Rescent1", project("a.vql"));
     fakeUi.openFileAnswers.push_back(project("e.vql"));
-    dispatchCommand(187);
+    dispatchCommand(cmdOpenProject);
     EXPECT_EQ(pref("Projekt", "Rescent2"), project("a.vql"));
     EXPECT_EQ(pref("Projekt", "Rescent3"), "");
-    EXPECT_TRUE(fakeUi.menuEnabled.at(196));
-    for (int id = 197; id <= 199; ++id) {
+    EXPECT_TRUE(fakeUi.menuEnabled.at(cmdRecent2));
+    for (int id = cmdRecent3; id <= cmdRecent5; ++id) {
         EXPECT_EQ(fakeUi.menuCaption.at(id), "<leer>");
         EXPECT_FALSE(fakeUi.menuEnabled.at(id));
     }
@@ -436,7 +446,7 @@ TEST_F(Projects, RecentListShiftsAndSwaps) {
 TEST_F(Projects, UnreadableRecentEntryIsToldAndTheProgramGoesOn) {
     create("Haus", "haus");
     setPref("Projekt", "Rescent3", project("weg.vql"));
-    dispatchCommand(197);
+    dispatchCommand(cmdRecent3);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].title, lang(60));
     EXPECT_NE(fakeUi.messages[0].text.find("\"" + project("weg.vql") + "\""), std::string::npos);
@@ -450,7 +460,7 @@ TEST_F(Projects, OpenDialogAsksAgainUntilAFileWithContentIsChosen) {
     writeTextFile(project("leer.vql"), "");
     writeTextFile(project("voll.vql"), "Vorquill2.01\nVoll\nx\nA\n1\n1\n01.01.2020\n01.01.2020\n");
     fakeUi.openFileAnswers = {project("fehlt.vql"), project("leer.vql"), dir + "Projects", project("voll.vql")};
-    dispatchCommand(187);
+    dispatchCommand(cmdOpenProject);
     ASSERT_EQ(fakeUi.chooserCalls.size(), 4u);
     EXPECT_EQ(fakeUi.chooserCalls[0].title, lang(50));
     EXPECT_EQ(fakeUi.chooserCalls[0].text, "/irgendwo/" + lang(51));
@@ -459,7 +469,7 @@ TEST_F(Projects, OpenDialogAsksAgainUntilAFileWithContentIsChosen) {
     EXPECT_EQ(activeRecord().openedDate, todayDotted());
     EXPECT_TRUE(fakeUi.messages.empty());
 
-    dispatchCommand(187);  // cancelled: nothing happens
+    dispatchCommand(cmdOpenProject);  // cancelled: nothing happens
     EXPECT_EQ(fakeUi.chooserCalls.size(), 5u);
     EXPECT_EQ(openProjectCount, 1);
 }
@@ -467,7 +477,7 @@ TEST_F(Projects, OpenDialogAsksAgainUntilAFileWithContentIsChosen) {
 TEST_F(Projects, WrongHeaderIsRefused) {
     writeTextFile(project("x.vql"), "vorquill2.01\nX\nx\nA\n1\n1\n01.01.2020\n01.01.2020\n");
     fakeUi.openFileAnswers.push_back(project("x.vql"));
-    dispatchCommand(187);
+    dispatchCommand(cmdOpenProject);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].title, lang(54));
     EXPECT_EQ(openProjectCount, 0);
@@ -476,7 +486,7 @@ TEST_F(Projects, WrongHeaderIsRefused) {
 TEST_F(Projects, LastProjectIsReloadedAtStartAndAMissingOneIsForgotten) {
     create("Haus", "haus");
     edit(100);
-    dispatchCommand(189);
+    dispatchCommand(cmdSave);
     EXPECT_TRUE(ended([] { runShutdown(); }));
     EXPECT_EQ(pref("Projekt", "Rescent_sist"), project("haus.vql"));
 
@@ -528,29 +538,29 @@ TEST_F(Projects, ShutdownAsksForEveryModifiedProjectInCloseOrder) {
 TEST_F(Projects, UndoCountersKeepSnapshotsAboveThePosition) {
     create("Haus", "haus");
     EXPECT_EQ(undoState.undoCount, 0);
-    dispatchCommand(241);  // nothing to undo
+    dispatchCommand(cmdUndo);  // nothing to undo
     EXPECT_EQ(undoState.undoPosition, 0);
     edit(10);
     edit(20);
     EXPECT_EQ(undoState.undoCount, 2);
-    dispatchCommand(241);
+    dispatchCommand(cmdUndo);
     EXPECT_EQ(undoState.undoPosition, 1);
     EXPECT_EQ(activeList().size(), 1u);
-    EXPECT_TRUE(fakeUi.toolEnabled.at(242));
+    EXPECT_TRUE(fakeUi.toolEnabled.at(cmdRedo));
     edit(30);  // an edit after undo does not drop snapshot 2
     EXPECT_EQ(undoState.undoCount, 3);
     EXPECT_EQ(undoState.undoPosition, 3);
-    dispatchCommand(241);
+    dispatchCommand(cmdUndo);
     EXPECT_EQ(activeList().size(), 2u);  // snapshot 2: the state before the first undo
-    dispatchCommand(241);
-    dispatchCommand(241);
-    dispatchCommand(241);
+    dispatchCommand(cmdUndo);
+    dispatchCommand(cmdUndo);
+    dispatchCommand(cmdUndo);
     EXPECT_EQ(undoState.undoPosition, 0);
     EXPECT_EQ(activeList().size(), 0u);
-    EXPECT_FALSE(fakeUi.toolEnabled.at(241));
-    dispatchCommand(241);
+    EXPECT_FALSE(fakeUi.toolEnabled.at(cmdUndo));
+    dispatchCommand(cmdUndo);
     EXPECT_EQ(undoState.undoPosition, 0);
-    for (int i = 0; i < 3; ++i) dispatchCommand(242);
+    for (int i = 0; i < 3; ++i) dispatchCommand(cmdRedo);
     EXPECT_EQ(undoState.undoPosition, 3);
     EXPECT_EQ(activeList().size(), 2u);
 }
@@ -558,7 +568,7 @@ TEST_F(Projects, UndoCountersKeepSnapshotsAboveThePosition) {
 TEST_F(Projects, UndoAndRedoMarkTheProjectModified) {
     create("Haus", "haus");
     edit(10);
-    dispatchCommand(189);  // Save
+    dispatchCommand(cmdSave);  // Save
     ASSERT_EQ(modifiedFlags[size_t(activeSlot)], 0);
     for (CommandId step : {cmdUndo, cmdRedo}) {
         modifiedFlags[size_t(activeSlot)] = 0;
@@ -579,7 +589,7 @@ TEST_F(Projects, SwitchingProjectsStartsANewHistory) {
     create("B", "b");
     projectListClicked(1);
     EXPECT_EQ(undoState.undoCount, 0);
-    dispatchCommand(241);
+    dispatchCommand(cmdUndo);
     EXPECT_EQ(activeList().size(), 2u);
 }
 
@@ -589,7 +599,7 @@ TEST_F(Projects, HelpViewerThatCannotStartIsToldNotFatal) {
     std::string path = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", "/nonexistent", 1);
     // The main window's F1 and the F1 keys of the dialogs alike.
-    for (int id : {223, 249, 266, 276}) dispatchCommand(id);
+    for (CommandId id : {cmdHelp, cmdNewProjectHelp, cmdLineWindowHelp, cmdNotesHelp}) dispatchCommand(id);
     setenv("PATH", path.c_str(), 1);
     ASSERT_EQ(fakeUi.messages.size(), 4u);
     for (const ShownMessage& m : fakeUi.messages) {
@@ -625,7 +635,7 @@ TEST_F(Projects, HelpViewerComesFromTheSearchPathAndIsNeitherWaitedForNorLeftBeh
     writeWaitingProgram(bin + "kchmviewer", dir);
     std::string path = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (bin + ":" + path).c_str(), 1);
-    dispatchCommand(223);
+    dispatchCommand(cmdHelp);
     setenv("PATH", path.c_str(), 1);
     writeTextFile(dir + "go", "");  // only after the command has returned
     // The viewer opens the help file at the main window's page.
@@ -639,15 +649,15 @@ TEST_F(Projects, HelpViewerComesFromTheSearchPathAndIsNeitherWaitedForNorLeftBeh
 
 TEST_F(Projects, SymbolEditorStartsAsOftenAsChosenWithoutArguments) {
     writeWaitingProgram(dir + "Objekteditor", dir);
-    dispatchCommand(222);
-    dispatchCommand(222);
+    dispatchCommand(cmdSymbolEditor);
+    dispatchCommand(cmdSymbolEditor);
     writeTextFile(dir + "go", "");
     EXPECT_EQ(waitForLines(dir + "ran", 2), "told 0:\ntold 0:\n");
     EXPECT_TRUE(fakeUi.messages.empty());
 
     // Something there that cannot be started is no editor either.
     ASSERT_EQ(::chmod((dir + "Objekteditor").c_str(), 0644), 0);
-    dispatchCommand(222);
+    dispatchCommand(cmdSymbolEditor);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(fakeUi.messages[0].title, lang(365));
@@ -707,7 +717,7 @@ TEST_F(Projects, NewProjectDialogStepsThroughItsKeys) {
 }
 
 TEST_F(Projects, MissingSymbolEditorIsReported) {
-    dispatchCommand(222);
+    dispatchCommand(cmdSymbolEditor);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].title, lang(365));
     EXPECT_EQ(fakeUi.messages[0].text, lang(366) + "\"" + lang(367) + "\"" + lang(368));
@@ -777,7 +787,7 @@ TEST_F(Projects, AProjectNamingSymbolsThatAreNotInstalledOpensAndKeepsThem) {
     ASSERT_TRUE(writeProjectFile(project("b.vql"), record, list));
     const std::string original = readTextFile(project("b.vql"));
     fakeUi.openFileAnswers = {project("b.vql")};
-    dispatchCommand(187);
+    dispatchCommand(cmdOpenProject);
 
     ASSERT_EQ(fakeUi.messages.size(), 1u) << "one message, not one per element";
     const ReportText told = noticeReportText(FatalReport::FileRead, dir + "Objects/original/fehlt/3.lst");
@@ -797,7 +807,7 @@ TEST_F(Projects, AProjectNamingSymbolsThatAreNotInstalledOpensAndKeepsThem) {
     // Saved back, the elements that could not be drawn are as they were.
     edit(400);
     fakeUi.answers = {Answer::Yes};
-    dispatchCommand(189);
+    dispatchCommand(cmdSave);
     const std::string saved = readTextFile(project("b.vql"));
     std::vector<std::string> savedBlocks;
     for (size_t n = 0; n < 4; ++n) savedBlocks.push_back(linesOf(saved, 8 + 13 * n, 13));
@@ -813,9 +823,9 @@ TEST_F(Projects, AProjectNamingSymbolsThatAreNotInstalledOpensAndKeepsThem) {
 TEST_F(Projects, PreferencesThatCannotBeReadStopTheCommandBeforeAnythingChanges) {
     struct Case { const char* what; std::function<void()> act; };
     const Case cases[] = {
-        {"open a project", [] { dispatchCommand(187); }},
+        {"open a project", [] { dispatchCommand(cmdOpenProject); }},
         {"open a recent entry", [] { openRecentEntry(2); }},
-        {"new project", [] { dispatchCommand(186); }},
+        {"new project", [] { dispatchCommand(cmdNewProject); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -877,20 +887,20 @@ TEST_F(Projects, FilesAnActionCannotHaveAreToldAndNothingIsHalfDone) {
         {"save",
          [&] {
              FileWritesFail fail;
-             dispatchCommand(189);
+             dispatchCommand(cmdSave);
          },
          FatalReport::FileWrite, [&] { return project("haus.vql"); }, 1,
          [&] {
              EXPECT_EQ(modifiedFlags[1], 1) << "the changes are still unsaved";
-             EXPECT_TRUE(fakeUi.menuEnabled.at(189));
+             EXPECT_TRUE(fakeUi.menuEnabled.at(cmdSave));
              EXPECT_EQ(readTextFile(project("haus.vql")).find("\n10\n"), std::string::npos);
-             dispatchCommand(194);  // a later close still saves them
+             dispatchCommand(cmdCloseProject);  // a later close still saves them
              EXPECT_NE(readTextFile(project("haus.vql")).find("\n10\n"), std::string::npos);
          }},
         {"save as into a folder that is not there",
          [&] {
              fakeUi.saveFileAnswers.push_back(dir + "fehlt/hof");
-             dispatchCommand(190);
+             dispatchCommand(cmdSaveAs);
          },
          FatalReport::FileWrite, [&] { return dir + "fehlt/hof.vql"; }, 1,
          [&] {
@@ -903,7 +913,7 @@ TEST_F(Projects, FilesAnActionCannotHaveAreToldAndNothingIsHalfDone) {
              writeTextFile(project("haus.txt"), "Notiz\n");
              blockWrites(project("hof.txt"));
              fakeUi.saveFileAnswers.push_back(project("hof"));
-             dispatchCommand(190);
+             dispatchCommand(cmdSaveAs);
          },
          FatalReport::FileWrite, [&] { return project("hof.txt"); }, 2,
          [&] {
@@ -916,7 +926,7 @@ TEST_F(Projects, FilesAnActionCannotHaveAreToldAndNothingIsHalfDone) {
          [&] {
              fakeUi.newProjectAnswers.push_back({"Hof", "Berta"});
              fakeUi.saveFileAnswers.push_back(dir + "fehlt/hof");
-             dispatchCommand(186);
+             dispatchCommand(cmdNewProject);
          },
          FatalReport::FileWrite, [&] { return dir + "fehlt/hof.vql"; }, 1,
          [&] { EXPECT_EQ(openProjectCount, 1); }},
@@ -925,7 +935,7 @@ TEST_F(Projects, FilesAnActionCannotHaveAreToldAndNothingIsHalfDone) {
              fakeUi.newProjectAnswers.push_back({"Hof", "Berta"});
              fakeUi.saveFileAnswers.push_back(project("hof"));
              FileWritesFail fail;
-             dispatchCommand(186);
+             dispatchCommand(cmdNewProject);
          },
          FatalReport::FileWrite, [&] { return dir + "Data/Preferences"; }, 1,
          [&] {
@@ -936,19 +946,19 @@ TEST_F(Projects, FilesAnActionCannotHaveAreToldAndNothingIsHalfDone) {
         {"recent list when a project opens",
          [&] {
              writeTextFile(project("voll.vql"), voll);
-             fakeUi.menuCaption[195] = "unverändert";
+             fakeUi.menuCaption[cmdRecent1] = "unverändert";
              fakeUi.openFileAnswers = {project("voll.vql")};
              // The preferences are longer than this, the snapshot of the
              // empty project and the session record shorter.
              ASSERT_GT(fileSize(dir + "Data/Preferences"), 600);
              FileWritesFail fail(600);
-             dispatchCommand(187);
+             dispatchCommand(cmdOpenProject);
          },
          FatalReport::FileWrite, [&] { return dir + "Data/Preferences"; }, 1,
          [&] {
              EXPECT_EQ(openProjectCount, 2) << "the project opens all the same";
              EXPECT_EQ(activeRecord().name, "Voll");
-             EXPECT_EQ(fakeUi.menuCaption[195], "unverändert") << "the menu shows what the file holds";
+             EXPECT_EQ(fakeUi.menuCaption[cmdRecent1], "unverändert") << "the menu shows what the file holds";
              EXPECT_EQ(pref("Projekt", "Rescent1"), project("haus.vql"));
          }},
         {"symbol database when a project opens",
@@ -956,7 +966,7 @@ TEST_F(Projects, FilesAnActionCannotHaveAreToldAndNothingIsHalfDone) {
              writeTextFile(project("voll.vql"), voll);
              writeTextFile(dir + "Objects/main.obj", std::string(4096, 'x'));
              fakeUi.openFileAnswers = {project("voll.vql")};
-             dispatchCommand(187);
+             dispatchCommand(cmdOpenProject);
          },
          FatalReport::Database, [] { return lastCatalogueError(); }, 1,
          [&] {

@@ -74,7 +74,7 @@ struct Hover : ::testing::Test {
     static void showPage(const std::vector<DrawingElement>& elements) {
         activeList() = elements;
         redrawPage();
-        dispatchCommand(211);
+        dispatchCommand(cmdPointer);
     }
     static void move(int x, int y) { canvasPass(true, x, y); }
 

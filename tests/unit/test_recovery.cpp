@@ -375,7 +375,7 @@ TEST_F(Recovery, AStateNotAsWrittenIsKeptAsideAndNotOffered) {
         create("Zwei", "zwei.vql");
         edit(100);
         edit(200);
-        dispatchCommand(241);  // undo: Zwei's state is the snapshot read back
+        dispatchCommand(cmdUndo);  // undo: Zwei's state is the snapshot read back
         ASSERT_EQ(activeList().size(), 1u);
         const std::map<std::string, size_t> counts = {{"eins.vql", 2}, {"zwei.vql", 1}};
         std::map<std::string, std::string> files;
@@ -500,7 +500,7 @@ TEST_F(Recovery, UndoGoesOffWhenASnapshotCannotBeWritten) {
         EXPECT_EQ(undoState.switchedOff, 1);
         EXPECT_EQ(undoState.undoPosition, 0);
         EXPECT_EQ(activeList().size(), 33u);
-        dispatchCommand(241);  // undo changes nothing now
+        dispatchCommand(cmdUndo);  // undo changes nothing now
         EXPECT_EQ(activeList().size(), 33u);
         EXPECT_EQ(modifiedFlags[size_t(activeSlot)], 1);
 
@@ -525,7 +525,7 @@ TEST_F(Recovery, ASnapshotThatVanishedSwitchesUndoOffAndKeepsThePage) {
     edit(100);
     edit(200);
     std::remove((dir + "Rescent/1.vql").c_str());
-    dispatchCommand(241);
+    dispatchCommand(cmdUndo);
     EXPECT_EQ(activeList().size(), 2u);
     ASSERT_FALSE(fakeUi.messages.empty());
     EXPECT_EQ(fakeUi.messages.back().title, lang(418));
@@ -566,7 +566,7 @@ TEST_F(Recovery, ASaveThatFailsOnCloseKeepsTheProjectAndTheProgram) {
     {
         FileWritesFail fail;
         fakeUi.answers = {Answer::Yes, Answer::Ok};  // save Zwei: yes; the notice
-        dispatchCommand(194);
+        dispatchCommand(cmdCloseProject);
     }
     EXPECT_EQ(openProjectCount, 2);
     EXPECT_EQ(activeRecord().name, "Zwei");

@@ -66,8 +66,8 @@ TEST_F(Startup, FirstRunBuildsTheWindowInOrderAndCreatesPreferences) {
     EXPECT_EQ(displayImage.width, 881);
     EXPECT_EQ(pageImage.height, 575);
     // No project is open, so the project commands start disabled.
-    EXPECT_FALSE(fakeUi.menuEnabled.at(189));
-    EXPECT_FALSE(fakeUi.toolEnabled.at(241));
+    EXPECT_FALSE(fakeUi.menuEnabled.at(cmdSave));
+    EXPECT_FALSE(fakeUi.toolEnabled.at(cmdUndo));
     ASSERT_EQ(fakeUi.recentAtStart.size(), 5u);
     EXPECT_FALSE(fakeUi.recentAtStart[0].enabled);
     EXPECT_EQ(fakeUi.recentAtStart[0].caption, lang(265));
@@ -326,7 +326,7 @@ TEST(RecentDisplay, FolderOfThirtyCharactersIsShownWhole) {
 TEST_F(Startup, ExitCommandRequestsQuit) {
     ASSERT_TRUE(start());
     EXPECT_EQ(runState.quitRequested, 0);
-    dispatchCommand(200);
+    dispatchCommand(cmdExit);
     EXPECT_EQ(runState.quitRequested, 1);
 }
 

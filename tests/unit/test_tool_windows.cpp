@@ -69,7 +69,7 @@ TEST_F(ToolWindows, LineWindowTakesThePreferencesOnceAndThenTheUsersChoices) {
     writePrefs("Fenster Linien", {{"Grid", "2"}, {"Punktart", "StrichStrich"}, {"Punktierung", "1"},
                                   {"Freihand", "1"}, {"Position", "1"}, {"Anfang_x", "300"}, {"Anfang_y", "200"}});
     canvas.toolMode = toolStraightLine;
-    dispatchCommand(219);
+    dispatchCommand(cmdLineTool);
     const StyleWindowState& w = toolWindows.line;
     EXPECT_EQ(std::vector<int>({w.step, w.dotStyle, w.dotted, w.anyAngle}), std::vector<int>({2, 3, 1, 1}));
     EXPECT_EQ(std::make_pair(fakeUi.dialog(DialogId::Line).x, fakeUi.dialog(DialogId::Line).y), std::make_pair(300, 200));
@@ -79,7 +79,7 @@ TEST_F(ToolWindows, LineWindowTakesThePreferencesOnceAndThenTheUsersChoices) {
     EXPECT_EQ(canvas.toolMode, toolIdle);
 
     // Return: both check boxes with dot style 3 draw dashed lines at any angle.
-    dispatchCommand(264);
+    dispatchCommand(cmdLineWindowOk);
     EXPECT_FALSE(shown(DialogId::Line));
     EXPECT_TRUE(fakeUi.mainEnabled);
     EXPECT_EQ(fakeUi.canvas, CanvasPicture::Page);
@@ -132,7 +132,7 @@ TEST_F(ToolWindows, PreferencesReadAtCreation) {
         selectGroup(pf, "Fenster Rechteck");
         for (const auto& [key, value] : c.prefs) writeText(pf, key, value);
         ASSERT_TRUE(closePreferences(pf));
-        dispatchCommand(221);
+        dispatchCommand(cmdRectangleTool);
         const StyleWindowState& w = toolWindows.rectangle;
         EXPECT_EQ(std::make_pair(w.frame.x, w.frame.y), std::make_pair(c.x, c.y));
         EXPECT_EQ(std::vector<int>({w.step, w.dotStyle, w.dotted}), std::vector<int>({c.step, c.dotStyle, c.dotted}));
@@ -144,8 +144,8 @@ TEST_F(ToolWindows, PreferencesReadAtCreation) {
 
 TEST_F(ToolWindows, CancelDropsThePendingCornerAndCloseKeepsThePosition) {
     writePrefs("Fenster Rechteck", {{"Position", "1"}, {"Anfang_x", "100"}, {"Anfang_y", "100"}});
-    dispatchCommand(221);
-    dispatchCommand(267);
+    dispatchCommand(cmdRectangleTool);
+    dispatchCommand(cmdRectangleWindowOk);
     EXPECT_EQ(canvas.toolMode, toolRectangle);
     EXPECT_EQ(fakeUi.status[1], " " + lang(380));
     click(200, 200);
@@ -153,27 +153,27 @@ TEST_F(ToolWindows, CancelDropsThePendingCornerAndCloseKeepsThePosition) {
 
     canvasRightClick();
     EXPECT_EQ(canvas.firstPointSet, 1);  // opening alone keeps it
-    dispatchCommand(268);                // Escape
+    dispatchCommand(cmdRectangleWindowCancel);                // Escape
     EXPECT_EQ(canvas.firstPointSet, 0);
     EXPECT_EQ(canvas.toolMode, toolIdle);
     EXPECT_FALSE(shown(DialogId::Rectangle));
     EXPECT_TRUE(fakeUi.mainEnabled);
 
     // A dotted choice, then a solid one: the dot style stays for later.
-    dispatchCommand(221);
+    dispatchCommand(cmdRectangleTool);
     toolWindows.rectangle.dotted = 1;
     toolWindows.rectangle.dotStyle = 2;
     rectangleWindowOk(ConfirmedBy::Button);
     EXPECT_EQ(fakeUi.status[1], " " + lang(356));
     EXPECT_EQ(std::make_pair(canvas.rectDotted, canvas.rectDotStyle), std::make_pair(1, 2));
-    dispatchCommand(221);
+    dispatchCommand(cmdRectangleTool);
     toolWindows.rectangle.dotted = 0;
-    dispatchCommand(267);
+    dispatchCommand(cmdRectangleWindowOk);
     EXPECT_EQ(std::make_pair(canvas.rectDotted, canvas.rectDotStyle), std::make_pair(0, 2));
 
     // The user moves the window and closes it: the next opening reads the
     // preferences again and stands where the window was left.
-    dispatchCommand(221);
+    dispatchCommand(cmdRectangleTool);
     fakeUi.dialog(DialogId::Rectangle).x = 333;
     fakeUi.dialog(DialogId::Rectangle).y = 222;
     canvas.toolMode = toolRectangle;
@@ -183,7 +183,7 @@ TEST_F(ToolWindows, CancelDropsThePendingCornerAndCloseKeepsThePosition) {
     EXPECT_EQ(pref("Fenster Rechteck", "Anfang_x"), "333");
     EXPECT_EQ(pref("Fenster Rechteck", "Anfang_y"), "222");
     const int created = fakeUi.dialog(DialogId::Rectangle).created;
-    dispatchCommand(221);
+    dispatchCommand(cmdRectangleTool);
     EXPECT_EQ(fakeUi.dialog(DialogId::Rectangle).created, created + 1);
     EXPECT_EQ(toolWindows.rectangle.dotted, 0);  // from the preferences again
     EXPECT_EQ(std::make_pair(fakeUi.dialog(DialogId::Rectangle).x, fakeUi.dialog(DialogId::Rectangle).y), std::make_pair(333, 222));
@@ -191,7 +191,7 @@ TEST_F(ToolWindows, CancelDropsThePendingCornerAndCloseKeepsThePosition) {
     // With "Position" 0 the close button stores nothing.
     rectangleWindowClose();
     writePrefs("Fenster Rechteck", {{"Position", "0"}});
-    dispatchCommand(221);
+    dispatchCommand(cmdRectangleTool);
     fakeUi.dialog(DialogId::Rectangle).x = 50;
     fakeUi.dialog(DialogId::Rectangle).y = 60;
     rectangleWindowClose();
@@ -200,7 +200,7 @@ TEST_F(ToolWindows, CancelDropsThePendingCornerAndCloseKeepsThePosition) {
 
 TEST_F(ToolWindows, WindowsThatCannotBeMadeEndTheProgram) {
     fakeUi.dialog(DialogId::Line).failCreate = true;
-    EXPECT_THROW(dispatchCommand(219), ProgramEnded);
+    EXPECT_THROW(dispatchCommand(cmdLineTool), ProgramEnded);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].text, fatalReportText(FatalReport::Window, "").text);
 
@@ -229,7 +229,7 @@ TEST_F(ToolWindows, FilesTheWindowsCannotHaveAreToldAndTheWindowsGoOn) {
          [&] {
              writePrefs("Fenster Linien", {{"Anfang_x", "321"}, {"Grid", "2"}});
              replaceByFolder(shell.preferencesFile);
-             dispatchCommand(219);
+             dispatchCommand(cmdLineTool);
          },
          FatalReport::FileRead, preferences,
          [&] {
@@ -240,7 +240,7 @@ TEST_F(ToolWindows, FilesTheWindowsCannotHaveAreToldAndTheWindowsGoOn) {
         {"preferences unwritable when a window closes",
          [&] {
              writePrefs("Fenster Rechteck", {{"Anfang_x", "321"}});
-             dispatchCommand(221);
+             dispatchCommand(cmdRectangleTool);
              fakeUi.dialog(DialogId::Rectangle).x = 333;
              FileWritesFail fail;
              rectangleWindowClose();
@@ -253,7 +253,7 @@ TEST_F(ToolWindows, FilesTheWindowsCannotHaveAreToldAndTheWindowsGoOn) {
         {"text history unreadable when the text window is made",
          [&] {
              replaceByFolder(history());
-             dispatchCommand(220);
+             dispatchCommand(cmdTextTool);
          },
          FatalReport::FileRead, history,
          [&] {
@@ -263,7 +263,7 @@ TEST_F(ToolWindows, FilesTheWindowsCannotHaveAreToldAndTheWindowsGoOn) {
         {"text history unwritable when a text is remembered",
          [&] {
              writeTextFile(history(), "Bus\n");
-             dispatchCommand(220);
+             dispatchCommand(cmdTextTool);
              toolWindows.text.text = "abc";
              FileWritesFail fail;
              textWindowRememberText();
@@ -276,7 +276,7 @@ TEST_F(ToolWindows, FilesTheWindowsCannotHaveAreToldAndTheWindowsGoOn) {
          }},
         {"text base missing for a turned text",
          [&] {
-             dispatchCommand(220);
+             dispatchCommand(cmdTextTool);
              ASSERT_EQ(std::remove(textBase().c_str()), 0);
              toolWindows.text.text = "Relais";
              toolWindows.text.vertical = 1;
@@ -312,7 +312,7 @@ TEST_F(ToolWindows, FilesTheWindowsCannotHaveAreToldAndTheWindowsGoOn) {
 TEST_F(ToolWindows, TextOkNeedsATextAndTellsTheOrientation) {
     writeTextFile(shell.dataFolder + "ac.dat", "Motor M1\n");
     canvas.toolMode = toolText;
-    dispatchCommand(220);
+    dispatchCommand(cmdTextTool);
     TextWindowState& w = toolWindows.text;
     EXPECT_EQ(w.fontName, "DejaVu Sans");
     EXPECT_EQ(w.fontSize, 12);
@@ -320,7 +320,7 @@ TEST_F(ToolWindows, TextOkNeedsATextAndTellsTheOrientation) {
     EXPECT_EQ(w.rows, std::vector<std::string>({"Motor M1"}));
 
     const int focused = fakeUi.dialog(DialogId::Text).focused;
-    dispatchCommand(270);  // Return with an empty field
+    dispatchCommand(cmdTextWindowOk);  // Return with an empty field
     EXPECT_TRUE(shown(DialogId::Text));
     EXPECT_EQ(canvas.toolMode, toolIdle);
     EXPECT_EQ(fakeUi.dialog(DialogId::Text).focused, focused + 1);
@@ -371,7 +371,7 @@ TEST_F(ToolWindows, TextOkNeedsATextAndTellsTheOrientation) {
 
 TEST_F(ToolWindows, HistoryFilterAndRowClicks) {
     writeTextFile(shell.dataFolder + "ac.dat", "Motor\nre klein\nRegler\nRelais K1\nR\n");
-    dispatchCommand(220);
+    dispatchCommand(cmdTextTool);
     TextWindowState& w = toolWindows.text;
     struct Case { std::string typed; std::vector<std::string> rows; };
     const Case cases[] = {
@@ -392,7 +392,7 @@ TEST_F(ToolWindows, HistoryFilterAndRowClicks) {
 
 TEST_F(ToolWindows, RememberTextAddsNewTextsSortedIgnoringCase) {
     std::remove((shell.dataFolder + "ac.dat").c_str());
-    dispatchCommand(220);
+    dispatchCommand(cmdTextTool);
     EXPECT_EQ(history(), "");  // created empty
     TextWindowState& w = toolWindows.text;
 
@@ -419,7 +419,7 @@ TEST_F(ToolWindows, FontChooserUntilAFontIsPickedAndTheSizeLimited) {
     struct Case { int picked; int size; };
     for (const Case& c : {Case{36, 24}, Case{25, 24}, Case{24, 24}, Case{6, 6}, Case{5, 6}}) {
         SCOPED_TRACE(c.picked);
-        dispatchCommand(220);
+        dispatchCommand(cmdTextTool);
         fakeUi.fontAnswers = {{"", -1}, {"DejaVu Serif", c.picked}};  // cancelled once, then picked
         fakeUi.fontPresets.clear();
         textWindowChooseFont();
@@ -437,7 +437,7 @@ TEST_F(ToolWindows, FontChooserUntilAFontIsPickedAndTheSizeLimited) {
 TEST_F(ToolWindows, UnloadablePreferredFontIsReplacedByAChosenOne) {
     writePrefs("Fenster Text", {{"Schriftart", "Keine Solche Schrift"}, {"Schriftgroesse", "10"}});
     fakeUi.fontAnswers = {{"", -1}, {"DejaVu Sans", 30}};
-    dispatchCommand(220);
+    dispatchCommand(cmdTextTool);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].title, lang(118));
     EXPECT_EQ(fakeUi.messages[0].text, lang(119) + "\n" + lang(120));

@@ -321,7 +321,7 @@ TEST_F(Tools, DashedRectanglePreviewsSolidRed) {
 TEST_F(Tools, PointsSitOnGridIntersections) {
     struct Case { int px, py; int x1, y1; };
     const Case cases[] = {{57, 31, 49, 29}, {19, 11, 9, 9}, {5, 5, -1, -1}, {880, 574, 879, 569}};
-    dispatchCommand(217);
+    dispatchCommand(cmdPointTool);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.px << "," << c.py);
         clearPage();
@@ -352,7 +352,7 @@ TEST_F(Tools, PointsSitOnGridIntersections) {
 }
 
 TEST_F(Tools, NewPointIsShownByTheNextPass) {
-    dispatchCommand(217);
+    dispatchCommand(cmdPointTool);
     move(57, 31);
     const int shown = fakeUi.picturesShown;
     canvasLeftClick();
@@ -454,7 +454,7 @@ TEST_F(Tools, TurningNeedsTheTextBaseImage) {
 TEST_F(Tools, PendingFirstPointIsCompletedByTheNextTwoClickTool) {
     rectangleTool(10, 0, 1);
     click(23, 18);
-    dispatchCommand(218);
+    dispatchCommand(cmdStraightLineTool);
     EXPECT_EQ(canvas.toolMode, toolStraightLine);
     click(57, 31);
     ASSERT_EQ(activeList().size(), 1u);
@@ -504,7 +504,7 @@ TEST_F(Tools, ToolCommands) {
     }
 
     // Without a project they do nothing.
-    dispatchCommand(194);
+    dispatchCommand(cmdCloseProject);
     ASSERT_EQ(openProjectCount, 0);
     for (const Case& c : cases) {
         resetFakeUi();
@@ -544,7 +544,7 @@ TEST_F(Tools, EscapeRemovesThePreview) {
     click(100, 100);
     move(200, 200);
     ASSERT_GT(countColour(fakeUi.shownPicture, colourRed), 0);
-    dispatchCommand(246);
+    dispatchCommand(cmdLeaveTool);
     EXPECT_EQ(countColour(fakeUi.shownPicture, colourRed), 0);
     EXPECT_TRUE(samePixels(fakeUi.shownPicture, pageImage));
     EXPECT_EQ(canvas.previewShown, 0);
@@ -597,7 +597,7 @@ TEST_F(Tools, PlacedElementsMatchTheRedrawAndAreRecordedAsEdits) {
         {"rectangle dotted", [&] { rectangleTool(2, 1, 1); twoClicks(117, 121, 401, 303); }},
         {"rectangle dash-dot", [&] { rectangleTool(5, 1, 2); twoClicks(401, 121, 117, 303); }},
         {"rectangle dashed", [&] { rectangleTool(10, 1, 3); twoClicks(117, 303, 401, 121); }},
-        {"point", [&] { dispatchCommand(217); click(457, 231); }},
+        {"point", [&] { dispatchCommand(cmdPointTool); click(457, 231); }},
         {"text horizontal", [&] { textTool_(1, 0, "Motor M1 (400 V)"); click(333, 247); }},
         {"text vertical", [&] { textTool_(2, 1, "Sicherung F3"); click(333, 247); }},
         {"text vertical, larger than the page", [&] { textTool_(5, 1, longText); click(333, 20); }},
@@ -606,14 +606,14 @@ TEST_F(Tools, PlacedElementsMatchTheRedrawAndAreRecordedAsEdits) {
         SCOPED_TRACE(c.name);
         clearPage();
         modifiedFlags[size_t(activeSlot)] = 0;
-        fakeUi.menuEnabled[189] = false;
+        fakeUi.menuEnabled[cmdSave] = false;
         const int undoBefore = undoState.undoCount;
         c.place();
         ASSERT_EQ(activeList().size(), 1u);
         EXPECT_EQ(undoState.undoCount, undoBefore + 1);
         EXPECT_EQ(undoState.undoPosition, undoState.undoCount);
         EXPECT_EQ(modifiedFlags[size_t(activeSlot)], 1);
-        EXPECT_TRUE(fakeUi.menuEnabled.at(189));
+        EXPECT_TRUE(fakeUi.menuEnabled.at(cmdSave));
 
         const Raster placed = pageImage;
         const std::vector<int32_t> placedCells = innerCells();
@@ -632,7 +632,7 @@ TEST_F(Tools, PlacedPageComesBackTheSameAfterSavingAndReopening) {
     click(30, 40), click(300, 170);
     rectangleTool(5, 1, 3);
     click(400, 300), click(600, 380);
-    dispatchCommand(217);
+    dispatchCommand(cmdPointTool);
     click(700, 100);
     textTool_(1, 0, "Klemme X1");
     click(50, 450);
@@ -640,11 +640,11 @@ TEST_F(Tools, PlacedPageComesBackTheSameAfterSavingAndReopening) {
     click(800, 300);
     const Raster placed = pageImage;
 
-    dispatchCommand(189);  // save
-    dispatchCommand(194);  // close
+    dispatchCommand(cmdSave);  // save
+    dispatchCommand(cmdCloseProject);  // close
     ASSERT_EQ(openProjectCount, 0);
     fakeUi.openFileAnswers.push_back(dir + "Projects/plan.vql");
-    dispatchCommand(187);
+    dispatchCommand(cmdOpenProject);
     ASSERT_EQ(openProjectCount, 1);
     EXPECT_EQ(activeList().size(), 6u);
     EXPECT_TRUE(samePixels(pageImage, placed));
