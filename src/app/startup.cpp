@@ -17,6 +17,7 @@
 #include "project/lifecycle.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
+#include "project/recent.h"
 #include "project/recovery.h"
 #include "project/undo.h"
 #include "base/events.h"
@@ -70,6 +71,7 @@ void resetSessionState() {
     undoState = UndoState{};
     resetRecovery();
     resetLifecycle();
+    resetRecentList();
     resetCanvas();
     resetPages();
     newProjectDialog = NewProjectDialogState{};

@@ -17,3 +17,9 @@ inline std::string withTrailingSlash(const std::string& folder) {
 inline std::string joinPath(const std::string& folder, const std::string& name) {
     return withTrailingSlash(folder) + name;
 }
+
+// The name after the last "/" of a path; the whole text when it has none.
+inline std::string filePart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}

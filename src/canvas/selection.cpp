@@ -3,7 +3,7 @@
 #include "base/events.h"
 #include "base/messages.h"
 #include "base/ui.h"
-#include "project/lifecycle.h"
+#include "render/page_redraw.h"
 #include "project/undo.h"
 #include "render/linestyle.h"
 #include "render/renderer.h"

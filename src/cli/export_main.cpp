@@ -11,7 +11,6 @@
 #include "library/catalogue.h"
 #include "model/model.h"
 #include "project/export.h"
-#include "project/lifecycle.h"
 #include "project/projectfile.h"
 #include "settings/preferences.h"
 

@@ -4,7 +4,7 @@
 #include "base/messages.h"
 #include "base/shell.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "render/page_redraw.h"
 #include "render/encoders.h"
 #include "render/sheet.h"
 #include "settings/preferences.h"

@@ -12,9 +12,10 @@
 #include "project/new_project_dialog.h"
 #include "project/notes.h"
 #include "project/projectfile.h"
+#include "project/recent.h"
 #include "project/recovery.h"
 #include "project/undo.h"
-#include "render/renderer.h"
+#include "render/page_redraw.h"
 #include "base/atomic_file.h"
 #include "settings/preferences.h"
 
@@ -53,33 +54,7 @@ void restoreActiveView() {
     }
 }
 
-// The preferences an action the user started needs; a file that cannot be
-// read is told, and false tells the caller to stop before changing anything.
-bool requirePreferences(PreferencesFile& pf) {
-    if (openPreferences(pf)) return true;
-    noticeReport(FatalReport::FileRead, shell.preferencesFile);
-    return false;
-}
-
-bool lessIgnoringCase(const std::string& a, const std::string& b) { return foldCase(a) < foldCase(b); }
-
 }  // namespace
-
-FallbackFont readFallbackFont() {
-    // A preferences file that cannot be read leaves the defaults standing in:
-    // ending the program over a font would lose every unsaved project.
-    FallbackFont fallback;
-    PreferencesFile pf;
-    if (openPreferences(pf)) {
-        selectGroup(pf, "Fenster Text");
-        fallback.size = readInteger(pf, "Schriftgroesse", 10);
-        fallback.name = readText(pf, "Schriftart", "Arial");
-        closePreferences(pf);
-    }
-    return fallback;
-}
-
-void redrawPage() { renderPage(readFallbackFont()); }
 
 bool projectNamePassesFileCheck(const std::string& name) {
     if (name.empty()) return false;
@@ -91,11 +66,6 @@ bool projectNamePassesFileCheck(const std::string& name) {
 std::string withProjectExtension(const std::string& path) {
     if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".vql") == 0) return path;
     return path + ".vql";
-}
-
-std::string filePart(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void showProjectTitle() {
@@ -291,6 +261,55 @@ bool openRecoveredProject(const std::string& stateFile, const std::string& proje
     showLoadedSlot(slot, true);
     tellCutTexts(cut);
     return true;
+}
+
+void offerRecovery() {
+    tellUnrecoverableStates();
+    const std::vector<SessionEntry> offers = recovery.pending;
+    for (const SessionEntry& e : offers) {
+        const bool restore = askToRestore(e);
+        // Still named by the record while it opens: a state that cannot be
+        // opened (the reason has been shown) is offered again at the next
+        // start rather than thrown away.
+        if (restore && !openRecoveredProject(recoveredStatePath(e), e.projectPath)) continue;
+        settleOffer(e, restore);
+    }
+}
+
+void showProjectActiveAtCrash() {
+    const std::string path = takeProjectActiveAtCrash();
+    if (path.empty()) return;
+    for (int s = 1; s <= slotCount; ++s) {
+        const ProjectRecord& r = projectSlots[size_t(s)];
+        if (!r.name.empty() && r.path == path) {
+            if (s != activeSlot) openProject(path);
+            return;
+        }
+    }
+}
+
+// ---- undo and redo ----
+
+namespace {
+
+// What undo or redo shows differs from what was saved, or may: closing must
+// ask about it rather than drop it silently. The snapshot brings its own
+// page and page count.
+void showSteppedHistory() {
+    showProjectTitle();
+    announce(CoreEvent::CommandStateChanged);
+    redrawPage();
+    markModified();
+}
+
+}  // namespace
+
+void undoLastEdit() {
+    if (undoStep()) showSteppedHistory();
+}
+
+void redoLastEdit() {
+    if (redoStep()) showSteppedHistory();
 }
 
 // ---- saving ----
@@ -490,33 +509,6 @@ void projectListClicked(int row) {
     if (slot != 0) openProject(projectSlots[size_t(slot)].path);
 }
 
-std::vector<std::string> readDrafters(PreferencesFile& pf) {
-    std::vector<std::string> names;
-    selectGroup(pf, "Zeichner");
-    for (int k = 1; k < 100000; ++k) {
-        std::string v = readText(pf, "Zeichner" + std::to_string(k), "Kein Eintrag");
-        if (v == "Kein Eintrag") break;
-        names.push_back(v);
-    }
-    return names;
-}
-
-void rememberDrafter(PreferencesFile& pf, const std::string& drafter) {
-    selectGroup(pf, "Zeichner");
-    for (int k = 1; k < 100000; ++k) {
-        std::string key = "Zeichner" + std::to_string(k);
-        std::string v = readText(pf, key, "Kein Eintrag");
-        if (v == drafter) return;
-        if (v == "Kein Eintrag") {
-            writeText(pf, key, drafter);
-            std::vector<std::string> names = readDrafters(pf);
-            std::stable_sort(names.begin(), names.end(), lessIgnoringCase);
-            for (size_t i = 0; i < names.size(); ++i) writeText(pf, "Zeichner" + std::to_string(i + 1), names[i]);
-            return;
-        }
-    }
-}
-
 void newProjectCommand() {
     if (openProjectCount >= 5) return;
     PreferencesFile pf;
@@ -569,60 +561,4 @@ void newProjectCommand() {
         return;
     }
     openProject(chosen);
-}
-
-// ---- recent list ----
-
-std::string recentDisplayText(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (folder.size() <= 30) return path;
-    return path.substr(0, 6) + "..." + folder.substr(folder.size() - 25) + file;
-}
-
-std::vector<RecentItem> startupRecentItems(PreferencesFile& pf) {
-    std::vector<RecentItem> items;
-    selectGroup(pf, "Projekt");
-    for (int k = 1; k <= 5; ++k) {
-        std::string key = "Rescent" + std::to_string(k);
-        if (readText(pf, key, std::to_string(k) + ":").empty()) {
-            items.push_back({lang(Text::MenuRecentEmpty), false});
-        } else {
-            items.push_back({recentDisplayText(readText(pf, key, "")), true});
-        }
-    }
-    return items;
-}
-
-void updateRecentList(const std::string& P) {
-    // A list that cannot be kept is told and the project opens all the same;
-    // the menu goes on showing what the file holds.
-    PreferencesFile pf;
-    if (!requirePreferences(pf)) return;
-    selectGroup(pf, "Projekt");
-    std::string R[6];
-    for (int k = 1; k <= 5; ++k) R[k] = readText(pf, "Rescent" + std::to_string(k), "");
-    if (R[2] == P) std::swap(R[1], R[2]);
-    else if (R[3] == P) std::swap(R[1], R[3]);
-    else if (R[4] == P) std::swap(R[1], R[4]);
-    else if (R[5] == P) std::swap(R[1], R[5]);
-    else if (R[1] != P) {
-        if (!R[4].empty() && R[4] != P && R[4] != R[5]) R[5] = R[4];
-        if (!R[3].empty() && R[3] != P && R[3] != R[4]) R[4] = R[3];
-        if (!R[2].empty() && R[2] != P && R[2] != R[3]) R[3] = R[2];
-        if (!R[1].empty() && R[1] != P && R[1] != R[2]) R[2] = R[1];
-    }
-    R[1] = P;
-    for (int k = 1; k <= 5; ++k) writeText(pf, "Rescent" + std::to_string(k), R[k]);
-    if (!closePreferences(pf)) {
-        noticeReport(FatalReport::FileWrite, shell.preferencesFile);
-        return;
-    }
-    for (int k = 1; k <= 5; ++k) {
-        const CommandId item = CommandId(cmdRecent1 + k - 1);
-        bool used = !R[k].empty();
-        uiSetMenuItemCaption(item, used ? recentDisplayText(R[k]) : "<leer>");
-        uiSetMenuItemEnabled(item, used);
-    }
 }

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "base/atomic_file.h"
+#include "base/paths.h"
 #include "base/ui.h"
 #include "model/model.h"
-#include "render/renderer.h"
+#include "project/recent.h"
+#include "render/page_redraw.h"
 #include "settings/preferences.h"
 
 struct LifecycleState {
@@ -26,11 +28,6 @@ extern LifecycleState lifecycle;
 
 void resetLifecycle();
 
-// The text tool's font of the preferences, which stands in for fonts that
-// cannot be had; the defaults when the preferences cannot be read.
-FallbackFont readFallbackFont();
-// Redraws the shown page of the active project with that font standing in.
-void redrawPage();
 
 // Shows the project at `path`: re-activates it when it is already open,
 // otherwise loads it into a free slot.
@@ -59,6 +56,17 @@ bool openRecoveredProject(const std::string& stateFile, const std::string& proje
 // false, after its message, when a symbol's library is not installed or a
 // name could lead out of the library.
 bool pastedElementsAccepted(std::string_view elementBlocks);
+// With the main window up: tells which projects' unsaved edits cannot be
+// restored, then asks, per project with an intact state, whether to restore
+// it. Yes opens it marked modified; No discards the kept state.
+void offerRecovery();
+// At the end of the start: the restored project that was shown when the
+// last run ended is shown again, whatever was opened after it.
+void showProjectActiveAtCrash();
+// One step back or forward in the history of the active project, shown and
+// marked modified; nothing at either end.
+void undoLastEdit();
+void redoLastEdit();
 // Saves the active project when it is modified (asking first when the
 // preferences say so). False when the changes stay unsaved although the user
 // wanted them kept: the file could not be written (the user has been told),
@@ -80,17 +88,6 @@ void openRecentEntry(int n);  // cmdRecent1..cmdRecent5: n = 1..5
 // A left click on row `row` (counted from 1) of the open-projects list.
 void projectListClicked(int row);
 
-// Recent list.
-void updateRecentList(const std::string& path);
-// Reads the five recent entries from the open preferences file (group "Projekt").
-std::vector<RecentItem> startupRecentItems(PreferencesFile& pf);
-// The caption shown for a recent path: long folders are shortened in the middle.
-std::string recentDisplayText(const std::string& path);
-
 // Helpers shared with the dialogs.
 bool projectNamePassesFileCheck(const std::string& name);
 std::string withProjectExtension(const std::string& path);  // appends ".vql" unless it ends so exactly
-std::string filePart(const std::string& path);
-// Adds a drafter to the sorted list in the open preferences file (group "Zeichner").
-void rememberDrafter(PreferencesFile& pf, const std::string& drafter);
-std::vector<std::string> readDrafters(PreferencesFile& pf);  // from the open preferences file

@@ -8,7 +8,6 @@
 #include "base/strings.h"
 #include "base/ui.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
 #include "project/notes.h"
 #include "project/projectfile.h"
 
