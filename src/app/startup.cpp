@@ -239,11 +239,7 @@ void runStartup(const std::string& programFolder) {
     std::string last;
     if (readInteger(pf, "Letztes Projekt laden", 0) == 1) last = readText(pf, "Rescent_sist", "");
     closePreferences(pf);
-    if (!last.empty()) {
-        lifecycle.reloadingAtStart = 1;
-        openProject(last);
-    }
-    lifecycle.reloadingAtStart = 0;
+    if (!last.empty()) openProject(last, OpenReason::ReloadAtStart);
     // The work interrupted last is what the user sees first.
     showProjectActiveAtCrash();
 }

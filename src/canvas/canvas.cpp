@@ -11,6 +11,7 @@
 #include "canvas/selection.h"
 #include "library/catalogue.h"
 #include "render/page_redraw.h"
+#include "project/edits.h"
 #include "project/undo.h"
 
 #include <climits>

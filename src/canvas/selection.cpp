@@ -4,6 +4,7 @@
 #include "base/messages.h"
 #include "base/ui.h"
 #include "render/page_redraw.h"
+#include "project/edits.h"
 #include "project/undo.h"
 #include "render/linestyle.h"
 #include "render/renderer.h"

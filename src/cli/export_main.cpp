@@ -11,6 +11,7 @@
 #include "library/catalogue.h"
 #include "model/model.h"
 #include "project/export.h"
+#include "project/lifecycle.h"
 #include "project/projectfile.h"
 #include "settings/preferences.h"
 
@@ -291,8 +292,7 @@ bool exportProjectFile(const std::string& path, const Options& options, const st
         failure("cannot read \"" + path + "\"");
         return false;
     }
-    activeSlot = 1;
-    openProjectCount = 1;
+    activateReadSlot(1);
     const ProjectRecord record = projectSlots[1];
 
     std::vector<int> pages;

@@ -162,7 +162,22 @@ void showActiveProjectAfterEdit(bool markAsModified) {
     showActiveAgain(true);
 }
 
-void openProject(const std::string& P) {
+void markModified() {
+    if (activeSlot < 1 || activeSlot > slotCount) return;
+    modifiedFlags[size_t(activeSlot)] = 1;
+    announce(CoreEvent::ProjectModified);
+}
+
+void setShownPage(int page) { activeRecord().currentPage = std::to_string(page); }
+
+void setPageCount(int count) { activeRecord().pageCount = std::to_string(count); }
+
+void activateReadSlot(int slot) {
+    activeSlot = slot;
+    openProjectCount = 1;
+}
+
+void openProject(const std::string& P, OpenReason reason) {
     int open = 0, slot = 0;
     for (int s = 1; s <= slotCount; ++s) {
         const ProjectRecord& r = projectSlots[size_t(s)];
@@ -191,12 +206,12 @@ void openProject(const std::string& P) {
         return;
     }
 
-    if (lifecycle.reloadingAtStart != 1) updateRecentList(P);
+    if (reason != OpenReason::ReloadAtStart) updateRecentList(P);
 
     ProjectBytes bytes;
     if (!loadProjectBytes(P, bytes)) {
-        if (lifecycle.openingRecentEntry == 1 || lifecycle.reloadingAtStart == 1) {
-            if (lifecycle.reloadingAtStart == 1) {
+        if (reason != OpenReason::Switch) {
+            if (reason == OpenReason::ReloadAtStart) {
                 // Not forgotten, the project is asked for again at the next start.
                 PreferencesFile pf;
                 if (requirePreferences(pf)) {
@@ -330,14 +345,14 @@ bool saveUnderAnotherName();
 
 }  // namespace
 
-bool saveProject() {
+bool saveProject(SaveMode mode) {
     if (activeSlot == 0) return true;
     const ProjectRecord& r = activeRecord();
     std::string target = r.path;
     if (modifiedFlags[size_t(activeSlot)] == 0) return true;
     modifiedFlags[size_t(activeSlot)] = 0;
     announce(CoreEvent::CommandStateChanged);
-    if (preferenceValues.askBeforeSave == 1) {
+    if (mode == SaveMode::AskWhenPreferred && preferenceValues.askBeforeSave == 1) {
         int answer = showMessage(lang(Text::SaveQuestionTitle),
                                  lang(Text::SaveQuestionProject) + NL + Q + r.name + Q + NL +
                                      lang(Text::SaveQuestionToFile) + NL + Q + target + Q + NL +
@@ -401,8 +416,8 @@ bool saveUnderAnotherName() {
     const int wasModified = modifiedFlags[size_t(activeSlot)];
     activeRecord().path = chosen;
     modifiedFlags[size_t(activeSlot)] = 1;
-    preferenceValues.askBeforeSave = 0;
-    const bool saved = saveProject();
+    const bool saved = saveProject(SaveMode::WithoutQuestion);
+    // Save As asks again at the next save, whatever Save had switched off.
     preferenceValues.askBeforeSave = 1;
     if (!saved) {
         // Not written (saveProject told which file): the project stays where it was.
@@ -483,9 +498,7 @@ void openProjectDialog() {
         if (chosen.empty()) return;
         if (!isFolder(chosen) && fileSize(chosen) > 0) {
             // Other open projects may hold unsaved work: an unreadable choice is told, not fatal.
-            lifecycle.openingRecentEntry = 1;
-            openProject(chosen);
-            lifecycle.openingRecentEntry = 0;
+            openProject(chosen, OpenReason::Chosen);
             return;
         }
     }
@@ -498,9 +511,7 @@ void openRecentEntry(int n) {
     selectGroup(pf, "Projekt");
     std::string path = readText(pf, "Rescent" + std::to_string(n), "");
     closePreferences(pf);
-    lifecycle.openingRecentEntry = 1;
-    if (!path.empty()) openProject(path);
-    lifecycle.openingRecentEntry = 0;
+    if (!path.empty()) openProject(path, OpenReason::Recent);
 }
 
 void projectListClicked(int row) {

@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "base/ui.h"
 #include "model/model.h"
+#include "project/edits.h"
 #include "project/recent.h"
 #include "render/page_redraw.h"
 #include "settings/preferences.h"
@@ -20,8 +21,6 @@ struct LifecycleState {
     std::array<FileStamp, slotCount + 1> diskStamps{};
     std::array<std::string, slotCount + 1> stampedPaths{};
     std::string lastShownPath;
-    int openingRecentEntry = 0;
-    int reloadingAtStart = 0;   // the project of the last run is being opened again
     int pageClipboardFull = 0;  // the page clipboard file holds a page
 };
 extern LifecycleState lifecycle;
@@ -29,9 +28,29 @@ extern LifecycleState lifecycle;
 void resetLifecycle();
 
 
+// Why a project is opened, which decides how a file that cannot be read is
+// told and whether the recent list follows.
+enum class OpenReason {
+    Chosen,         // from the open chooser: a missing file is told as not found
+    Recent,         // a recent entry: the same
+    ReloadAtStart,  // the project of the last run: the recent list stays, a missing one is forgotten
+    Switch,         // any other: the open-projects list, a new project, the hand-over after a close
+};
+
+// The lifecycle is the only writer of the active slot, the open count, the
+// modified flags and the shown page and page count of the active project
+// (model/model.h holds them).
+
 // Shows the project at `path`: re-activates it when it is already open,
 // otherwise loads it into a free slot.
-void openProject(const std::string& path);
+void openProject(const std::string& path, OpenReason reason = OpenReason::Switch);
+// The page the active project shows and the number of its pages, as
+// decimal text in its record; shown by the next redraw.
+void setShownPage(int page);
+void setPageCount(int count);
+// A project read into `slot` by a program that shows nothing (the
+// command-line export) is the one open and active project.
+void activateReadSlot(int slot);
 // Shows the active project again after its pages were added, deleted or
 // filled: as opening it again, but the change is an edit, marked modified
 // and recorded as a new undo snapshot (marked only when asked: a change just
@@ -67,12 +86,17 @@ void showProjectActiveAtCrash();
 // marked modified; nothing at either end.
 void undoLastEdit();
 void redoLastEdit();
-// Saves the active project when it is modified (asking first when the
-// preferences say so). False when the changes stay unsaved although the user
+enum class SaveMode {
+    AskWhenPreferred,  // asks first when the preferences say so
+    WithoutQuestion,   // the user has already said where and that it is saved
+};
+
+// Saves the active project when it is modified (asking first when `mode`
+// and the preferences say so). False when the changes stay unsaved although the user
 // wanted them kept: the file could not be written (the user has been told),
 // or another program changed it and the user cancelled or the save under
 // another name did not go through.
-bool saveProject();
+bool saveProject(SaveMode mode = SaveMode::AskWhenPreferred);
 void saveProjectAs();
 // Closes the active project, asking about unsaved changes; a project whose
 // changes were to be saved and were not (saveProject answered false) stays

@@ -1,4 +1,5 @@
 #include "project/project_windows.h"
+#include "project/edits.h"
 #include "project/undo.h"
 
 #include "base/atomic_file.h"
