@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "model/model.h"
+#include "project/edits.h"
 #include "base/events.h"
 #include "base/shell.h"
 #include "project/projectfile.h"

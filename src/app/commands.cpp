@@ -15,6 +15,7 @@
 #include "model/model.h"
 #include "project/export.h"
 #include "project/lifecycle.h"
+#include "project/recent.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
 #include "project/undo.h"
@@ -62,14 +63,14 @@ void undoCommand() {
     if (!projectOpen()) return;
     clearSelection();
     const int before = undoState.undoPosition;
-    undoStep();
+    undoLastEdit();
     if (undoState.undoPosition != before) keepToolAcrossViewChange(canvas.toolMode, canvas.toolHint);
 }
 void redoCommand() {
     if (!projectOpen()) return;
     clearSelection();
     const int before = undoState.undoPosition;
-    redoStep();
+    redoLastEdit();
     if (undoState.undoPosition != before) keepToolAcrossViewChange(canvas.toolMode, canvas.toolHint);
 }
 // The tool commands work only with a project to draw on.
@@ -338,9 +339,20 @@ void refreshCommandAvailability() {
     }
 }
 
+// The recent entries as the menu shows them: an empty one is off.
+static void showRecentList() {
+    for (int k = 1; k <= recentEntryCount; ++k) {
+        const CommandId item = CommandId(cmdRecent1 + k - 1);
+        const std::string& path = recentList.entries[size_t(k)];
+        uiSetMenuItemCaption(item, path.empty() ? "<leer>" : recentDisplayText(path));
+        uiSetMenuItemEnabled(item, !path.empty());
+    }
+}
+
 void installCommandHooks() {
     listen(CoreEvent::CommandStateChanged, followCommandState);
     listen(CoreEvent::ProjectModified, followCommandState);
+    listen(CoreEvent::RecentListChanged, showRecentList);
 }
 
 // Starts a program without waiting for it; GLib's spawn leaves no zombie behind.

@@ -43,7 +43,7 @@ void showPage(int page) {
     pages.savedTool = canvas.toolMode;
     pages.savedHint = canvas.toolHint;
     canvas.toolMode = toolIdle;
-    activeRecord().currentPage = std::to_string(page);
+    setShownPage(page);
     showPageAndRestoreTool();
 }
 
@@ -111,7 +111,7 @@ void goToPageOk() {
     canvas.selectionActive = 0;
     const int page = goToPageValue(w.text, w.pageCount);
     dialogDestroy(DialogId::GoToPage, w.frame);
-    activeRecord().currentPage = std::to_string(page);
+    setShownPage(page);
     showPageAndRestoreTool();
 }
 
@@ -139,8 +139,8 @@ void deletePage() {
     // The later pages move one down, each element once, in list order.
     for (DrawingElement& e : list)
         if (e.page > current && e.page <= count) --e.page;
-    activeRecord().pageCount = std::to_string(count - 1);
-    if (current > count - 1) activeRecord().currentPage = std::to_string(count - 1);
+    setPageCount(count - 1);
+    if (current > count - 1) setShownPage(count - 1);
     showActiveProjectAfterEdit();
 }
 
@@ -239,7 +239,7 @@ void newPageOk() {
     const int count = pageCountNumber(), current = currentPageNumber();
     canvas.selectionActive = 0;
     dialogDestroy(DialogId::NewPage, w.frame);
-    activeRecord().pageCount = std::to_string(count + 1);
+    setPageCount(count + 1);
     // Pages move up from the highest down, so that no element moves twice;
     // one pass that lifts every page above the new one does the same.
     int first = count + 1;  // the new page's number
@@ -247,7 +247,7 @@ void newPageOk() {
     if (w.place == NewPagePlace::AfterCurrent) first = current + 1;
     for (DrawingElement& e : activeList())
         if (e.page >= first && e.page <= count) ++e.page;
-    activeRecord().currentPage = std::to_string(first);
+    setShownPage(first);
     showActiveProjectAfterEdit();
     offerPastedPage();
 }

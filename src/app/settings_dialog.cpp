@@ -9,7 +9,7 @@
 #include "library/catalogue.h"
 #include "library/catalogue_edit.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "render/page_redraw.h"
 #include "render/raster.h"
 #include "render/renderer.h"
 #include "settings/preferences.h"

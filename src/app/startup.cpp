@@ -18,6 +18,7 @@
 #include "project/lifecycle.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
+#include "project/recent.h"
 #include "project/recovery.h"
 #include "project/undo.h"
 #include "base/events.h"
@@ -230,11 +231,7 @@ void runStartup(const std::string& programFolder) {
     std::string last;
     if (readInteger(pf, "Letztes Projekt laden", 0) == 1) last = readText(pf, "Rescent_sist", "");
     closePreferences(pf);
-    if (!last.empty()) {
-        lifecycle.reloadingAtStart = 1;
-        openProject(last);
-    }
-    lifecycle.reloadingAtStart = 0;
+    if (!last.empty()) openProject(last, OpenReason::ReloadAtStart);
     // The work interrupted last is what the user sees first.
     showProjectActiveAtCrash();
 }

@@ -17,6 +17,9 @@ enum class CoreEvent {
     // A modal window is about to open over the canvas: a preview must not
     // stay on the canvas behind it.
     ModalOpening,
+    // The recent-projects list was written anew (project/recent.h): the
+    // menu shows its entries.
+    RecentListChanged,
     Count
 };
 

@@ -10,7 +10,8 @@
 #include "canvas/symbols.h"
 #include "canvas/selection.h"
 #include "library/catalogue.h"
-#include "project/lifecycle.h"
+#include "render/page_redraw.h"
+#include "project/edits.h"
 #include "project/undo.h"
 
 #include <climits>

@@ -9,7 +9,7 @@
 #include "base/messages.h"
 #include "base/ui.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "render/page_redraw.h"
 #include "project/projectfile.h"
 #include "render/linestyle.h"
 #include "render/renderer.h"

@@ -170,7 +170,7 @@ bool setUp() {
 }
 
 std::string baseNameOf(const std::string& projectPath) {
-    const std::string file = filePart(projectPath);
+    const std::string file = fileNameOf(projectPath);
     return file.size() >= 4 && file.compare(file.size() - 4, 4, ".vql") == 0 ? file.substr(0, file.size() - 4) : file;
 }
 
@@ -296,8 +296,7 @@ bool exportProjectFile(const std::string& path, const Options& options, const st
         failure("cannot read \"" + path + "\"");
         return false;
     }
-    activeSlot = 1;
-    openProjectCount = 1;
+    activateReadSlot(1);
     const ProjectRecord record = projectSlots[1];
 
     std::vector<int> pages;

@@ -1,5 +1,4 @@
 #include "model/model.h"
-#include "base/events.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,13 +19,6 @@ static int32_t activeIndex() {
 
 ProjectRecord& activeRecord() { return projectSlots[size_t(activeIndex())]; }
 ElementList& activeList() { return elementLists[size_t(activeIndex())]; }
-
-void markModified() {
-    int32_t slot = activeIndex();
-    if (slot == 0) return;
-    modifiedFlags[size_t(slot)] = 1;
-    announce(CoreEvent::ProjectModified);
-}
 
 int32_t pageNumberValue(const std::string& text) {
     size_t i = 0;

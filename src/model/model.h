@@ -67,13 +67,11 @@ extern std::array<ElementList, slotCount + 1> elementLists;
 extern std::array<int32_t, slotCount + 1> modifiedFlags;
 extern int32_t activeSlot;        // 0 = no project open
 extern int32_t openProjectCount;  // 0..5
+// Written only by the project lifecycle (project/lifecycle.h), and by
+// resetModel; the current page and page count of the active record too.
 
 ProjectRecord& activeRecord();
 ElementList& activeList();
-
-// Sets the active slot's modified flag and announces it (the command table
-// enables Save).
-void markModified();
 
 inline constexpr size_t noElement = size_t(-1);
 

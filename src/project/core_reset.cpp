@@ -6,6 +6,7 @@
 #include "project/lifecycle.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
+#include "project/recent.h"
 #include "project/recovery.h"
 #include "project/undo.h"
 #include "settings/preferences.h"
@@ -17,6 +18,7 @@ void resetCoreState() {
     undoState = UndoState{};
     resetRecovery();
     resetLifecycle();
+    resetRecentList();
     newProjectDialog = NewProjectDialogState{};
     resetProjectWindows();
     clearListeners();

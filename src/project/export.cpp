@@ -4,7 +4,7 @@
 #include "base/messages.h"
 #include "base/shell.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "render/page_redraw.h"
 #include "render/encoders.h"
 #include "render/sheet.h"
 #include "settings/preferences.h"
@@ -101,7 +101,7 @@ FileFailure makeSheet(SheetMaker& maker, int32_t page, Raster& sheet) {
 }
 
 std::string exportFolderFor(const std::string& projectPath) {
-    const std::string file = filePart(projectPath);
+    const std::string file = fileNameOf(projectPath);
     const std::string base = file.size() >= 4 ? file.substr(0, file.size() - 4) : std::string();
     // Any entry of the name is taken, a plain file as much as a folder: the
     // folder could not be made over it.
@@ -248,7 +248,7 @@ void exportProject() {
 
     ProjectRecord& record = activeRecord();
     const int32_t shownPage = pageNumberValue(record.currentPage);
-    const std::string file = filePart(record.path);
+    const std::string file = fileNameOf(record.path);
     const std::string base = file.size() >= 4 ? file.substr(0, file.size() - 4) : std::string();
     // The name the folder will most likely get: what a failure names, as the
     // hidden work folder means nothing to the user.

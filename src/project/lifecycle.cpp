@@ -12,9 +12,10 @@
 #include "project/new_project_dialog.h"
 #include "project/notes.h"
 #include "project/projectfile.h"
+#include "project/recent.h"
 #include "project/recovery.h"
 #include "project/undo.h"
-#include "render/renderer.h"
+#include "render/page_redraw.h"
 #include "base/atomic_file.h"
 #include "settings/preferences.h"
 
@@ -53,33 +54,7 @@ void restoreActiveView() {
     }
 }
 
-// The preferences an action the user started needs; a file that cannot be
-// read is told, and false tells the caller to stop before changing anything.
-bool requirePreferences(PreferencesFile& pf) {
-    if (openPreferences(pf)) return true;
-    noticeReport(FatalReport::FileRead, shell.preferencesFile);
-    return false;
-}
-
-bool lessIgnoringCase(const std::string& a, const std::string& b) { return foldCase(a) < foldCase(b); }
-
 }  // namespace
-
-FallbackFont readFallbackFont() {
-    // A preferences file that cannot be read leaves the defaults standing in:
-    // ending the program over a font would lose every unsaved project.
-    FallbackFont fallback;
-    PreferencesFile pf;
-    if (openPreferences(pf)) {
-        selectGroup(pf, "Fenster Text");
-        fallback.size = readInteger(pf, "Schriftgroesse", 10);
-        fallback.name = readText(pf, "Schriftart", "Arial");
-        closePreferences(pf);
-    }
-    return fallback;
-}
-
-void redrawPage() { renderPage(readFallbackFont()); }
 
 bool projectNamePassesFileCheck(const std::string& name) {
     if (name.empty()) return false;
@@ -91,11 +66,6 @@ bool projectNamePassesFileCheck(const std::string& name) {
 std::string withProjectExtension(const std::string& path) {
     if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".vql") == 0) return path;
     return path + ".vql";
-}
-
-std::string filePart(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void showProjectTitle() {
@@ -142,7 +112,7 @@ void showActiveAgain(bool edit) {
 // is shown with a new history.
 void showLoadedSlot(int slot, bool modified) {
     ProjectRecord& record = projectSlots[size_t(slot)];
-    if (record.name.empty()) record.name = filePart(record.path);  // a slot without a name counts as free
+    if (record.name.empty()) record.name = fileNameOf(record.path);  // a slot without a name counts as free
 
     int previous = activeSlot;
     activeSlot = slot;
@@ -194,7 +164,22 @@ void showActiveProjectAfterEdit(bool markAsModified) {
     showActiveAgain(true);
 }
 
-void openProject(const std::string& P) {
+void markModified() {
+    if (activeSlot < 1 || activeSlot > slotCount) return;
+    modifiedFlags[size_t(activeSlot)] = 1;
+    announce(CoreEvent::ProjectModified);
+}
+
+void setShownPage(int page) { activeRecord().currentPage = std::to_string(page); }
+
+void setPageCount(int count) { activeRecord().pageCount = std::to_string(count); }
+
+void activateReadSlot(int slot) {
+    activeSlot = slot;
+    openProjectCount = 1;
+}
+
+void openProject(const std::string& P, OpenReason reason) {
     int open = 0, slot = 0;
     for (int s = 1; s <= slotCount; ++s) {
         const ProjectRecord& r = projectSlots[size_t(s)];
@@ -223,12 +208,12 @@ void openProject(const std::string& P) {
         return;
     }
 
-    if (lifecycle.reloadingAtStart != 1) updateRecentList(P);
+    if (reason != OpenReason::ReloadAtStart) updateRecentList(P);
 
     ProjectBytes bytes;
     if (!loadProjectBytes(P, bytes)) {
-        if (lifecycle.openingRecentEntry == 1 || lifecycle.reloadingAtStart == 1) {
-            if (lifecycle.reloadingAtStart == 1) {
+        if (reason != OpenReason::Switch) {
+            if (reason == OpenReason::ReloadAtStart) {
                 // Not forgotten, the project is asked for again at the next start.
                 PreferencesFile pf;
                 if (requirePreferences(pf)) {
@@ -295,6 +280,55 @@ bool openRecoveredProject(const std::string& stateFile, const std::string& proje
     return true;
 }
 
+void offerRecovery() {
+    tellUnrecoverableStates();
+    const std::vector<SessionEntry> offers = recovery.pending;
+    for (const SessionEntry& e : offers) {
+        const bool restore = askToRestore(e);
+        // Still named by the record while it opens: a state that cannot be
+        // opened (the reason has been shown) is offered again at the next
+        // start rather than thrown away.
+        if (restore && !openRecoveredProject(recoveredStatePath(e), e.projectPath)) continue;
+        settleOffer(e, restore);
+    }
+}
+
+void showProjectActiveAtCrash() {
+    const std::string path = takeProjectActiveAtCrash();
+    if (path.empty()) return;
+    for (int s = 1; s <= slotCount; ++s) {
+        const ProjectRecord& r = projectSlots[size_t(s)];
+        if (!r.name.empty() && r.path == path) {
+            if (s != activeSlot) openProject(path);
+            return;
+        }
+    }
+}
+
+// ---- undo and redo ----
+
+namespace {
+
+// What undo or redo shows differs from what was saved, or may: closing must
+// ask about it rather than drop it silently. The snapshot brings its own
+// page and page count.
+void showSteppedHistory() {
+    showProjectTitle();
+    announce(CoreEvent::CommandStateChanged);
+    redrawPage();
+    markModified();
+}
+
+}  // namespace
+
+void undoLastEdit() {
+    if (undoStep()) showSteppedHistory();
+}
+
+void redoLastEdit() {
+    if (redoStep()) showSteppedHistory();
+}
+
 // ---- saving ----
 
 namespace {
@@ -313,14 +347,14 @@ bool saveUnderAnotherName();
 
 }  // namespace
 
-bool saveProject() {
+bool saveProject(SaveMode mode) {
     if (activeSlot == 0) return true;
     const ProjectRecord& r = activeRecord();
     std::string target = r.path;
     if (modifiedFlags[size_t(activeSlot)] == 0) return true;
     modifiedFlags[size_t(activeSlot)] = 0;
     announce(CoreEvent::CommandStateChanged);
-    if (preferenceValues.askBeforeSave == 1) {
+    if (mode == SaveMode::AskWhenPreferred && preferenceValues.askBeforeSave == 1) {
         Answer answer = showMessage(lang(Text::SaveQuestionTitle),
                                  lang(Text::SaveQuestionProject) + NL + Q + r.name + Q + NL +
                                      lang(Text::SaveQuestionToFile) + NL + Q + target + Q + NL +
@@ -384,8 +418,8 @@ bool saveUnderAnotherName() {
     const int wasModified = modifiedFlags[size_t(activeSlot)];
     activeRecord().path = chosen;
     modifiedFlags[size_t(activeSlot)] = 1;
-    preferenceValues.askBeforeSave = 0;
-    const bool saved = saveProject();
+    const bool saved = saveProject(SaveMode::WithoutQuestion);
+    // Save As asks again at the next save, whatever Save had switched off.
     preferenceValues.askBeforeSave = 1;
     if (!saved) {
         // Not written (saveProject told which file): the project stays where it was.
@@ -466,9 +500,7 @@ void openProjectDialog() {
         if (chosen.empty()) return;
         if (!isFolder(chosen) && fileSize(chosen) > 0) {
             // Other open projects may hold unsaved work: an unreadable choice is told, not fatal.
-            lifecycle.openingRecentEntry = 1;
-            openProject(chosen);
-            lifecycle.openingRecentEntry = 0;
+            openProject(chosen, OpenReason::Chosen);
             return;
         }
     }
@@ -481,42 +513,13 @@ void openRecentEntry(int n) {
     selectGroup(pf, "Projekt");
     std::string path = readText(pf, "Rescent" + std::to_string(n), "");
     closePreferences(pf);
-    lifecycle.openingRecentEntry = 1;
-    if (!path.empty()) openProject(path);
-    lifecycle.openingRecentEntry = 0;
+    if (!path.empty()) openProject(path, OpenReason::Recent);
 }
 
 void projectListClicked(int row) {
     if (openProjectCount <= 0) return;
     const int slot = projectListSlot(row);
     if (slot != 0) openProject(projectSlots[size_t(slot)].path);
-}
-
-std::vector<std::string> readDrafters(PreferencesFile& pf) {
-    std::vector<std::string> names;
-    selectGroup(pf, "Zeichner");
-    for (int k = 1; k < 100000; ++k) {
-        std::string v = readText(pf, "Zeichner" + std::to_string(k), "Kein Eintrag");
-        if (v == "Kein Eintrag") break;
-        names.push_back(v);
-    }
-    return names;
-}
-
-void rememberDrafter(PreferencesFile& pf, const std::string& drafter) {
-    selectGroup(pf, "Zeichner");
-    for (int k = 1; k < 100000; ++k) {
-        std::string key = "Zeichner" + std::to_string(k);
-        std::string v = readText(pf, key, "Kein Eintrag");
-        if (v == drafter) return;
-        if (v == "Kein Eintrag") {
-            writeText(pf, key, drafter);
-            std::vector<std::string> names = readDrafters(pf);
-            std::stable_sort(names.begin(), names.end(), lessIgnoringCase);
-            for (size_t i = 0; i < names.size(); ++i) writeText(pf, "Zeichner" + std::to_string(i + 1), names[i]);
-            return;
-        }
-    }
 }
 
 void newProjectCommand() {
@@ -557,9 +560,9 @@ void newProjectCommand() {
         chosen = withProjectExtension(chosen);
         if (fileSize(chosen) <= 0) break;
         std::string question = named
-            ? lang(Text::NewProjectFileExistsBefore) + Q + filePart(chosen) + Q + lang(Text::NewProjectFileExistsAfter) +
+            ? lang(Text::NewProjectFileExistsBefore) + Q + fileNameOf(chosen) + Q + lang(Text::NewProjectFileExistsAfter) +
                   NL + lang(Text::NewProjectWillBeReplaced) + NL + lang(Text::NewProjectOverwriteQuestion)
-            : lang(Text::NewProjectFileNameExistsBefore) + Q + filePart(chosen) + Q +
+            : lang(Text::NewProjectFileNameExistsBefore) + Q + fileNameOf(chosen) + Q +
                   lang(Text::NewProjectFileNameExistsAfter) + NL + lang(Text::NewProjectFileNameWillBeReplaced) + NL +
                   lang(Text::NewProjectFileNameOverwriteQuestion);
         const Text title = named ? Text::NewProjectOverwriteTitle : Text::NewProjectFileNameOverwriteTitle;
@@ -571,60 +574,4 @@ void newProjectCommand() {
         return;
     }
     openProject(chosen);
-}
-
-// ---- recent list ----
-
-std::string recentDisplayText(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (folder.size() <= 30) return path;
-    return path.substr(0, 6) + "..." + folder.substr(folder.size() - 25) + file;
-}
-
-std::vector<RecentItem> startupRecentItems(PreferencesFile& pf) {
-    std::vector<RecentItem> items;
-    selectGroup(pf, "Projekt");
-    for (int k = 1; k <= 5; ++k) {
-        std::string key = "Rescent" + std::to_string(k);
-        if (readText(pf, key, std::to_string(k) + ":").empty()) {
-            items.push_back({lang(Text::MenuRecentEmpty), false});
-        } else {
-            items.push_back({recentDisplayText(readText(pf, key, "")), true});
-        }
-    }
-    return items;
-}
-
-void updateRecentList(const std::string& P) {
-    // A list that cannot be kept is told and the project opens all the same;
-    // the menu goes on showing what the file holds.
-    PreferencesFile pf;
-    if (!requirePreferences(pf)) return;
-    selectGroup(pf, "Projekt");
-    std::string R[6];
-    for (int k = 1; k <= 5; ++k) R[k] = readText(pf, "Rescent" + std::to_string(k), "");
-    if (R[2] == P) std::swap(R[1], R[2]);
-    else if (R[3] == P) std::swap(R[1], R[3]);
-    else if (R[4] == P) std::swap(R[1], R[4]);
-    else if (R[5] == P) std::swap(R[1], R[5]);
-    else if (R[1] != P) {
-        if (!R[4].empty() && R[4] != P && R[4] != R[5]) R[5] = R[4];
-        if (!R[3].empty() && R[3] != P && R[3] != R[4]) R[4] = R[3];
-        if (!R[2].empty() && R[2] != P && R[2] != R[3]) R[3] = R[2];
-        if (!R[1].empty() && R[1] != P && R[1] != R[2]) R[2] = R[1];
-    }
-    R[1] = P;
-    for (int k = 1; k <= 5; ++k) writeText(pf, "Rescent" + std::to_string(k), R[k]);
-    if (!closePreferences(pf)) {
-        noticeReport(FatalReport::FileWrite, shell.preferencesFile);
-        return;
-    }
-    for (int k = 1; k <= 5; ++k) {
-        const CommandId item = CommandId(cmdRecent1 + k - 1);
-        bool used = !R[k].empty();
-        uiSetMenuItemCaption(item, used ? recentDisplayText(R[k]) : "<leer>");
-        uiSetMenuItemEnabled(item, used);
-    }
 }

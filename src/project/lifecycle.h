@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "base/atomic_file.h"
+#include "base/paths.h"
 #include "base/ui.h"
 #include "model/model.h"
-#include "render/renderer.h"
+#include "project/edits.h"
+#include "project/recent.h"
+#include "render/page_redraw.h"
 #include "settings/preferences.h"
 
 struct LifecycleState {
@@ -18,23 +21,36 @@ struct LifecycleState {
     std::array<FileStamp, slotCount + 1> diskStamps{};
     std::array<std::string, slotCount + 1> stampedPaths{};
     std::string lastShownPath;
-    int openingRecentEntry = 0;
-    int reloadingAtStart = 0;   // the project of the last run is being opened again
     int pageClipboardFull = 0;  // the page clipboard file holds a page
 };
 extern LifecycleState lifecycle;
 
 void resetLifecycle();
 
-// The text tool's font of the preferences, which stands in for fonts that
-// cannot be had; the defaults when the preferences cannot be read.
-FallbackFont readFallbackFont();
-// Redraws the shown page of the active project with that font standing in.
-void redrawPage();
+
+// Why a project is opened, which decides how a file that cannot be read is
+// told and whether the recent list follows.
+enum class OpenReason {
+    Chosen,         // from the open chooser: a missing file is told as not found
+    Recent,         // a recent entry: the same
+    ReloadAtStart,  // the project of the last run: the recent list stays, a missing one is forgotten
+    Switch,         // any other: the open-projects list, a new project, the hand-over after a close
+};
+
+// The lifecycle is the only writer of the active slot, the open count, the
+// modified flags and the shown page and page count of the active project
+// (model/model.h holds them).
 
 // Shows the project at `path`: re-activates it when it is already open,
 // otherwise loads it into a free slot.
-void openProject(const std::string& path);
+void openProject(const std::string& path, OpenReason reason = OpenReason::Switch);
+// The page the active project shows and the number of its pages, as
+// decimal text in its record; shown by the next redraw.
+void setShownPage(int page);
+void setPageCount(int count);
+// A project read into `slot` by a program that shows nothing (the
+// command-line export) is the one open and active project.
+void activateReadSlot(int slot);
 // Shows the active project again after its pages were added, deleted or
 // filled: as opening it again, but the change is an edit, marked modified
 // and recorded as a new undo snapshot (marked only when asked: a change just
@@ -59,12 +75,28 @@ bool openRecoveredProject(const std::string& stateFile, const std::string& proje
 // false, after its message, when a symbol's library is not installed or a
 // name could lead out of the library.
 bool pastedElementsAccepted(std::string_view elementBlocks);
-// Saves the active project when it is modified (asking first when the
-// preferences say so). False when the changes stay unsaved although the user
+// With the main window up: tells which projects' unsaved edits cannot be
+// restored, then asks, per project with an intact state, whether to restore
+// it. Yes opens it marked modified; No discards the kept state.
+void offerRecovery();
+// At the end of the start: the restored project that was shown when the
+// last run ended is shown again, whatever was opened after it.
+void showProjectActiveAtCrash();
+// One step back or forward in the history of the active project, shown and
+// marked modified; nothing at either end.
+void undoLastEdit();
+void redoLastEdit();
+enum class SaveMode {
+    AskWhenPreferred,  // asks first when the preferences say so
+    WithoutQuestion,   // the user has already said where and that it is saved
+};
+
+// Saves the active project when it is modified (asking first when `mode`
+// and the preferences say so). False when the changes stay unsaved although the user
 // wanted them kept: the file could not be written (the user has been told),
 // or another program changed it and the user cancelled or the save under
 // another name did not go through.
-bool saveProject();
+bool saveProject(SaveMode mode = SaveMode::AskWhenPreferred);
 void saveProjectAs();
 // Closes the active project, asking about unsaved changes; a project whose
 // changes were to be saved and were not (saveProject answered false) stays
@@ -80,17 +112,6 @@ void openRecentEntry(int n);  // cmdRecent1..cmdRecent5: n = 1..5
 // A left click on row `row` (counted from 1) of the open-projects list.
 void projectListClicked(int row);
 
-// Recent list.
-void updateRecentList(const std::string& path);
-// Reads the five recent entries from the open preferences file (group "Projekt").
-std::vector<RecentItem> startupRecentItems(PreferencesFile& pf);
-// The caption shown for a recent path: long folders are shortened in the middle.
-std::string recentDisplayText(const std::string& path);
-
 // Helpers shared with the dialogs.
 bool projectNamePassesFileCheck(const std::string& name);
 std::string withProjectExtension(const std::string& path);  // appends ".vql" unless it ends so exactly
-std::string filePart(const std::string& path);
-// Adds a drafter to the sorted list in the open preferences file (group "Zeichner").
-void rememberDrafter(PreferencesFile& pf, const std::string& drafter);
-std::vector<std::string> readDrafters(PreferencesFile& pf);  // from the open preferences file

@@ -1,4 +1,5 @@
 #include "project/project_windows.h"
+#include "project/edits.h"
 #include "project/undo.h"
 
 #include "base/atomic_file.h"
@@ -8,7 +9,6 @@
 #include "base/strings.h"
 #include "base/ui.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
 #include "project/notes.h"
 #include "project/projectfile.h"
 

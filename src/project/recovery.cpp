@@ -3,7 +3,6 @@
 #include "base/atomic_file.h"
 #include "base/messages.h"
 #include "base/shell.h"
-#include "project/lifecycle.h"
 #include "project/projectfile.h"
 
 #include <algorithm>
@@ -389,7 +388,7 @@ void prepareRecovery() {
     refreshSessionRecord();
 }
 
-void offerRecovery() {
+void tellUnrecoverableStates() {
     const std::string Q = "\"";
     // What cannot be restored is told first: the project file stays as it is.
     const std::vector<SessionEntry> lost = std::move(recovery.unrecoverable);
@@ -402,40 +401,33 @@ void offerRecovery() {
         else text += lang(Text::RecoveryMissing);
         showMessage(lang(Text::RecoveryLostTitle), text, MessageKind::Notice);
     }
-    const std::vector<SessionEntry> offers = recovery.pending;
-    for (const SessionEntry& e : offers) {
-        const std::string file = inSnapshotFolder(e.stateFile);
-        Answer answer = showMessage(lang(Text::RecoveryTitle),
-                                 lang(Text::RecoveryEndedBefore) + Q + e.name + Q + lang(Text::RecoveryEndedAfter) +
-                                     "\n" + Q + e.projectPath + Q + "\n" + lang(Text::RecoveryQuestion),
-                                 MessageKind::Question);
-        if (answer == Answer::Yes) {
-            // Still named by the record while it opens: a state that cannot
-            // be opened (the reason has been shown) is offered again at the
-            // next start rather than thrown away.
-            if (!openRecoveredProject(file, e.projectPath)) continue;
-            if (e.active != 0) recovery.activeAtCrash = e.projectPath;
-        }
-        // A restored state is in the new run's own snapshot by now.
-        auto it = std::find_if(recovery.pending.begin(), recovery.pending.end(),
-                          [&](const SessionEntry& p) { return p.stateFile == e.stateFile; });
-        if (it != recovery.pending.end()) recovery.pending.erase(it);
-        ::unlink(file.c_str());
-        refreshSessionRecord();
-    }
 }
 
-void showProjectActiveAtCrash() {
-    const std::string path = recovery.activeAtCrash;
+std::string recoveredStatePath(const SessionEntry& e) { return inSnapshotFolder(e.stateFile); }
+
+bool askToRestore(const SessionEntry& e) {
+    const std::string Q = "\"";
+    const Answer answer = showMessage(lang(Text::RecoveryTitle),
+                                   lang(Text::RecoveryEndedBefore) + Q + e.name + Q + lang(Text::RecoveryEndedAfter) +
+                                       "\n" + Q + e.projectPath + Q + "\n" + lang(Text::RecoveryQuestion),
+                                   MessageKind::Question);
+    return answer == Answer::Yes;
+}
+
+void settleOffer(const SessionEntry& e, bool restored) {
+    if (restored && e.active != 0) recovery.activeAtCrash = e.projectPath;
+    // A restored state is in the new run's own snapshot by now.
+    auto it = std::find_if(recovery.pending.begin(), recovery.pending.end(),
+                           [&](const SessionEntry& p) { return p.stateFile == e.stateFile; });
+    if (it != recovery.pending.end()) recovery.pending.erase(it);
+    ::unlink(recoveredStatePath(e).c_str());
+    refreshSessionRecord();
+}
+
+std::string takeProjectActiveAtCrash() {
+    std::string path = std::move(recovery.activeAtCrash);
     recovery.activeAtCrash.clear();
-    if (path.empty()) return;
-    for (int s = 1; s <= slotCount; ++s) {
-        const ProjectRecord& r = projectSlots[size_t(s)];
-        if (!r.name.empty() && r.path == path) {
-            if (s != activeSlot) openProject(path);
-            return;
-        }
-    }
+    return path;
 }
 
 void endSession() {

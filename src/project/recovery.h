@@ -108,12 +108,19 @@ void forgetSlot(int slot);
 // end is read, each state it names is checked against it, the intact ones
 // are moved out of the snapshots' way and the damaged ones put aside.
 void prepareRecovery();
-// With the main window up: tells which projects' unsaved edits cannot be
-// restored, then asks, per project with an intact state, whether to restore
-// it. Yes opens it marked modified; No discards the kept state.
-void offerRecovery();
-// At the end of the start: the restored project that was shown when the
-// last run ended is shown again, whatever was opened after it.
-void showProjectActiveAtCrash();
+// The offer at start, in pieces the session puts together (it opens what
+// the user wants back; recovery itself never opens a project).
+// Tells which projects' unsaved edits cannot be restored, once.
+void tellUnrecoverableStates();
+// The file holding a pending entry's state.
+std::string recoveredStatePath(const SessionEntry& e);
+// Asks whether to restore a pending entry; true for yes.
+bool askToRestore(const SessionEntry& e);
+// A pending entry answered: restored (opened) or declined. Its kept state is
+// removed and the record follows; the restored entry that was shown when
+// the last run ended is remembered for the end of the start.
+void settleOffer(const SessionEntry& e, bool restored);
+// That entry's project path, once ("" when none was restored).
+std::string takeProjectActiveAtCrash();
 // A clean exit: no record and no kept states are left behind.
 void endSession();

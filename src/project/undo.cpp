@@ -5,10 +5,8 @@
 #include "base/shell.h"
 #include "base/language.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
 #include "project/projectfile.h"
 #include "project/recovery.h"
-#include "render/renderer.h"
 
 #include <string>
 
@@ -50,20 +48,17 @@ void writeSnapshot() {
     noteActiveState(undoState.undoCount, written);
 }
 
-void readSnapshot() {
-    if (activeSlot == 0 || undoState.switchedOff != 0) return;
+bool readSnapshot() {
+    if (activeSlot == 0 || undoState.switchedOff != 0) return false;
     const std::string path = snapshotPath(undoState.undoPosition);
     // The reader changes nothing when it fails: the project stays as shown.
     ByteCheck read;
     if (!readSnapshotFile(path, activeRecord(), activeList(), &read)) {
         switchUndoOff(path);
-        return;
+        return false;
     }
     noteActiveState(undoState.undoPosition, read);
-    // The snapshot brings its own page and page count.
-    showProjectTitle();
-    announce(CoreEvent::CommandStateChanged);
-    redrawPage();
+    return true;
 }
 
 void recordUndoSnapshot() {
@@ -77,20 +72,14 @@ void recordUndoSnapshot() {
     announce(CoreEvent::CommandStateChanged);
 }
 
-// What undo or redo shows differs from what was saved, or may: closing must
-// ask about it rather than drop it silently.
-void undoStep() {
-    if (undoState.undoPosition > 0) {
-        --undoState.undoPosition;
-        readSnapshot();
-        if (undoState.switchedOff == 0) markModified();
-    }
+bool undoStep() {
+    if (undoState.undoPosition <= 0) return false;
+    --undoState.undoPosition;
+    return readSnapshot();
 }
 
-void redoStep() {
-    if (undoState.undoPosition < undoState.undoCount) {
-        ++undoState.undoPosition;
-        readSnapshot();
-        if (undoState.switchedOff == 0) markModified();
-    }
+bool redoStep() {
+    if (undoState.undoPosition >= undoState.undoCount) return false;
+    ++undoState.undoPosition;
+    return readSnapshot();
 }

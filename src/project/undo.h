@@ -15,10 +15,14 @@ extern UndoState undoState;
 void resetUndo();
 // Writes the active project as snapshot `undoCount`.
 void writeSnapshot();
-// Reads snapshot `undoPosition` back into the active project and redraws it.
-void readSnapshot();
+// Reads snapshot `undoPosition` back into the active project; false when
+// there is none to read or it could not be read (undo is off then). Showing
+// it is the caller's: the history never reaches up to the view.
+bool readSnapshot();
 // A new snapshot after an edit; a redo beyond it is no longer possible.
 void recordUndoSnapshot();
-// One step back or forward, which marks the project modified; nothing at either end.
-void undoStep();
-void redoStep();
+// One step back or forward, read into the active project; false at either
+// end or when the snapshot could not be read. The session shows the result
+// and marks the project modified (`undoLastEdit`, `redoLastEdit`).
+bool undoStep();
+bool redoStep();

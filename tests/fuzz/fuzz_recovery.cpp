@@ -15,6 +15,7 @@
 // the exit.
 #include "fuzz_common.h"
 #include "project/projectfile.h"
+#include "project/lifecycle.h"
 #include "project/recovery.h"
 
 #include <dirent.h>

@@ -496,7 +496,6 @@ TEST_F(Projects, LastProjectIsReloadedAtStartAndAMissingOneIsForgotten) {
     EXPECT_EQ(openProjectCount, 1);
     EXPECT_EQ(activeRecord().name, "Haus");
     EXPECT_EQ(activeList().size(), 1u);
-    EXPECT_EQ(lifecycle.reloadingAtStart, 0);
 
     EXPECT_TRUE(ended([] { runShutdown(); }));
     std::remove(project("haus.vql").c_str());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model/model.h"
+#include "project/edits.h"
 #include "base/events.h"
 
 #include <algorithm>
