@@ -28,7 +28,7 @@ namespace {
 
 using A = Availability;
 
-void toolOff() { canvas.toolMode = toolIdle; }
+void toolOff() { setTool(toolIdle); }
 bool projectOpen() { return openProjectCount > 0; }
 
 // Handlers that need more than one call.

@@ -39,10 +39,10 @@ void showPageAndRestoreTool() {
 }
 
 void showPage(int page) {
-    canvas.selectionActive = 0;
+    dropSelection();
     pages.savedTool = canvas.toolMode;
     pages.savedHint = canvas.toolHint;
-    canvas.toolMode = toolIdle;
+    setTool(toolIdle);
     setShownPage(page);
     showPageAndRestoreTool();
 }
@@ -69,11 +69,11 @@ int goToPageValue(const std::string& text, int pageCount) {
 
 void openGoToPageWindow() {
     if (!projectOpen() || pageCountNumber() <= 1) return;
-    canvas.selectionActive = 0;
+    dropSelection();
     takeBackPreview();
     pages.savedTool = canvas.toolMode;
     pages.savedHint = canvas.toolHint;
-    canvas.toolMode = toolIdle;
+    setTool(toolIdle);
     GoToPageWindowState& w = goToPageWindow;
     w.pageCount = pageCountNumber();
     w.value = goToPageValue(activeRecord().currentPage, w.pageCount);
@@ -108,7 +108,7 @@ void goToPageDown() {
 void goToPageOk() {
     GoToPageWindowState& w = goToPageWindow;
     if (!w.frame.exists) return;
-    canvas.selectionActive = 0;
+    dropSelection();
     const int page = goToPageValue(w.text, w.pageCount);
     dialogDestroy(DialogId::GoToPage, w.frame);
     setShownPage(page);
@@ -119,7 +119,7 @@ void goToPageCancel() {
     GoToPageWindowState& w = goToPageWindow;
     if (!w.frame.exists) return;
     dialogDestroy(DialogId::GoToPage, w.frame);
-    canvas.toolMode = pages.savedTool;
+    setTool(pages.savedTool);
     pages.savedTool = 0;
     pages.savedHint.clear();
 }
@@ -129,7 +129,7 @@ void goToPageCancel() {
 void deletePage() {
     if (!projectOpen()) return;
     if (showMessage(lang(Text::DeletePageTitle), lang(Text::DeletePageQuestion), MessageKind::Confirm) != Answer::Yes) return;
-    canvas.selectionActive = 0;
+    dropSelection();
     const int count = pageCountNumber();
     if (count <= 1) return;  // the only page of a project stays
     const int current = currentPageNumber();
@@ -224,9 +224,9 @@ void offerPastedPage() {
 
 void openNewPageWindow() {
     if (!projectOpen() || pageCountNumber() >= 99) return;
-    canvas.selectionActive = 0;
+    dropSelection();
     takeBackPreview();
-    canvas.toolMode = toolIdle;
+    setTool(toolIdle);
     setToolHint("");
     newPageWindow.place = NewPagePlace::Append;
     newPageWindow.frame.x = newPageWindow.frame.y = 100;
@@ -237,7 +237,7 @@ void newPageOk() {
     NewPageWindowState& w = newPageWindow;
     if (!w.frame.exists) return;
     const int count = pageCountNumber(), current = currentPageNumber();
-    canvas.selectionActive = 0;
+    dropSelection();
     dialogDestroy(DialogId::NewPage, w.frame);
     setPageCount(count + 1);
     // Pages move up from the highest down, so that no element moves twice;

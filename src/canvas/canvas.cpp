@@ -34,6 +34,10 @@ void clearSelection() {
     selection.selectedElements.clear();
 }
 
+void setTool(int tool) { canvas.toolMode = tool; }
+
+void dropSelection() { canvas.selectionActive = 0; }
+
 void takeBackPreview() {
     if (canvas.previewShown == 1) {
         uiBusyBoxClose();

@@ -70,6 +70,12 @@ void resetCanvas();
 // Ends a frame selection: the flag drops, the command states follow and the
 // page is drawn again without the highlight.
 void clearSelection();
+// The one way for other layers to switch the tool; the hint stays as it is.
+void setTool(int tool);
+// Drops the frame selection's flag alone, without announcing or drawing:
+// for callers that show another page or open a window right after, which
+// draws and announces anyway.
+void dropSelection();
 // A preview on the canvas gives way to the clean page.
 void takeBackPreview();
 // The tool's hint in status field 1, kept so that a tool carried across a
