@@ -20,6 +20,7 @@
 #include "project/project_windows.h"
 #include "project/undo.h"
 #include "settings/preferences.h"
+#include "settings/pref_keys.h"
 
 #include <glib.h>
 #include <array>
@@ -29,6 +30,66 @@ namespace {
 using A = Availability;
 
 void toolOff() { setTool(toolIdle); }
+constexpr WindowPlace noPlace = WindowPlace::Count;
+
+// In DialogId order; the command rows of the dialogs' F1 keys take their topics from here.
+constexpr DialogRow dialogRows[] = {
+    {.id = DialogId::Line,
+     .keys = {cmdLineWindowOk, cmdLineWindowCancel, cmdLineWindowHelp},
+     .helpTopic = "Linie",
+     .place = WindowPlace::Lines,
+     .modal = false},
+    {.id = DialogId::Rectangle,
+     .keys = {cmdRectangleWindowOk, cmdRectangleWindowCancel, cmdRectangleWindowHelp},
+     .helpTopic = "Rechteck",
+     .place = WindowPlace::Rectangles,
+     .modal = false},
+    {.id = DialogId::Text,
+     .keys = {cmdTextWindowOk, cmdTextWindowCancel, cmdTextWindowHelp},
+     .helpTopic = "Text",
+     .place = WindowPlace::Text,
+     .modal = false},
+    {.id = DialogId::NewProject,
+     .keys = {cmdNewProjectOk, cmdNewProjectCancel, cmdNewProjectHelp},
+     .helpTopic = "Projektneu",
+     .place = noPlace,
+     .modal = true},
+    {.id = DialogId::Symbol,
+     .keys = {cmdSymbolWindowOk, cmdSymbolWindowCancel, cmdSymbolWindowHelp},
+     .helpTopic = "AlleObjekte",
+     .place = WindowPlace::Symbols,
+     .modal = false},
+    {.id = DialogId::GoToPage,
+     .keys = {cmdGoToPageOk, cmdGoToPageCancel, cmdGoToPageHelp, cmdGoToPageUp, cmdGoToPageDown},
+     .helpTopic = "Gehezu",
+     .place = noPlace,
+     .modal = false},
+    {.id = DialogId::NewPage,
+     .keys = {cmdNewPageOk, cmdNewPageCancel, cmdNewPageHelp},
+     .helpTopic = "NeueSeite",
+     .place = noPlace,
+     .modal = false},
+    {.id = DialogId::Properties,
+     .keys = {cmdPropertiesOk, cmdPropertiesCancel, cmdPropertiesHelp},
+     .helpTopic = "Eigenschaften",
+     .place = noPlace,
+     .modal = false},
+    // Return and Escape belong to its text field: Return starts a new line.
+    {.id = DialogId::Notes,
+     .keys = {cmdNone, cmdNone, cmdNotesHelp},
+     .helpTopic = "Notizen",
+     .place = noPlace,
+     .modal = false},
+    {.id = DialogId::Settings,
+     .keys = {cmdSettingsOk, cmdSettingsCancel, cmdSettingsHelp},
+     .helpTopic = "Einstellung",
+     .place = noPlace,
+     .modal = false},
+};
+static_assert(std::size(dialogRows) == size_t(DialogId::Count), "one row per dialog");
+
+constexpr const char* dialogHelp(DialogId which) { return dialogRows[size_t(which)].helpTopic; }
+
 bool projectOpen() { return openProjectCount > 0; }
 
 // Handlers that need more than one call.
@@ -185,40 +246,42 @@ std::vector<CommandRow> buildTable() {
         // Dialog keys
         {.id = cmdNewProjectOk, .handler = newProjectDialogReturnKey},
         {.id = cmdNewProjectCancel, .handler = newProjectDialogEscapeKey},
-        {.id = cmdNewProjectHelp, .helpTopic = "Projektneu"},
+        {.id = cmdNewProjectHelp, .helpTopic = dialogHelp(DialogId::NewProject)},
         {.id = cmdSymbolWindowOk, .handler = symbolWindowOk},
         {.id = cmdSymbolWindowCancel, .handler = symbolWindowCancel},
-        {.id = cmdSymbolWindowHelp, .helpTopic = "AlleObjekte"},
+        {.id = cmdSymbolWindowHelp, .helpTopic = dialogHelp(DialogId::Symbol)},
         {.id = cmdNewPageOk, .handler = newPageOk},
         {.id = cmdNewPageCancel, .handler = newPageClose},
-        {.id = cmdNewPageHelp, .helpTopic = "NeueSeite"},
+        {.id = cmdNewPageHelp, .helpTopic = dialogHelp(DialogId::NewPage)},
         {.id = cmdGoToPageOk, .handler = goToPageOk},
         {.id = cmdGoToPageCancel, .handler = goToPageCancel},
         {.id = cmdGoToPageUp, .handler = goToPageUp},
         {.id = cmdGoToPageDown, .handler = goToPageDown},
-        {.id = cmdGoToPageHelp, .helpTopic = "Gehezu"},
+        {.id = cmdGoToPageHelp, .helpTopic = dialogHelp(DialogId::GoToPage)},
         {.id = cmdSettingsCancel, .handler = settingsEscape},
         {.id = cmdSettingsOk, .handler = settingsOk},
-        {.id = cmdSettingsHelp, .helpTopic = "Einstellung"},
+        {.id = cmdSettingsHelp, .helpTopic = dialogHelp(DialogId::Settings)},
         {.id = cmdLineWindowOk, .handler = lineReturnKey},
         {.id = cmdLineWindowCancel, .handler = lineWindowCancel},
-        {.id = cmdLineWindowHelp, .helpTopic = "Linie"},
+        {.id = cmdLineWindowHelp, .helpTopic = dialogHelp(DialogId::Line)},
         {.id = cmdRectangleWindowOk, .handler = rectangleReturnKey},
         {.id = cmdRectangleWindowCancel, .handler = rectangleWindowCancel},
-        {.id = cmdRectangleWindowHelp, .helpTopic = "Rechteck"},
+        {.id = cmdRectangleWindowHelp, .helpTopic = dialogHelp(DialogId::Rectangle)},
         {.id = cmdTextWindowOk, .handler = textReturnKey},
         {.id = cmdTextWindowCancel, .handler = textWindowCancel},
-        {.id = cmdTextWindowHelp, .helpTopic = "Text"},
+        {.id = cmdTextWindowHelp, .helpTopic = dialogHelp(DialogId::Text)},
         {.id = cmdPropertiesOk, .handler = propertiesWindowOk},
         {.id = cmdPropertiesCancel, .handler = propertiesWindowCancel},
-        {.id = cmdPropertiesHelp, .helpTopic = "Eigenschaften"},
-        {.id = cmdNotesHelp, .helpTopic = "Notizen"},
+        {.id = cmdPropertiesHelp, .helpTopic = dialogHelp(DialogId::Properties)},
+        {.id = cmdNotesHelp, .helpTopic = dialogHelp(DialogId::Notes)},
     };
 }
 
 constexpr int maxCommandId = 300;
 
 }  // namespace
+
+const DialogRow& dialogRow(DialogId which) { return dialogRows[size_t(which)]; }
 
 const std::vector<CommandRow>& commandTable() {
     static const std::vector<CommandRow> rows = buildTable();

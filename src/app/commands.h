@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/command_ids.h"
+#include "base/dialog.h"
 #include "base/text_ids.h"
 
 // When a menu item or toolbar button is enabled. Rules other than None and
@@ -45,6 +46,20 @@ struct CommandRow {
 const std::vector<CommandRow>& commandTable();
 // The row of an id; null for an id without one.
 const CommandRow* commandRow(int id);
+
+enum class WindowPlace;  // settings/pref_keys.h
+
+// The dialog table: one row per dialog window, in DialogId order. The
+// toolkit side finds a dialog's keys and whether it is waited for here, and
+// keeps beside it only its own row of view procedures per DialogId.
+struct DialogRow {
+    DialogId id;
+    DialogKeys keys;
+    const char* helpTopic;  // what its F1 shows; the help command row of keys.help carries the same
+    WindowPlace place;      // where a remembered place is stored; WindowPlace::Count for a dialog without
+    bool modal;             // its opener waits in uiDialogRunModal until the record says it is done
+};
+const DialogRow& dialogRow(DialogId which);
 
 // Menu bar and pop-up layouts: ids in order, cmdNone for a separator. In the
 // menu bar, cmdRecent1 stands for the submenu of the five recent projects.

@@ -12,6 +12,7 @@
 #include "render/page_redraw.h"
 #include "render/raster.h"
 #include "render/renderer.h"
+#include "settings/pref_keys.h"
 #include "settings/preferences.h"
 #include "settings/text_history.h"
 
@@ -41,33 +42,46 @@ bool openOrTell(PreferencesFile& pf) {
     return false;
 }
 
-// Where a widget's key lives, and the default a missing key compares as.
-struct StoredKey {
-    const char* group;
-    const char* key;
-    long long number;       // default of an integer key
-    const char* text;       // default of a text key, or null for an integer key
-};
-StoredKey storedKeyOf(W w) {
+// Where a widget's key lives, with the default a missing key compares as;
+// null for the widgets that are not compared with the file.
+const PrefKey* storedKeyOf(W w) {
     switch (w) {
-    case W::AskBeforeSave: return {"Projekt", "Speichern fragen", 1, nullptr};
-    case W::LoadLastProject: return {"Projekt", "Letztes Projekt laden", 1, nullptr};
-    case W::RelativePaths: return {"Projekt", "Pfad_relativ", 1, nullptr};
-    case W::ProjectsFolder: return {"Projekt", "Pfad_Projekt", 0, ""};
-    case W::FinishedFolder: return {"Projekt", "Pfad_Projekt_fertig", 0, ""};
-    case W::OutputFormat: return {"Projekt", "Ausgabeformat", 0, "bmp"};
-    case W::MainPosition: return {"Fenster Main", "Position", 1, nullptr};
-    case W::MousePosition: return {"Fenster Main", "Mausposition", 1, nullptr};
-    case W::SymbolPosition: return {"Fenster Alle Objekte", "Position", 1, nullptr};
-    case W::LinesPosition: return {"Fenster Linien", "Position", 1, nullptr};
-    case W::LinesDotted: return {"Fenster Linien", "Punktierung", 1, nullptr};
-    case W::Freehand: return {"Fenster Linien", "Freihand", 1, nullptr};
-    case W::RectanglesPosition: return {"Fenster Rechteck", "Position", 1, nullptr};
-    case W::RectanglesDotted: return {"Fenster Rechteck", "Punktierung", 1, nullptr};
-    case W::TextPosition: return {"Fenster Text", "Position", 1, nullptr};
-    default: return {nullptr, nullptr, 0, nullptr};
+    case W::AskBeforeSave: return &pref::askBeforeSave;
+    case W::LoadLastProject: return &pref::loadLastProject;
+    case W::RelativePaths: return &pref::relativePathsCompared;
+    case W::ProjectsFolder: return &pref::projectsFolder;
+    case W::FinishedFolder: return &pref::finishedFolder;
+    case W::OutputFormat: return &pref::outputFormat;
+    case W::MainPosition: return &pref::mainRemembered;
+    case W::MousePosition: return &pref::mouseInGridUnits;
+    case W::SymbolPosition: return &pref::symbolsRemembered;
+    case W::LinesPosition: return &pref::linesRemembered;
+    case W::LinesDotted: return &pref::linesDottedCompared;
+    case W::Freehand: return &pref::linesFreehandCompared;
+    case W::RectanglesPosition: return &pref::rectanglesRemembered;
+    case W::RectanglesDotted: return &pref::rectanglesDottedCompared;
+    case W::TextPosition: return &pref::textRemembered;
+    default: return nullptr;
     }
 }
+
+// The keys of the three tool pages, each in its window's group.
+struct ToolPageKeys {
+    SettingsToolPage SettingsDialogState::*page;
+    WindowPlace place;
+    const PrefKey& rememberedShown;  // the key of `place` with the page's default
+    const PrefKey& grid;
+    const PrefKey& dotted;
+    const PrefKey& dotStyle;
+};
+const ToolPageKeys toolPages[] = {
+    {&SettingsDialogState::lines, WindowPlace::Lines, pref::linesRememberedShown, pref::linesGrid, pref::linesDotted,
+     pref::linesDotStyle},
+    {&SettingsDialogState::rectangles, WindowPlace::Rectangles, pref::rectanglesRememberedShown,
+     pref::rectanglesGrid, pref::rectanglesDotted, pref::rectanglesDotStyle},
+    {&SettingsDialogState::text, WindowPlace::Text, pref::textRememberedShown, pref::textGrid, pref::textDotted,
+     pref::textDotStyle},
+};
 
 const char* outputFormatName(OutputFormat f) {
     return f == OutputFormat::Bmp ? "bmp" : f == OutputFormat::Jpg ? "jpg" : "png";
@@ -120,9 +134,8 @@ void setFoldersStored() {
     PreferencesFile pf;
     std::string projects = relativeProjects(), finished = relativeFinished();
     if (openOrTell(pf)) {
-        selectGroup(pf, "Projekt");
-        projects = readText(pf, "Pfad_Projekt", projects);
-        finished = readText(pf, "Pfad_Projekt_fertig", finished);
+        projects = readPrefTextOr(pf, pref::projectsFolder, projects);
+        finished = readPrefTextOr(pf, pref::finishedFolder, finished);
         closePreferences(pf);
     }
     d.projectsField = shell.projectsFolder = projects;
@@ -135,10 +148,9 @@ void refreshProjectsPage() {
     if (d.relativePaths) setFoldersRelative();
     else setFoldersStored();
     PreferencesFile pf;
-    std::string format = "bmp";
+    std::string format = pref::outputFormat.fallback;
     if (openOrTell(pf)) {
-        selectGroup(pf, "Projekt");
-        format = readText(pf, "Ausgabeformat", "bmp");
+        format = readPrefText(pf, pref::outputFormat);
         closePreferences(pf);
     }
     d.outputFormat = format == "bmp" ? OutputFormat::Bmp : format == "jpg" ? OutputFormat::Jpg
@@ -148,21 +160,19 @@ void refreshProjectsPage() {
 void presetFromPreferences() {
     PreferencesFile pf;
     openOrTell(pf);  // a file that cannot be read reads every key as missing
-    selectGroup(pf, "Projekt");
-    d.askBeforeSave = readInteger(pf, "Speichern fragen", 1) == 1;
-    d.loadLastProject = readInteger(pf, "Letztes Projekt laden", 1) == 1;
-    d.projectsField = readText(pf, "Pfad_Projekt", "");
-    d.finishedField = readText(pf, "Pfad_Projekt_fertig", "");
-    d.relativePaths = readInteger(pf, "Pfad_relativ", 0) == 1;
+    d.askBeforeSave = readPref(pf, pref::askBeforeSave) == 1;
+    d.loadLastProject = readPref(pf, pref::loadLastProject) == 1;
+    d.projectsField = readPrefText(pf, pref::projectsFolder);
+    d.finishedField = readPrefText(pf, pref::finishedFolder);
+    d.relativePaths = readPref(pf, pref::relativePaths) == 1;
     d.foldersEnabled = !d.relativePaths;
-    selectGroup(pf, "Fenster Main");
-    d.mainPosition = readInteger(pf, "Position", 1) == 1;
-    d.mousePosition = readInteger(pf, "Mausposition", 1) == 1;
+    d.mainPosition = readPref(pf, pref::mainRemembered) == 1;
+    d.mousePosition = readPref(pf, pref::mouseInGridUnits) == 1;
     // A colour component outside 0..255 shows as the nearest one; the slider
     // reaches the stored value when it is above the usual top.
-    const char* colourKeys[3] = {"Grid_Rot", "Grid_Gruen", "Grid_Blau"};
+    const PrefKey* colourKeys[3] = {&pref::gridRed, &pref::gridGreen, &pref::gridBlue};
     for (size_t k = 0; k < 3; ++k) {
-        d.colourShown[k] = int(std::clamp<long long>(readInteger(pf, colourKeys[k], 100), 0, 255));
+        d.colourShown[k] = int(std::clamp<long long>(readPref(pf, *colourKeys[k]), 0, 255));
         d.sliderTop[k] = std::max(colourSliderTop, d.colourShown[k]);
     }
     d.red = d.colourShown[0];
@@ -171,23 +181,17 @@ void presetFromPreferences() {
     d.colourLabels = {lang(Text::SettingsRedOnOpening) + std::to_string(d.red),
                       lang(Text::SettingsGreenOnOpening) + std::to_string(d.green),
                       lang(Text::SettingsBlueOnOpening) + std::to_string(d.blue)};
-    selectGroup(pf, "Fenster Alle Objekte");
-    d.symbolPosition = readInteger(pf, "Position", 0) == 1;
-    struct Tool { const char* group; SettingsToolPage* page; int grid; };
-    for (const Tool& t : {Tool{"Fenster Linien", &d.lines, 10}, Tool{"Fenster Rechteck", &d.rectangles, 10},
-                          Tool{"Fenster Text", &d.text, 5}}) {
-        selectGroup(pf, t.group);
-        t.page->position = readInteger(pf, "Position", 0) == 1;
-        t.page->grid = gridOptionOf(readInteger(pf, "Grid", t.grid));
-        t.page->dotted = readInteger(pf, "Punktierung", 0) == 1;
-        t.page->dotStyle =
-            dotStyleOf(readText(pf, "Punktart", std::string(lineStyleKeyword(LineStyle::Dotted))));
+    d.symbolPosition = readPref(pf, pref::symbolsRememberedShown) == 1;
+    for (const ToolPageKeys& t : toolPages) {
+        SettingsToolPage& page = d.*t.page;
+        page.position = readPref(pf, t.rememberedShown) == 1;
+        page.grid = gridOptionOf(readPref(pf, t.grid));
+        page.dotted = readPref(pf, t.dotted) == 1;
+        page.dotStyle = dotStyleOf(readPrefText(pf, t.dotStyle));
     }
-    selectGroup(pf, "Fenster Linien");
-    d.freehand = readInteger(pf, "Freihand", 0) == 1;
-    selectGroup(pf, "Fenster Text");
-    d.fontName = readText(pf, "Schriftart", "Arial");
-    d.fontSize = int(readInteger(pf, "Schriftgroesse", 10));
+    d.freehand = readPref(pf, pref::linesFreehand) == 1;
+    d.fontName = readPrefText(pf, pref::textFontName);
+    d.fontSize = int(readPref(pf, pref::textFontSize));
     closePreferences(pf);
 }
 
@@ -289,12 +293,12 @@ void settingsWidgetChanged(W w) {
         const int value = w == W::GridRed ? d.red : w == W::GridGreen ? d.green : d.blue;
         d.differs[i] = value != d.colourShown[k];
     } else {
-        const StoredKey k = storedKeyOf(w);
-        if (!k.group) return;
+        const PrefKey* k = storedKeyOf(w);
+        if (!k) return;
         PreferencesFile pf;
         openOrTell(pf);
-        selectGroup(pf, k.group);
-        const std::string stored = k.text ? readText(pf, k.key, k.text) : std::to_string(readInteger(pf, k.key, k.number));
+        const std::string stored =
+            k->type == PrefType::Text ? readPrefText(pf, *k) : std::to_string(readPref(pf, *k));
         closePreferences(pf);
         d.differs[i] = stored != widgetValue(w);
     }
@@ -323,8 +327,7 @@ void settingsChooseFolder(bool finished) {
 void settingsClearRecent() {
     PreferencesFile pf;
     if (!openOrTell(pf)) return;
-    selectGroup(pf, "Projekt");
-    for (int k = 1; k <= 5; ++k) writeText(pf, "Rescent" + std::to_string(k), "");
+    for (int k = 1; k <= pref::recent.count; ++k) writePrefText(pf, pref::recent, "", k);
     if (!closePreferences(pf)) {
         noticeReport(FatalReport::FileWrite, shell.preferencesFile);
         return;
@@ -392,12 +395,13 @@ void settingsOk() {
 
 namespace {
 
-void writeToolPage(PreferencesFile& pf, const SettingsToolPage& t, bool withDots) {
-    writeInteger(pf, "Position", t.position ? 1 : 0);
-    if (withDots) writeInteger(pf, "Punktierung", t.dotted ? 1 : 0);
-    if (t.grid != 0) writeInteger(pf, "Grid", t.grid);
+void writeToolPage(PreferencesFile& pf, const ToolPageKeys& keys, bool withDots) {
+    const SettingsToolPage& t = d.*keys.page;
+    writePref(pf, windowPlaceRow(keys.place).remembered, t.position ? 1 : 0);
+    if (withDots) writePref(pf, keys.dotted, t.dotted ? 1 : 0);
+    if (t.grid != 0) writePref(pf, keys.grid, t.grid);
     if (withDots && t.dotStyle != 0)
-        writeText(pf, "Punktart", std::string(lineStyleKeyword(lineStyleOfDotStyle(t.dotStyle))));
+        writePrefText(pf, keys.dotStyle, std::string(lineStyleKeyword(lineStyleOfDotStyle(t.dotStyle))));
 }
 
 // The grid dots of the blank page in the new colour, the page shown again on
@@ -449,53 +453,46 @@ bool applySettings() {
     for (const FavouriteEntry& f : favouriteEntries) names.push_back(f.Bezeichnung);
     uiFillFavouritesList(names);
 
-    selectGroup(pf, "Projekt");
-    writeInteger(pf, "Speichern fragen", d.askBeforeSave ? 1 : 0);
-    writeInteger(pf, "Letztes Projekt laden", d.loadLastProject ? 1 : 0);
-    writeInteger(pf, "Pfad_relativ", d.relativePaths ? 1 : 0);
+    writePref(pf, pref::askBeforeSave, d.askBeforeSave ? 1 : 0);
+    writePref(pf, pref::loadLastProject, d.loadLastProject ? 1 : 0);
+    writePref(pf, pref::relativePaths, d.relativePaths ? 1 : 0);
     std::string projectsFolder = relativeProjects(), finishedFolder = relativeFinished();
     if (isFolder(d.projectsField)) {
-        writeText(pf, "Pfad_Projekt", d.projectsField);
+        writePrefText(pf, pref::projectsFolder, d.projectsField);
         projectsFolder = d.projectsField;
     }
     if (isFolder(d.finishedField)) {
-        writeText(pf, "Pfad_Projekt_fertig", d.finishedField);
+        writePrefText(pf, pref::finishedFolder, d.finishedField);
         finishedFolder = d.finishedField;
     }
-    writeText(pf, "Ausgabeformat", d.outputFormat == OutputFormat::Bmp ? "bmp"
+    writePrefText(pf, pref::outputFormat, d.outputFormat == OutputFormat::Bmp ? "bmp"
                                    : d.outputFormat == OutputFormat::Jpg ? "jpg" : "png");
 
-    selectGroup(pf, "Fenster Main");
-    writeInteger(pf, "Position", d.mainPosition ? 1 : 0);
-    writeInteger(pf, "Mausposition", d.mousePosition ? 1 : 0);
+    writePref(pf, pref::mainRemembered, d.mainPosition ? 1 : 0);
+    writePref(pf, pref::mouseInGridUnits, d.mousePosition ? 1 : 0);
     const bool newColour = d.red != d.colourShown[0] || d.green != d.colourShown[1] || d.blue != d.colourShown[2];
     if (newColour) {
-        writeInteger(pf, "Grid_Rot", d.red);
-        writeInteger(pf, "Grid_Gruen", d.green);
-        writeInteger(pf, "Grid_Blau", d.blue);
+        writePref(pf, pref::gridRed, d.red);
+        writePref(pf, pref::gridGreen, d.green);
+        writePref(pf, pref::gridBlue, d.blue);
     }
 
-    selectGroup(pf, "Fenster Alle Objekte");
-    writeInteger(pf, "Position", d.symbolPosition ? 1 : 0);
+    writePref(pf, pref::symbolsRemembered, d.symbolPosition ? 1 : 0);
     if (symbolWindow.frame.exists) {
         // The window keeps its place in the file this pass rewrites when it
         // closes, which would undo what the window stored.
         int x = 0, y = 0;
         uiDialogPosition(DialogId::Symbol, x, y);
         symbolWindowClose();
-        writeInteger(pf, "Anfang_x", x);
-        writeInteger(pf, "Anfang_y", y);
+        storeWindowPlace(pf, WindowPlace::Symbols, x, y);
     }
 
-    selectGroup(pf, "Fenster Linien");
-    writeToolPage(pf, d.lines, true);
-    writeInteger(pf, "Freihand", d.freehand ? 1 : 0);
-    selectGroup(pf, "Fenster Rechteck");
-    writeToolPage(pf, d.rectangles, true);
-    selectGroup(pf, "Fenster Text");
-    writeToolPage(pf, d.text, false);
-    writeInteger(pf, "Schriftgroesse", d.fontSize);
-    writeText(pf, "Schriftart", d.fontName);
+    writeToolPage(pf, toolPages[0], true);
+    writePref(pf, pref::linesFreehand, d.freehand ? 1 : 0);
+    writeToolPage(pf, toolPages[1], true);
+    writeToolPage(pf, toolPages[2], false);
+    writePref(pf, pref::textFontSize, d.fontSize);
+    writePrefText(pf, pref::textFontName, d.fontName);
 
     // An emptied list is written too: the user removed those texts.
     if (!d.textRows.empty() || d.textRowsEdited) {

@@ -25,6 +25,7 @@
 #include "render/renderer.h"
 #include "render/text.h"
 #include "base/atomic_file.h"
+#include "settings/pref_keys.h"
 #include "settings/preferences.h"
 
 #include <sqlite3.h>
@@ -187,10 +188,6 @@ void runStartup(const std::string& programFolder) {
         auto font = [](std::string& name, int& size) { chooseFirstRunFont(name, size); };
         if (!writeFirstRunPreferences(shell.projectsFolder, shell.finishedFolder, font))
             fatalFileWrite(shell.preferencesFile);
-        preferenceValues.mainWindowX = 0;
-        preferenceValues.mainWindowY = 0;
-        preferenceValues.mouseInGridUnits = 1;
-        preferenceValues.askBeforeSave = 1;
     }
 
     // The project slots are empty from the reset; the catalogue lists.
@@ -227,9 +224,8 @@ void runStartup(const std::string& programFolder) {
 
     // The project of the last run, when the user wants it back.
     if (!openPreferences(pf)) fatalFileRead(shell.preferencesFile);
-    selectGroup(pf, "Projekt");
     std::string last;
-    if (readInteger(pf, "Letztes Projekt laden", 0) == 1) last = readText(pf, "Rescent_sist", "");
+    if (readPref(pf, pref::loadLastProjectAtStart) == 1) last = readPrefText(pf, pref::recentLast);
     closePreferences(pf);
     if (!last.empty()) openProject(last, OpenReason::ReloadAtStart);
     // The work interrupted last is what the user sees first.
@@ -256,15 +252,12 @@ void runShutdown() {
     };
     PreferencesFile pf;
     if (openPreferences(pf)) {
-        selectGroup(pf, "Fenster Main");
-        if (readInteger(pf, "Position", 1) == 1) {
+        if (readPref(pf, pref::mainRemembered) == 1) {
             int x = 0, y = 0;
             uiMainWindowPosition(x, y);
-            writeInteger(pf, "Anfang_x", x);
-            writeInteger(pf, "Anfang_y", y);
+            storeWindowPlace(pf, WindowPlace::Main, x, y);
         } else {
-            writeInteger(pf, "Anfang_x", 0);
-            writeInteger(pf, "Anfang_y", 0);
+            storeWindowPlace(pf, WindowPlace::Main, 0, 0);
         }
         if (!closePreferences(pf)) preferencesNotWritten();
     } else {
@@ -272,11 +265,10 @@ void runShutdown() {
     }
 
     if (openPreferences(pf)) {
-        selectGroup(pf, "Projekt");
         if (activeSlot != 0) {
-            if (readInteger(pf, "Letztes Projekt laden", 0) == 1) writeText(pf, "Rescent_sist", activeRecord().path);
+            if (readPref(pf, pref::loadLastProjectAtStart) == 1) writePrefText(pf, pref::recentLast, activeRecord().path);
         } else {
-            writeText(pf, "Rescent_sist", "");
+            writePrefText(pf, pref::recentLast, "");
         }
         if (!closePreferences(pf)) preferencesNotWritten();
     } else {

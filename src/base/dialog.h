@@ -25,7 +25,6 @@ struct DialogKeys {
     CommandId ok, cancel, help;
     CommandId up = cmdNone, down = cmdNone;  // the arrow keys, where the window binds them
 };
-DialogKeys dialogKeys(DialogId which);
 
 // The frame's life cycle, each through the toolkit seam. Creating a window
 // that the toolkit cannot make is the window report, which ends the program.

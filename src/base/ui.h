@@ -132,6 +132,7 @@ void uiDialogKeepAbove(DialogId which, bool above);
 void uiDialogSync(DialogId which);
 // The dialog's main input field takes the focus.
 void uiDialogFocus(DialogId which);
-// Runs the toolkit until the dialog's record says it is done (modal dialogs
-// whose caller waits for the answer).
-void uiDialogRunModal(DialogId which);
+// Runs the toolkit until `done`, the dialog record's flag, turns true or the
+// window is gone; only for a dialog whose row in the dialog table says modal
+// (its caller waits for the answer).
+void uiDialogRunModal(DialogId which, const bool& done);

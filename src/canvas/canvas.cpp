@@ -224,23 +224,8 @@ void canvasPass(bool mainActive, int x, int y) {
     }
     uiSetStatus(0, pointerReadout(x, y, preferenceValues.mouseInGridUnits == 1));
     if (activeSlot == 0) return;  // the canvas shows no page to draw over
-    switch (canvas.toolMode) {
-    case toolPointer: pointerHover(); break;
-    case toolStraightLine: straightLinePreview(); break;
-    case toolLine: linePreview(); break;
-    case toolRectangle: rectanglePreview(); break;
-    case toolPoint: pointPreview(); break;
-    case toolText: textPreview(); break;
-    case toolPlaceSymbol: placeSymbolPreview(); break;
-    case toolMoveLine: moveLinePreview(); break;
-    case toolMoveRectangle: moveRectanglePreview(); break;
-    case toolMovePoint: movePointPreview(); break;
-    case toolMoveText: moveTextPreview(); break;
-    case toolMoveSymbol: moveSymbolPreview(); break;
-    case toolFrameSelect: frameSelectPreview(); break;
-    case toolPaste: pastePreview(); break;
-    default: break;
-    }
+    const ToolRow* row = toolRow(canvas.toolMode);
+    if (row && row->preview) row->preview();
 }
 
 void canvasLeftClick() {
@@ -249,31 +234,47 @@ void canvasLeftClick() {
     canvas.pendingElement.styleOrFont.clear();
     canvas.pendingElement.sizeOrLibrary.clear();
     if (activeSlot == 0) return;
-    switch (canvas.toolMode) {
-    case toolStraightLine: straightLineClick(); break;
-    case toolLine: lineClick(); break;
-    case toolRectangle: rectangleClick(); break;
-    case toolPoint: pointClick(); break;
-    case toolText: textClick(); break;
-    case toolPlaceSymbol: placeSymbolClick(); break;
-    case toolPointer: pointerPick(); break;
-    case toolMoveLine: case toolMoveRectangle: case toolMovePoint: case toolMoveText: case toolMoveSymbol:
-        dropMoved();
-        break;
-    case toolFrameSelect: frameSelectClick(); break;
-    case toolPaste: pasteClick(); break;
-    default: break;
-    }
+    const ToolRow* row = toolRow(canvas.toolMode);
+    if (row && row->leftClick) row->leftClick();
 }
 
 void canvasRightClick() {
     if (activeSlot == 0) return;
-    switch (canvas.toolMode) {
-    case toolLine: openToolWindow(openLineWindow); break;
-    case toolRectangle: openToolWindow(openRectangleWindow); break;
-    case toolText: openToolWindow(openTextWindow); break;
-    case toolPlaceSymbol: placeSymbolRightClick(); break;
-    case toolPointer: pointerMenu(); break;
-    default: break;
-    }
+    const ToolRow* row = toolRow(canvas.toolMode);
+    if (row && row->rightClick) row->rightClick();
+}
+
+namespace {
+
+// A right click with a drawing tool opens its window again.
+void reopenLineWindow() { openToolWindow(openLineWindow); }
+void reopenRectangleWindow() { openToolWindow(openRectangleWindow); }
+void reopenTextWindow() { openToolWindow(openTextWindow); }
+
+}  // namespace
+
+const std::vector<ToolRow>& toolTable() {
+    static const std::vector<ToolRow> rows = {
+        {toolPointer, pointerHover, pointerPick, pointerMenu},
+        {toolPlaceSymbol, placeSymbolPreview, placeSymbolClick, placeSymbolRightClick},
+        {toolStraightLine, straightLinePreview, straightLineClick, nullptr},
+        {toolLine, linePreview, lineClick, reopenLineWindow},
+        {toolRectangle, rectanglePreview, rectangleClick, reopenRectangleWindow},
+        {toolPoint, pointPreview, pointClick, nullptr},
+        {toolText, textPreview, textClick, reopenTextWindow},
+        {toolFrameSelect, frameSelectPreview, frameSelectClick, nullptr},
+        {toolPaste, pastePreview, pasteClick, nullptr},
+        {toolMoveSymbol, moveSymbolPreview, dropMoved, nullptr},
+        {toolMoveLine, moveLinePreview, dropMoved, nullptr},
+        {toolMoveRectangle, moveRectanglePreview, dropMoved, nullptr},
+        {toolMovePoint, movePointPreview, dropMoved, nullptr},
+        {toolMoveText, moveTextPreview, dropMoved, nullptr},
+    };
+    return rows;
+}
+
+const ToolRow* toolRow(int mode) {
+    for (const ToolRow& row : toolTable())
+        if (row.mode == mode) return &row;
+    return nullptr;
 }

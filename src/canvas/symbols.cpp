@@ -7,6 +7,7 @@
 #include "library/catalogue.h"
 #include "project/projectfile.h"
 #include "render/renderer.h"
+#include "settings/pref_keys.h"
 #include "settings/preferences.h"
 
 #include <algorithm>
@@ -303,8 +304,6 @@ bool recolourSymbolGrid(uint32_t colour, FileFailure& failure) {
 
 namespace {
 
-constexpr const char* windowGroup = "Fenster Alle Objekte";
-
 void backToPage() { commitView(); }
 
 }  // namespace
@@ -320,14 +319,10 @@ void openSymbolWindow() {
     DialogFrame& frame = symbolWindow.frame;
     PreferencesFile pf;
     if (openPreferences(pf)) {
-        selectGroup(pf, windowGroup);
-        frame.positionPreference = int(readInteger(pf, "Position", 1));
-        if (frame.positionPreference == 1) {
-            frame.x = int(readInteger(pf, "Anfang_x", 0));
-            frame.y = int(readInteger(pf, "Anfang_y", 0));
-        } else {
-            frame.x = frame.y = 100;
-        }
+        const StoredPlace place = loadWindowPlace(pf, WindowPlace::Symbols);
+        frame.positionPreference = int(place.remembered);
+        frame.x = int(place.x);
+        frame.y = int(place.y);
         closePreferences(pf);
     } else {
         // The window can open where it opens by default; ending the program
@@ -361,9 +356,7 @@ void symbolWindowClose() {
     PreferencesFile pf;
     bool written = openPreferences(pf);
     if (written) {
-        selectGroup(pf, windowGroup);
-        writeInteger(pf, "Anfang_x", x);
-        writeInteger(pf, "Anfang_y", y);
+        storeWindowPlace(pf, WindowPlace::Symbols, x, y);
         written = closePreferences(pf);
     }
     // The position is a convenience: not keeping it is no reason to lose work.
@@ -411,12 +404,13 @@ StoredGridRepaint readStoredGridColour(uint32_t& colour, FileFailure& failure) {
         failure = {FatalReport::FileRead, shell.preferencesFile};
         return StoredGridRepaint::PreferencesUnreadable;
     }
-    selectGroup(pf, "Fenster Main");
-    const char* keys[3] = {"Grid_Rot", "Grid_Gruen", "Grid_Blau"};
+    const PrefKey* keys[3] = {&pref::gridRed, &pref::gridGreen, &pref::gridBlue};
     int rgb[3] = {0, 0, 0};
     for (int k = 0; k < 3; ++k) {
-        if (readText(pf, keys[k], "").empty()) return StoredGridRepaint::NoColour;
-        rgb[k] = int(std::clamp<long long>(readInteger(pf, keys[k], 0), 0, 255));
+        // Only a colour the file names is painted; a missing or blank one
+        // leaves the pictures as they are.
+        if (readPrefTextOr(pf, *keys[k], "").empty()) return StoredGridRepaint::NoColour;
+        rgb[k] = int(std::clamp<long long>(readPref(pf, *keys[k]), 0, 255));
     }
     closePreferences(pf);
     colour = rgbColour(rgb[0], rgb[1], rgb[2]);

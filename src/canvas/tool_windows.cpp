@@ -8,6 +8,7 @@
 #include "project/projectfile.h"
 #include "render/raster.h"
 #include "render/text.h"
+#include "settings/pref_keys.h"
 #include "settings/preferences.h"
 #include "settings/text_history.h"
 
@@ -29,13 +30,19 @@ int clampFontSize(long long points) { return int(std::clamp(points, 6LL, 24LL));
 
 namespace {
 
-const char* groupOf(DialogId w) {
-    switch (w) {
-    case DialogId::Line: return "Fenster Linien";
-    case DialogId::Rectangle: return "Fenster Rechteck";
-    case DialogId::Text: return "Fenster Text";
-    default: return "";
-    }
+WindowPlace placeOf(DialogId w) {
+    return w == DialogId::Line ? WindowPlace::Lines : w == DialogId::Rectangle ? WindowPlace::Rectangles : WindowPlace::Text;
+}
+
+// The keys the line and rectangle windows share, each in its own group.
+struct StyleKeys {
+    const PrefKey& grid;
+    const PrefKey& dotStyle;
+    const PrefKey& dotted;
+};
+StyleKeys styleKeysOf(DialogId w) {
+    if (w == DialogId::Line) return {pref::linesGrid, pref::linesDotStyle, pref::linesDotted};
+    return {pref::rectanglesGrid, pref::rectanglesDotStyle, pref::rectanglesDotted};
 }
 
 // A grid value the windows do not offer keeps the window's own default.
@@ -55,14 +62,10 @@ int dotStyleOf(const std::string& keyword) {
 // that is not open reads every key as missing and writes nothing).
 void openWindowPreferences(PreferencesFile& pf, DialogId w, DialogFrame& frame) {
     if (!openPreferences(pf)) noticeReport(FatalReport::FileRead, shell.preferencesFile);
-    selectGroup(pf, groupOf(w));
-    frame.positionPreference = int(readInteger(pf, "Position", 1));
-    if (frame.positionPreference == 1) {
-        frame.x = int(readInteger(pf, "Anfang_x", 100));
-        frame.y = int(readInteger(pf, "Anfang_y", 100));
-    } else {
-        frame.x = frame.y = 100;
-    }
+    const StoredPlace place = loadWindowPlace(pf, placeOf(w));
+    frame.positionPreference = int(place.remembered);
+    frame.x = int(place.x);
+    frame.y = int(place.y);
 }
 
 // A history file that cannot be read or written is told; true when it was
@@ -95,9 +98,7 @@ void closeWindow(DialogId w, DialogFrame& frame) {
         // A position that cannot be kept is told; the window closes all the same.
         PreferencesFile pf;
         if (openPreferences(pf)) {
-            selectGroup(pf, groupOf(w));
-            writeInteger(pf, "Anfang_x", x);
-            writeInteger(pf, "Anfang_y", y);
+            storeWindowPlace(pf, placeOf(w), x, y);
             if (!closePreferences(pf)) noticeReport(FatalReport::FileWrite, shell.preferencesFile);
         } else {
             noticeReport(FatalReport::FileWrite, shell.preferencesFile);
@@ -122,10 +123,11 @@ void openStyleWindow(DialogId w, StyleWindowState& s) {
     }
     PreferencesFile pf;
     openWindowPreferences(pf, w, s.frame);
-    s.step = stepOrDefault(readInteger(pf, "Grid", 10), 10);
-    s.dotStyle = dotStyleOf(readText(pf, "Punktart", ""));
-    s.dotted = readInteger(pf, "Punktierung", 0) != 0 ? 1 : 0;
-    if (w == DialogId::Line) s.anyAngle = readInteger(pf, "Freihand", 0) != 0 ? 1 : 0;
+    const StyleKeys keys = styleKeysOf(w);
+    s.step = stepOrDefault(readPref(pf, keys.grid), 10);
+    s.dotStyle = dotStyleOf(readPrefText(pf, keys.dotStyle));
+    s.dotted = readPref(pf, keys.dotted) != 0 ? 1 : 0;
+    if (w == DialogId::Line) s.anyAngle = readPref(pf, pref::linesFreehand) != 0 ? 1 : 0;
     closeWindowPreferences(pf);
     dialogCreate(w, s.frame);
 }
@@ -217,9 +219,9 @@ void openTextWindow() {
     }
     PreferencesFile pf;
     openWindowPreferences(pf, DialogId::Text, s.frame);
-    s.step = stepOrDefault(readInteger(pf, "Grid", 5), 5);
-    std::string font = readText(pf, "Schriftart", "Arial");
-    long long size = readInteger(pf, "Schriftgroesse", 10);
+    s.step = stepOrDefault(readPref(pf, pref::textGrid), 5);
+    std::string font = readPrefText(pf, pref::textFontName);
+    long long size = readPref(pf, pref::textFontSize);
     textTool.textFontHandle = loadTextFont(font, size);
     if (!textTool.textFontHandle.valid()) {
         showMessage(lang(Text::FontMissingTitle),
@@ -227,8 +229,8 @@ void openTextWindow() {
         int picked = 10;
         chooseFontUntilPicked("Arial", font, picked);
         size = picked;
-        writeText(pf, "Schriftart", font);
-        writeInteger(pf, "Schriftgroesse", size);
+        writePrefText(pf, pref::textFontName, font);
+        writePref(pf, pref::textFontSize, size);
         textTool.textFontHandle = loadTextFont(font, size);
     }
     closeWindowPreferences(pf);

@@ -4,8 +4,21 @@
 // to them by toolMode.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "model/model.h"
+
+// What a tool does on the canvas, one row per tool mode: its preview in the
+// canvas pass and its left and right click; null where it does nothing.
+struct ToolRow {
+    int mode;
+    void (*preview)();
+    void (*leftClick)();
+    void (*rightClick)();
+};
+const std::vector<ToolRow>& toolTable();
+// The row of `mode`; null for a mode without one (idle).
+const ToolRow* toolRow(int mode);
 
 // Makes a line horizontal (dx > dy) or vertical (otherwise, ties included) by
 // moving the second point onto the first point's row or column.

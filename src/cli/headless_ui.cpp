@@ -60,4 +60,4 @@ void uiDialogPosition(DialogId, int& x, int& y) { x = y = 0; }
 void uiDialogKeepAbove(DialogId, bool) {}
 void uiDialogSync(DialogId) {}
 void uiDialogFocus(DialogId) {}
-void uiDialogRunModal(DialogId) {}
+void uiDialogRunModal(DialogId, const bool&) {}

@@ -84,7 +84,6 @@ bool newProjectBuild() {
     npw = NewProjectWidgets{};
     npw.window = gtkNewDialogWindow(DialogId::NewProject, d.title, d.frame.x, d.frame.y, 400, 300);
     if (!npw.window) return false;
-    gtk_window_set_modal(GTK_WINDOW(npw.window), TRUE);
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(npw.window), fixed);
     npw.caption = gtkPlace(fixed, gtk_label_new(d.caption.c_str()), 10, 10, 380, 50);
@@ -113,21 +112,38 @@ bool newProjectBuild() {
 
 const GtkDialogView newProjectView = {newProjectBuild, newProjectSync, newProjectPull, newProjectFocus, &npw.window};
 
-const GtkDialogView& viewOf(DialogId which) {
-    if (which == DialogId::NewProject) return newProjectView;
-    if (which == DialogId::Symbol) return gtkSymbolDialogView();
-    if (which == DialogId::GoToPage || which == DialogId::NewPage) return gtkPageDialogView(which);
-    if (which == DialogId::Properties) return gtkPropertiesDialogView();
-    if (which == DialogId::Notes) return gtkNotesDialogView();
-    if (which == DialogId::Settings) return gtkSettingsDialogView();
-    return gtkToolDialogView(which);
+// The toolkit's column of the dialog table: each dialog's view, in DialogId order.
+struct GtkDialogRow {
+    DialogId id;
+    const GtkDialogView& (*view)();
+};
+constexpr GtkDialogRow viewRows[] = {
+    {DialogId::Line, []() -> const GtkDialogView& { return gtkToolDialogView(DialogId::Line); }},
+    {DialogId::Rectangle, []() -> const GtkDialogView& { return gtkToolDialogView(DialogId::Rectangle); }},
+    {DialogId::Text, []() -> const GtkDialogView& { return gtkToolDialogView(DialogId::Text); }},
+    {DialogId::NewProject, []() -> const GtkDialogView& { return newProjectView; }},
+    {DialogId::Symbol, gtkSymbolDialogView},
+    {DialogId::GoToPage, []() -> const GtkDialogView& { return gtkPageDialogView(DialogId::GoToPage); }},
+    {DialogId::NewPage, []() -> const GtkDialogView& { return gtkPageDialogView(DialogId::NewPage); }},
+    {DialogId::Properties, gtkPropertiesDialogView},
+    {DialogId::Notes, gtkNotesDialogView},
+    {DialogId::Settings, gtkSettingsDialogView},
+};
+constexpr bool viewRowsInIdOrder() {
+    if (std::size(viewRows) != size_t(DialogId::Count)) return false;
+    for (size_t i = 0; i < std::size(viewRows); ++i)
+        if (viewRows[i].id != DialogId(i)) return false;
+    return true;
 }
+static_assert(viewRowsInIdOrder(), "one view row per dialog, in DialogId order");
+
+const GtkDialogView& viewOf(DialogId which) { return viewRows[size_t(which)].view(); }
 
 // ---- the frame every dialog shares ----
 
 gboolean dialogKey(GtkWidget*, GdkEventKey* ev, gpointer data) {
     const DialogId which = DialogId(GPOINTER_TO_INT(data));
-    const DialogKeys keys = dialogKeys(which);
+    const DialogKeys& keys = dialogRow(which).keys;
     CommandId id = cmdNone;
     switch (ev->keyval) {
     case GDK_Return: case GDK_KP_Enter: id = keys.ok; break;
@@ -170,6 +186,7 @@ GtkWidget* gtkNewDialogWindow(DialogId which, const std::string& title, int x, i
     if (GtkWidget* main = gtkMainWindow()) gtk_window_set_transient_for(GTK_WINDOW(w), GTK_WINDOW(main));
     gtk_window_move(GTK_WINDOW(w), x, y);
     gtkWithoutCloseBox(w);  // the window ends through its own buttons and keys
+    if (dialogRow(which).modal) gtk_window_set_modal(GTK_WINDOW(w), TRUE);
     g_signal_connect(w, "key-press-event", G_CALLBACK(dialogKey), GINT_TO_POINTER(int(which)));
     return w;
 }
@@ -233,10 +250,10 @@ void uiDialogSync(DialogId which) { viewOf(which).sync(); }
 
 void uiDialogFocus(DialogId which) { viewOf(which).focus(); }
 
-void uiDialogRunModal(DialogId which) {
-    // Only the new-project dialog is waited for; its record says when it is done.
-    if (which != DialogId::NewProject) return;
-    while (!newProjectDialog.done && npw.window) gtk_main_iteration();
+void uiDialogRunModal(DialogId which, const bool& done) {
+    if (!dialogRow(which).modal) return;
+    GtkWidget* const* window = viewOf(which).window;
+    while (!done && *window) gtk_main_iteration();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "render/page_redraw.h"
 #include "render/encoders.h"
 #include "render/sheet.h"
+#include "settings/pref_keys.h"
 #include "settings/preferences.h"
 
 #include <dirent.h>
@@ -29,8 +30,7 @@
 bool readPictureFormat(PictureFormat& format) {
     PreferencesFile pf;
     if (!openPreferences(pf)) return false;
-    selectGroup(pf, "Projekt");
-    const std::string value = readText(pf, "Ausgabeformat", "bmp");
+    const std::string value = readPrefText(pf, pref::outputFormat);
     closePreferences(pf);
     format = pictureFormatOf(value);
     return true;

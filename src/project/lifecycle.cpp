@@ -17,6 +17,7 @@
 #include "project/undo.h"
 #include "render/page_redraw.h"
 #include "base/atomic_file.h"
+#include "settings/pref_keys.h"
 #include "settings/preferences.h"
 
 #include <glib.h>
@@ -217,8 +218,7 @@ void openProject(const std::string& P, OpenReason reason) {
                 // Not forgotten, the project is asked for again at the next start.
                 PreferencesFile pf;
                 if (requirePreferences(pf)) {
-                    selectGroup(pf, "Projekt");
-                    writeText(pf, "Rescent_sist", "");
+                    writePrefText(pf, pref::recentLast, "");
                     if (!closePreferences(pf)) noticeReport(FatalReport::FileWrite, shell.preferencesFile);
                 }
             }
@@ -490,8 +490,7 @@ void openProjectDialog() {
     if (openProjectCount >= 5) return;
     PreferencesFile pf;
     if (!requirePreferences(pf)) return;
-    selectGroup(pf, "Projekt");
-    std::string folder = readText(pf, "Pfad_Projekt", "C:\\");
+    std::string folder = readPrefText(pf, pref::projectsFolderToBrowse);
     closePreferences(pf);
     for (;;) {
         std::string chosen = uiChooseOpenFile(lang(Text::OpenProjectTitle),
@@ -510,8 +509,7 @@ void openRecentEntry(int n) {
     if (n < 1 || n > 5) return;
     PreferencesFile pf;
     if (!requirePreferences(pf)) return;
-    selectGroup(pf, "Projekt");
-    std::string path = readText(pf, "Rescent" + std::to_string(n), "");
+    std::string path = readPrefText(pf, pref::recent, n);
     closePreferences(pf);
     if (!path.empty()) openProject(path, OpenReason::Recent);
 }
@@ -539,8 +537,7 @@ void newProjectCommand() {
     // anything is made: they would fail again for the recent list.
     if (!requirePreferences(pf)) return;
     rememberDrafter(pf, drafter);
-    selectGroup(pf, "Projekt");
-    std::string folder = readText(pf, "Pfad_Projekt", "C:\\");
+    std::string folder = readPrefText(pf, pref::projectsFolderToBrowse);
     if (!closePreferences(pf)) {
         noticeReport(FatalReport::FileWrite, shell.preferencesFile);
         return;

@@ -63,7 +63,7 @@ bool runNewProjectDialog(const std::vector<std::string>& drafters, std::string& 
     startNewProjectDialog(drafters);
     NewProjectDialogState& d = newProjectDialog;
     dialogCreate(DialogId::NewProject, d.frame);
-    uiDialogRunModal(DialogId::NewProject);
+    uiDialogRunModal(DialogId::NewProject, d.done);
     // The dialog is made anew for every New command.
     dialogDestroy(DialogId::NewProject, d.frame);
     if (!d.accepted) return false;

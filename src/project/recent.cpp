@@ -4,6 +4,7 @@
 #include "base/events.h"
 #include "base/messages.h"
 #include "base/shell.h"
+#include "settings/pref_keys.h"
 
 #include <algorithm>
 
@@ -33,13 +34,12 @@ std::string recentDisplayText(const std::string& path) {
 
 std::vector<RecentItem> startupRecentItems(PreferencesFile& pf) {
     std::vector<RecentItem> items;
-    selectGroup(pf, "Projekt");
     for (int k = 1; k <= 5; ++k) {
-        std::string key = "Rescent" + std::to_string(k);
-        if (readText(pf, key, std::to_string(k) + ":").empty()) {
+        // Only a key that is there and empty shows as empty.
+        if (readPrefTextOr(pf, pref::recent, std::to_string(k) + ":", k).empty()) {
             items.push_back({lang(Text::MenuRecentEmpty), false});
         } else {
-            items.push_back({recentDisplayText(readText(pf, key, "")), true});
+            items.push_back({recentDisplayText(readPrefText(pf, pref::recent, k)), true});
         }
     }
     return items;
@@ -50,9 +50,8 @@ void updateRecentList(const std::string& P) {
     // the menu goes on showing what the file holds.
     PreferencesFile pf;
     if (!requirePreferences(pf)) return;
-    selectGroup(pf, "Projekt");
     std::string R[6];
-    for (int k = 1; k <= 5; ++k) R[k] = readText(pf, "Rescent" + std::to_string(k), "");
+    for (int k = 1; k <= 5; ++k) R[k] = readPrefText(pf, pref::recent, k);
     if (R[2] == P) std::swap(R[1], R[2]);
     else if (R[3] == P) std::swap(R[1], R[3]);
     else if (R[4] == P) std::swap(R[1], R[4]);
@@ -64,7 +63,7 @@ void updateRecentList(const std::string& P) {
         if (!R[1].empty() && R[1] != P && R[1] != R[2]) R[2] = R[1];
     }
     R[1] = P;
-    for (int k = 1; k <= 5; ++k) writeText(pf, "Rescent" + std::to_string(k), R[k]);
+    for (int k = 1; k <= 5; ++k) writePrefText(pf, pref::recent, R[k], k);
     if (!closePreferences(pf)) {
         noticeReport(FatalReport::FileWrite, shell.preferencesFile);
         return;
@@ -75,26 +74,23 @@ void updateRecentList(const std::string& P) {
 
 std::vector<std::string> readDrafters(PreferencesFile& pf) {
     std::vector<std::string> names;
-    selectGroup(pf, "Zeichner");
     for (int k = 1; k < 100000; ++k) {
-        std::string v = readText(pf, "Zeichner" + std::to_string(k), "Kein Eintrag");
-        if (v == "Kein Eintrag") break;
+        std::string v = readPrefText(pf, pref::drafter, k);
+        if (v == pref::drafter.fallback) break;
         names.push_back(v);
     }
     return names;
 }
 
 void rememberDrafter(PreferencesFile& pf, const std::string& drafter) {
-    selectGroup(pf, "Zeichner");
     for (int k = 1; k < 100000; ++k) {
-        std::string key = "Zeichner" + std::to_string(k);
-        std::string v = readText(pf, key, "Kein Eintrag");
+        std::string v = readPrefText(pf, pref::drafter, k);
         if (v == drafter) return;
-        if (v == "Kein Eintrag") {
-            writeText(pf, key, drafter);
+        if (v == pref::drafter.fallback) {
+            writePrefText(pf, pref::drafter, drafter, k);
             std::vector<std::string> names = readDrafters(pf);
             std::stable_sort(names.begin(), names.end(), lessIgnoringCase);
-            for (size_t i = 0; i < names.size(); ++i) writeText(pf, "Zeichner" + std::to_string(i + 1), names[i]);
+            for (size_t i = 0; i < names.size(); ++i) writePrefText(pf, pref::drafter, names[i], int(i + 1));
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "render/page_redraw.h"
 
+#include "settings/pref_keys.h"
 #include "settings/preferences.h"
 
 FallbackFont readFallbackFont() {
@@ -8,9 +9,8 @@ FallbackFont readFallbackFont() {
     FallbackFont fallback;
     PreferencesFile pf;
     if (openPreferences(pf)) {
-        selectGroup(pf, "Fenster Text");
-        fallback.size = readInteger(pf, "Schriftgroesse", 10);
-        fallback.name = readText(pf, "Schriftart", "Arial");
+        fallback.size = readPref(pf, pref::textFontSize);
+        fallback.name = readPrefText(pf, pref::textFontName);
         closePreferences(pf);
     }
     return fallback;

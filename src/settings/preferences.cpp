@@ -4,10 +4,11 @@
 #include "base/shell.h"
 #include "base/strings.h"
 #include "base/atomic_file.h"
-#include "model/element_kind.h"
+#include "settings/pref_keys.h"
 
 #include <glib.h>
 #include <climits>
+#include <cstdlib>
 #include <unistd.h>
 #include <vector>
 
@@ -202,8 +203,8 @@ bool folderWritable(const std::string& path) {
 }
 
 void clearRecentKeys(PreferencesFile& file) {
-    for (const char* key : {"Rescent1", "Rescent2", "Rescent3", "Rescent4", "Rescent5", "Rescent_sist"})
-        writeText(file, key, "");
+    for (int n = 1; n <= pref::recent.count; ++n) writePrefText(file, pref::recent, "", n);
+    writePrefText(file, pref::recentLast, "");
 }
 
 }  // namespace
@@ -271,111 +272,84 @@ bool closePreferences(PreferencesFile& prefs) {
     return ok;
 }
 
+namespace {
+
+long long firstRunNumber(const PrefKey& row) { return std::strtoll(row.firstRun, nullptr, 10); }
+
+void writeComments(PreferencesFile& file, const PrefKey& row, const char* lines) {
+    if (!lines) return;
+    selectGroup(file, row.group);
+    const std::string text = lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        writeComment(file, text.substr(start, end - start));
+    writeComment(file, text.substr(start));
+}
+
+}  // namespace
+
 bool writeFirstRunPreferences(const std::string& projectsFolder, const std::string& finishedFolder,
                               const std::function<void(std::string& name, int& size)>& chooseFont) {
     PreferencesFile file;
     if (!createPreferences(file)) return false;
-    const std::string rule = "########################################";
 
-    writeComment(file, "Einstellungen Vorquill");
-    writeComment(file, "");
-    writeComment(file, rule);
-    writeComment(file, "########  Fenster   ####################");
+    for (const char* line : {"Einstellungen Vorquill", "", pref::rule, "########  Fenster   ####################"})
+        writeComment(file, line);
 
-    selectGroup(file, "Fenster Main");
-    writeComment(file, "Position Hauptfenster");
-    writeInteger(file, "Anfang_x", 0);
-    writeInteger(file, "Anfang_y", 0);
-    writeInteger(file, "Position", 1);
-    writeComment(file, "Farben Grid");
-    writeInteger(file, "Grid_Rot", 0);
-    writeInteger(file, "Grid_Gruen", 0);
-    writeInteger(file, "Grid_Blau", 255);
-    writeComment(file, "Mausposition Grid oder absolut");
-    writeInteger(file, "Mausposition", 1);
-    writeComment(file, "");
-
-    auto toolWindow = [&file](const char* group) {
-        selectGroup(file, group);
-        writeInteger(file, "Anfang_x", 100);
-        writeInteger(file, "Anfang_y", 100);
-        writeInteger(file, "Position", 1);
+    // The font is asked for where the text window's keys are written, with
+    // what a reader takes for a missing font as the preset.
+    std::string fontName = pref::textFontName.fallback;
+    int fontSize = clampToInt(std::strtoll(pref::textFontSize.fallback, nullptr, 10));
+    bool fontAsked = false;
+    auto askFont = [&] {
+        if (!fontAsked) chooseFont(fontName, fontSize);
+        fontAsked = true;
     };
-    toolWindow("Fenster Alle Objekte");
+    for (const PrefKey* row : prefKeyTable()) {
+        if (row->source == FirstRunSource::None) continue;
+        writeComments(file, *row, row->commentsBefore);
+        for (int n = row->count > 0 ? 1 : 0; n <= row->count; ++n) {
+            switch (row->source) {
+            case FirstRunSource::None: break;
+            case FirstRunSource::Value:
+                if (row->type == PrefType::Integer) writePref(file, *row, firstRunNumber(*row), n);
+                else writePrefText(file, *row, row->firstRun, n);
+                break;
+            case FirstRunSource::ProjectsFolder: writePrefText(file, *row, projectsFolder, n); break;
+            case FirstRunSource::FinishedFolder: writePrefText(file, *row, finishedFolder, n); break;
+            case FirstRunSource::FontName: askFont(); writePrefText(file, *row, fontName, n); break;
+            case FirstRunSource::FontSize: askFont(); writePref(file, *row, fontSize, n); break;
+            }
+        }
+        writeComments(file, *row, row->commentsAfter);
+    }
 
-    toolWindow("Fenster Linien");
-    writeInteger(file, "Grid", 10);
-    writeInteger(file, "Freihand", 0);
-    writeInteger(file, "Punktierung", 0);
-    writeText(file, "Punktart", std::string(lineStyleKeyword(LineStyle::Dotted)));
-
-    toolWindow("Fenster Rechteck");
-    writeInteger(file, "Grid", 10);
-    writeInteger(file, "Punktierung", 0);
-    writeText(file, "Punktart", std::string(lineStyleKeyword(LineStyle::Dotted)));
-
-    toolWindow("Fenster Text");
-    writeInteger(file, "Grid", 5);
-    writeText(file, "Richtung", "horizontal");
-    std::string fontName = "Arial";
-    int fontSize = 10;
-    chooseFont(fontName, fontSize);
-    writeInteger(file, "Schriftgroesse", fontSize);
-    writeText(file, "Schriftart", fontName);
-    writeComment(file, "");
-    writeComment(file, rule);
-
-    selectGroup(file, "Projekt");
-    writeInteger(file, "Letztes Projekt laden", 1);
-    writeInteger(file, "Speichern fragen", 1);
-    writeComment(file, "");
-    for (const char* key : {"Rescent1", "Rescent2", "Rescent3", "Rescent4", "Rescent5", "Rescent_sist"})
-        writeText(file, key, "");
-    writeComment(file, "");
-    writeText(file, "Pfad_Projekt", projectsFolder);
-    writeText(file, "Pfad_Projekt_fertig", finishedFolder);
-    writeInteger(file, "Pfad_relativ", 1);
-    writeComment(file, "");
-    writeText(file, "Ausgabeformat", "bmp");
-    writeComment(file, "");
-    writeComment(file, rule);
-
-    selectGroup(file, "Zeichner");
-    writeText(file, "Zeichner1", "Kein Eintrag");
-
-    preferenceValues.mainWindowX = 0;
-    preferenceValues.mainWindowY = 0;
-    preferenceValues.mouseInGridUnits = 1;
-    preferenceValues.askBeforeSave = 1;
+    preferenceValues.mainWindowX = clampToInt(firstRunNumber(pref::mainX));
+    preferenceValues.mainWindowY = clampToInt(firstRunNumber(pref::mainY));
+    preferenceValues.mouseInGridUnits = clampToInt(firstRunNumber(pref::mouseInGridUnits));
+    preferenceValues.askBeforeSave = clampToInt(firstRunNumber(pref::askBeforeSave));
     return closePreferences(file);
 }
 
 void readStartupPreferences(PreferencesFile& file) {
-    selectGroup(file, "Fenster Main");
-    if (readInteger(file, "Position", 0) == 1) {
-        preferenceValues.mainWindowX = clampToInt(readInteger(file, "Anfang_x", 0));
-        preferenceValues.mainWindowY = clampToInt(readInteger(file, "Anfang_y", 0));
-    } else {
-        preferenceValues.mainWindowX = 0;
-        preferenceValues.mainWindowY = 0;
-    }
-    preferenceValues.mouseInGridUnits = clampToInt(readInteger(file, "Mausposition", 1));
-
-    selectGroup(file, "Projekt");
-    preferenceValues.askBeforeSave = clampToInt(readInteger(file, "Speichern fragen", 1));
+    const StoredPlace main = loadWindowPlace(file, WindowPlace::Main);
+    preferenceValues.mainWindowX = clampToInt(main.x);
+    preferenceValues.mainWindowY = clampToInt(main.y);
+    preferenceValues.mouseInGridUnits = clampToInt(readPref(file, pref::mouseInGridUnits));
+    preferenceValues.askBeforeSave = clampToInt(readPref(file, pref::askBeforeSave));
     const std::string absoluteProjects = shell.programFolder + "Projects/";
     const std::string absoluteFinished = shell.programFolder + "Finished_Projects/";
 
-    if (readInteger(file, "Pfad_relativ", 0) == 0) {
+    if (readPref(file, pref::relativePaths) == 0) {
         // Stored folders may be relative to the working directory.
-        shell.projectsFolder = withTrailingSlash(readText(file, "Pfad_Projekt", "Projects/"));
-        shell.finishedFolder = withTrailingSlash(readText(file, "Pfad_Projekt_fertig", "Finished_Projects/"));
+        shell.projectsFolder = withTrailingSlash(readPrefText(file, pref::projectsFolderAtStart));
+        shell.finishedFolder = withTrailingSlash(readPrefText(file, pref::finishedFolderAtStart));
         if (!isFolder(shell.projectsFolder)) {
-            writeInteger(file, "Pfad_relativ", 1);
+            writePref(file, pref::relativePaths, 1);
             shell.projectsFolder = absoluteProjects;
             shell.finishedFolder = absoluteFinished;
-            writeText(file, "Pfad_Projekt", shell.projectsFolder);
-            writeText(file, "Pfad_Projekt_fertig", shell.finishedFolder);
+            writePrefText(file, pref::projectsFolder, shell.projectsFolder);
+            writePrefText(file, pref::finishedFolder, shell.finishedFolder);
             clearRecentKeys(file);
         }
         return;
@@ -385,12 +359,12 @@ void readStartupPreferences(PreferencesFile& file) {
     // recent projects under them no longer apply.
     shell.projectsFolder = absoluteProjects;
     shell.finishedFolder = absoluteFinished;
-    if (readText(file, "Pfad_Projekt", "") != shell.projectsFolder) {
-        writeText(file, "Pfad_Projekt", shell.projectsFolder);
+    if (readPrefText(file, pref::projectsFolder) != shell.projectsFolder) {
+        writePrefText(file, pref::projectsFolder, shell.projectsFolder);
         clearRecentKeys(file);
     }
-    if (readText(file, "Pfad_Projekt_fertig", "") != shell.finishedFolder) {
-        writeText(file, "Pfad_Projekt_fertig", shell.finishedFolder);
+    if (readPrefText(file, pref::finishedFolder) != shell.finishedFolder) {
+        writePrefText(file, pref::finishedFolder, shell.finishedFolder);
         clearRecentKeys(file);
     }
 }

@@ -114,7 +114,7 @@ void uiDialogFocus(DialogId which) { ++fakeUi.dialog(which).focused; }
 
 // The new-project dialog typed into as a user would: the name, OK, the
 // drafter, OK; cancelled when the test gave no answer.
-void uiDialogRunModal(DialogId which) {
+void uiDialogRunModal(DialogId which, const bool& done) {
     ++fakeUi.dialog(which).modalRuns;
     if (which != DialogId::NewProject) return;
     fakeUi.offeredDrafters = newProjectDialog.drafters;
@@ -133,7 +133,7 @@ void uiDialogRunModal(DialogId which) {
         newProjectDialogOk();
     }
     // A dialog the script left open would wait for ever.
-    if (!newProjectDialog.done) throw std::runtime_error("new-project dialog left open");
+    if (!done) throw std::runtime_error("new-project dialog left open");
 }
 
 bool uiChooseFont(std::string& name, int& size) {

@@ -13,6 +13,7 @@
 #include "app/commands.h"
 #include "base/dialog.h"
 #include "base/ui.h"
+#include "settings/pref_keys.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(CommandTable, EveryReachableIdHasARowThatCarriesItOut) {
     }
     // Every dialog key has its row too.
     for (int d = 0; d < int(DialogId::Count); ++d) {
-        const DialogKeys k = dialogKeys(DialogId(d));
+        const DialogKeys& k = dialogRow(DialogId(d)).keys;
         for (CommandId id : {k.ok, k.cancel, k.help}) {
             SCOPED_TRACE(id);
             if (id == cmdNone && DialogId(d) == DialogId::Notes) continue;  // its Return and Escape are the text field's
@@ -139,6 +140,28 @@ TEST(CommandTable, HelpTopicsAreTheHelpFilesTopics) {
     EXPECT_STREQ(helpTopicOfCommand(cmdTextWindowHelp), "Text");
     EXPECT_EQ(helpTopicOfCommand(cmdSave), nullptr);
     EXPECT_EQ(helpTopicOfCommand(9999), nullptr);
+}
+
+TEST(DialogTable, EveryDialogHasOneRowWhoseHelpTopicItsF1Shows) {
+    const std::set<std::string> topics = {"Projektneu", "AlleObjekte", "NeueSeite", "Gehezu", "Einstellung",
+                                          "Linie",      "Rechteck",    "Text",      "Eigenschaften", "Notizen"};
+    std::set<std::string> usedTopics;
+    std::set<int> usedPlaces;
+    for (int d = 0; d < int(DialogId::Count); ++d) {
+        SCOPED_TRACE(d);
+        const DialogRow& row = dialogRow(DialogId(d));
+        EXPECT_EQ(row.id, DialogId(d)) << "the row of one dialog is found for another";
+        ASSERT_NE(row.helpTopic, nullptr);
+        EXPECT_TRUE(topics.count(row.helpTopic)) << row.helpTopic << " is no topic of the help file";
+        EXPECT_TRUE(usedTopics.insert(row.helpTopic).second) << row.helpTopic << " is shown by two dialogs";
+        ASSERT_NE(row.keys.help, cmdNone);
+        const char* shown = helpTopicOfCommand(row.keys.help);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_STREQ(shown, row.helpTopic) << "F1 shows another topic than the row names";
+        if (row.place != WindowPlace::Count) {
+            EXPECT_TRUE(usedPlaces.insert(int(row.place)).second) << "two dialogs store one place";
+        }
+    }
 }
 
 TEST(CommandTable, MenusShowTheirCaptionsInOrder) {

@@ -2,6 +2,8 @@
 // dispatcher, pointer movement through the canvas pass, clicks on the canvas.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "app/commands.h"
 #include "base/messages.h"
 #include "base/shell.h"
@@ -648,6 +650,26 @@ TEST_F(Tools, PlacedPageComesBackTheSameAfterSavingAndReopening) {
     ASSERT_EQ(openProjectCount, 1);
     EXPECT_EQ(activeList().size(), 6u);
     EXPECT_TRUE(samePixels(pageImage, placed));
+}
+
+// Each tool mode has exactly one row, and each row shows something in the
+// canvas pass and acts on a left click; idle has none, so the canvas does nothing.
+TEST(ToolTable, EveryToolHasOneRow) {
+    const int modes[] = {toolPointer, toolPlaceSymbol, toolStraightLine, toolLine, toolRectangle, toolPoint,
+                         toolText, toolFrameSelect, toolPaste, toolMoveSymbol, toolMoveLine, toolMoveRectangle,
+                         toolMovePoint, toolMoveText};
+    for (int mode : modes) {
+        SCOPED_TRACE(mode);
+        int rows = 0;
+        for (const ToolRow& row : toolTable()) rows += row.mode == mode ? 1 : 0;
+        EXPECT_EQ(rows, 1);
+        const ToolRow* row = toolRow(mode);
+        ASSERT_NE(row, nullptr);
+        EXPECT_NE(row->preview, nullptr);
+        EXPECT_NE(row->leftClick, nullptr);
+    }
+    EXPECT_EQ(toolTable().size(), std::size(modes)) << "a row of a mode the list above lacks";
+    EXPECT_EQ(toolRow(toolIdle), nullptr);
 }
 
 }  // namespace
