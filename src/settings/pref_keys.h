@@ -155,7 +155,7 @@ struct WindowPlaceRow {
     WindowPlace id;
     const PrefKey& x;
     const PrefKey& y;
-    const PrefKey& remembered;       // 1: the window opens where it was left
+    const PrefKey& remembered;       // stored as 1 when the window opens where it was left
     int unrememberedX, unrememberedY;  // where it opens otherwise
 };
 const WindowPlaceRow& windowPlaceRow(WindowPlace which);
