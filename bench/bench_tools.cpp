@@ -239,8 +239,9 @@ void dropPass(benchmark::State& state, const std::string& kind) {
         pointerPick();
         step = (step + 37) % 500;
         canvasPass(true, 100 + step, 50 + step / 2);
+        const ToolRow* row = toolRow(canvas.toolMode);  // the move mode's drop
         const double t0 = threadSeconds();
-        dropMoved();
+        row->leftClick();
         drops.push_back(threadSeconds() - t0);
     }
     // Single redraws, as many as drops, and the medians of both: a drop cannot

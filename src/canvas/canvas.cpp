@@ -255,20 +255,20 @@ void reopenTextWindow() { openToolWindow(openTextWindow); }
 
 const std::vector<ToolRow>& toolTable() {
     static const std::vector<ToolRow> rows = {
-        {toolPointer, pointerHover, pointerPick, pointerMenu},
-        {toolPlaceSymbol, placeSymbolPreview, placeSymbolClick, placeSymbolRightClick},
-        {toolStraightLine, straightLinePreview, straightLineClick, nullptr},
-        {toolLine, linePreview, lineClick, reopenLineWindow},
-        {toolRectangle, rectanglePreview, rectangleClick, reopenRectangleWindow},
-        {toolPoint, pointPreview, pointClick, nullptr},
-        {toolText, textPreview, textClick, reopenTextWindow},
-        {toolFrameSelect, frameSelectPreview, frameSelectClick, nullptr},
-        {toolPaste, pastePreview, pasteClick, nullptr},
-        {toolMoveSymbol, moveSymbolPreview, dropMoved, nullptr},
-        {toolMoveLine, moveLinePreview, dropMoved, nullptr},
-        {toolMoveRectangle, moveRectanglePreview, dropMoved, nullptr},
-        {toolMovePoint, movePointPreview, dropMoved, nullptr},
-        {toolMoveText, moveTextPreview, dropMoved, nullptr},
+        {toolPointer, pointerHover, pointerPick, pointerMenu, Text{}},
+        {toolPlaceSymbol, placeSymbolPreview, placeSymbolClick, placeSymbolRightClick, Text{}},
+        {toolStraightLine, straightLinePreview, straightLineClick, nullptr, Text{}},
+        {toolLine, linePreview, lineClick, reopenLineWindow, Text{}},
+        {toolRectangle, rectanglePreview, rectangleClick, reopenRectangleWindow, Text{}},
+        {toolPoint, pointPreview, pointClick, nullptr, Text{}},
+        {toolText, textPreview, textClick, reopenTextWindow, Text{}},
+        {toolFrameSelect, frameSelectPreview, frameSelectClick, nullptr, Text{}},
+        {toolPaste, pastePreview, pasteClick, nullptr, Text{}},
+        {toolMoveSymbol, moveSymbolPreview, dropMovedSymbol, nullptr, Text::HintSymbolMoved},
+        {toolMoveLine, moveLinePreview, dropMovedLine, nullptr, Text::HintLineMoved},
+        {toolMoveRectangle, moveRectanglePreview, dropMovedLine, nullptr, Text::HintRectangleMoved},
+        {toolMovePoint, movePointPreview, dropMovedPoint, nullptr, Text::HintPointMoved},
+        {toolMoveText, moveTextPreview, dropMovedText, nullptr, Text::HintTextMoved},
     };
     return rows;
 }

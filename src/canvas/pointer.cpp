@@ -166,41 +166,46 @@ void deletePicked() {
     if (i != noElement) activeList().erase(activeList().begin() + std::ptrdiff_t(i));
 }
 
-void dropMoved() {
-    Text hint{};
-    switch (canvas.toolMode) {
-    case toolMoveLine:
-    case toolMoveRectangle:
-        // The line or rectangle keeps its record, its place in the list and its number.
-        if (DrawingElement* e = hoveredElement()) {
-            e->x1 = canvas.firstX;
-            e->y1 = canvas.firstY;
-            e->x2 = movedSecondX();
-            e->y2 = movedSecondY();
-        }
-        hint = canvas.toolMode == toolMoveLine ? Text::HintLineMoved : Text::HintRectangleMoved;
-        break;
-    // A moved point, text or symbol is a new element in place of the picked
-    // one: the list takes it as if the old one were deleted first.
-    case toolMovePoint:
-        canvas.pendingElement.replaces = pickedIndex();
-        placePointAtPointer();
-        hint = Text::HintPointMoved;
-        break;
-    case toolMoveText:
-        canvas.pendingElement.replaces = pickedIndex();
-        placeTextAtPointer();
-        commitView();
-        hint = Text::HintTextMoved;
-        break;
-    case toolMoveSymbol:
-        canvas.pendingElement.replaces = pickedIndex();
-        stampCurrentSymbol();
-        commitView();
-        hint = Text::HintSymbolMoved;
-        break;
-    default: return;
+namespace {
+// The hint of the move mode's row, taken before the drop ends the mode.
+Text dropHint() {
+    const ToolRow* row = toolRow(canvas.toolMode);
+    return row ? row->dropHint : Text{};
+}
+}  // namespace
+
+void dropMovedLine() {
+    const Text hint = dropHint();
+    if (DrawingElement* e = hoveredElement()) {
+        e->x1 = canvas.firstX;
+        e->y1 = canvas.firstY;
+        e->x2 = movedSecondX();
+        e->y2 = movedSecondY();
     }
+    backToPointer(" " + lang(hint));
+}
+
+// The list takes the new element as if the picked one were deleted first.
+void dropMovedPoint() {
+    const Text hint = dropHint();
+    canvas.pendingElement.replaces = pickedIndex();
+    placePointAtPointer();
+    backToPointer(" " + lang(hint));
+}
+
+void dropMovedText() {
+    const Text hint = dropHint();
+    canvas.pendingElement.replaces = pickedIndex();
+    placeTextAtPointer();
+    commitView();
+    backToPointer(" " + lang(hint));
+}
+
+void dropMovedSymbol() {
+    const Text hint = dropHint();
+    canvas.pendingElement.replaces = pickedIndex();
+    stampCurrentSymbol();
+    commitView();
     backToPointer(" " + lang(hint));
 }
 

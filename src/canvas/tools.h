@@ -6,15 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "base/text_ids.h"
 #include "model/model.h"
 
 // What a tool does on the canvas, one row per tool mode: its preview in the
-// canvas pass and its left and right click; null where it does nothing.
+// canvas pass and its left and right click; null where it does nothing. A move
+// mode's row also names the hint its drop leaves in the status line (Text{}
+// for the other tools).
 struct ToolRow {
     int mode;
     void (*preview)();
     void (*leftClick)();
     void (*rightClick)();
+    Text dropHint;
 };
 const std::vector<ToolRow>& toolTable();
 // The row of `mode`; null for a mode without one (idle).
@@ -56,7 +60,13 @@ void moveRectanglePreview();
 void movePointPreview();
 void moveTextPreview();
 void moveSymbolPreview();
-void dropMoved();
+// The drops of the move modes. A line or rectangle keeps its record, place in
+// the list and number; a moved point, text or symbol is a new element in place
+// of the picked one. Each ends in Pointer mode with its row's drop hint.
+void dropMovedLine();  // line and rectangle
+void dropMovedPoint();
+void dropMovedText();
+void dropMovedSymbol();
 // Removes the first element of the shown page whose number is hoveredNumber.
 void deletePicked();
 // The element menu's entries.

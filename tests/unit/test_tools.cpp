@@ -2,6 +2,7 @@
 // dispatcher, pointer movement through the canvas pass, clicks on the canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "app/commands.h"
@@ -653,11 +654,13 @@ TEST_F(Tools, PlacedPageComesBackTheSameAfterSavingAndReopening) {
 }
 
 // Each tool mode has exactly one row, and each row shows something in the
-// canvas pass and acts on a left click; idle has none, so the canvas does nothing.
+// canvas pass and acts on a left click; only a move mode's row names a drop
+// hint. Idle has none, so the canvas does nothing.
 TEST(ToolTable, EveryToolHasOneRow) {
     const int modes[] = {toolPointer, toolPlaceSymbol, toolStraightLine, toolLine, toolRectangle, toolPoint,
                          toolText, toolFrameSelect, toolPaste, toolMoveSymbol, toolMoveLine, toolMoveRectangle,
                          toolMovePoint, toolMoveText};
+    const int moveModes[] = {toolMoveSymbol, toolMoveLine, toolMoveRectangle, toolMovePoint, toolMoveText};
     for (int mode : modes) {
         SCOPED_TRACE(mode);
         int rows = 0;
@@ -667,6 +670,8 @@ TEST(ToolTable, EveryToolHasOneRow) {
         ASSERT_NE(row, nullptr);
         EXPECT_NE(row->preview, nullptr);
         EXPECT_NE(row->leftClick, nullptr);
+        const bool moves = std::find(std::begin(moveModes), std::end(moveModes), mode) != std::end(moveModes);
+        EXPECT_EQ(row->dropHint != Text{}, moves);
     }
     EXPECT_EQ(toolTable().size(), std::size(modes)) << "a row of a mode the list above lacks";
     EXPECT_EQ(toolRow(toolIdle), nullptr);
