@@ -21,8 +21,8 @@ void allowMoveOnly(GtkWidget* w, gpointer) {
 
 void gtkWithoutCloseBox(GtkWidget* window) {
     gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
-    g_signal_connect(window, "delete-event", G_CALLBACK(gtkIgnoreDelete), nullptr);
-    g_signal_connect_after(window, "realize", G_CALLBACK(allowMoveOnly), nullptr);
+    gtkConnect(window, sigDeleteEvent, gtkIgnoreDelete);
+    gtkConnect(window, sigRealize, allowMoveOnly, G_CONNECT_AFTER);
     if (gtk_widget_get_realized(window)) allowMoveOnly(window, nullptr);
 }
 
@@ -93,20 +93,13 @@ bool newProjectBuild() {
     npw.drafter = gtk_combo_box_entry_new_text();
     for (const std::string& s : d.drafters) gtk_combo_box_append_text(GTK_COMBO_BOX(npw.drafter), s.c_str());
     gtkPlace(fixed, npw.drafter, 10, 60, 380, -1);
-    npw.ok = gtkPlace(fixed, gtk_button_new_with_label(lang(Text::NewProjectOk).c_str()), 290, 265, 100, 25);
-    gtk_widget_set_tooltip_text(npw.ok, (lang(Text::NewProjectOkTip) + "\"Return\" ").c_str());
-    GtkWidget* cancel =
-        gtkPlace(fixed, gtk_button_new_with_label(lang(Text::NewProjectCancel).c_str()), 180, 265, 100, 25);
-    gtk_widget_set_tooltip_text(cancel, (lang(Text::NewProjectCancelTip) + "\"Esc\" ").c_str());
+    npw.ok = gtkButton(fixed, lang(Text::NewProjectOk), 290, 265, 100, lang(Text::NewProjectOkTip) + "\"Return\" ",
+                       DialogId::NewProject, newProjectDialogOk);
+    gtkButton(fixed, lang(Text::NewProjectCancel), 180, 265, 100, lang(Text::NewProjectCancelTip) + "\"Esc\" ",
+              DialogId::NewProject, newProjectDialogCancel);
     gtk_widget_set_sensitive(npw.ok, FALSE);
-    g_signal_connect(npw.name, "changed", G_CALLBACK(newProjectChanged), nullptr);
-    g_signal_connect(drafterEntry(), "changed", G_CALLBACK(newProjectChanged), nullptr);
-    g_signal_connect(npw.ok, "clicked", G_CALLBACK(+[](GtkWidget*, gpointer) {
-                         gtkForward(DialogId::NewProject, newProjectDialogOk);
-                     }), nullptr);
-    g_signal_connect(cancel, "clicked", G_CALLBACK(+[](GtkWidget*, gpointer) {
-                         gtkForward(DialogId::NewProject, newProjectDialogCancel);
-                     }), nullptr);
+    gtkConnect(npw.name, sigChanged, newProjectChanged);
+    gtkConnect(drafterEntry(), sigChanged, newProjectChanged);
     return true;
 }
 
@@ -187,13 +180,31 @@ GtkWidget* gtkNewDialogWindow(DialogId which, const std::string& title, int x, i
     gtk_window_move(GTK_WINDOW(w), x, y);
     gtkWithoutCloseBox(w);  // the window ends through its own buttons and keys
     if (dialogRow(which).modal) gtk_window_set_modal(GTK_WINDOW(w), TRUE);
-    g_signal_connect(w, "key-press-event", G_CALLBACK(dialogKey), GINT_TO_POINTER(int(which)));
+    gtkConnect(w, sigKeyPress, dialogKey, GINT_TO_POINTER(int(which)));
     return w;
 }
 
 void gtkForward(DialogId which, void (*procedure)()) {
     viewOf(which).pull();
     procedure();
+}
+
+GtkWidget* gtkButton(GtkWidget* fixed, const std::string& caption, int x, int y, int width, const std::string& tip) {
+    GtkWidget* b = gtkPlace(fixed, gtk_button_new_with_label(caption.c_str()), x, y, width, gtkButtonHeight);
+    if (!tip.empty()) gtk_widget_set_tooltip_text(b, tip.c_str());
+    return b;
+}
+
+GtkWidget* gtkButton(GtkWidget* fixed, const std::string& caption, int x, int y, int width, const std::string& tip,
+                     DialogId which, void (*procedure)()) {
+    GtkWidget* b = gtkButton(fixed, caption, x, y, width, tip);
+    struct Target {
+        DialogId which;
+        void (*procedure)();
+    };
+    gtkConnectOwned(b, sigClicked, [](GtkWidget*, Target* t) { gtkForward(t->which, t->procedure); },
+                    new Target{which, procedure});
+    return b;
 }
 
 bool uiDialogCreate(DialogId which) {
@@ -281,14 +292,13 @@ void uiShowAbout(const std::string& title, const std::string& button, const std:
     gtk_window_set_resizable(GTK_WINDOW(aboutWindow), FALSE);
     gtk_window_set_position(GTK_WINDOW(aboutWindow), GTK_WIN_POS_CENTER);
     gtk_widget_set_size_request(aboutWindow, 500, 500);
-    g_signal_connect(aboutWindow, "delete-event", G_CALLBACK(aboutDelete), nullptr);
+    gtkConnect(aboutWindow, sigDeleteEvent, aboutDelete);
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(aboutWindow), fixed);
     GtkWidget* view = gtk_text_view_new();
     gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
     gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), text.c_str(), -1);
     gtkPlace(fixed, gtkScrolled(view), 10, 10, 480, 445);
-    GtkWidget* b = gtkPlace(fixed, gtk_button_new_with_label(button.c_str()), 390, 465, 100, 25);
-    g_signal_connect(b, "clicked", G_CALLBACK(closeAbout), nullptr);
+    gtkConnect(gtkButton(fixed, button, 390, 465, 100), sigClicked, closeAbout);
     gtk_widget_show_all(aboutWindow);
 }

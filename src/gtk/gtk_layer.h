@@ -8,6 +8,7 @@
 #include "base/dialog.h"
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // The widgets of the main window and the windows the program keeps open,
@@ -43,6 +44,98 @@ GtkWidget* gtkMainWindow();
 
 // A picture for the toolkit, or null for an empty raster.
 GdkPixbuf* gtkPixbufFromRaster(const Raster& r);
+
+// ---- typed signal connections ----
+// A signal the layer connects to: its name and what its handlers take between
+// the emitting object and the user data, and return. Each kind is written down
+// once here, so a handler of another shape than its signal's does not compile.
+template <class R, class... Args>
+struct GtkSignal {
+    const char* name;
+};
+inline constexpr GtkSignal<void> sigClicked{"clicked"};  // buttons and tool buttons
+inline constexpr GtkSignal<void> sigToggled{"toggled"};
+inline constexpr GtkSignal<void> sigActivate{"activate"};
+inline constexpr GtkSignal<void> sigChanged{"changed"};  // editable texts and tree selections
+inline constexpr GtkSignal<void> sigValueChanged{"value-changed"};
+inline constexpr GtkSignal<void> sigDestroy{"destroy"};
+inline constexpr GtkSignal<void> sigRealize{"realize"};
+inline constexpr GtkSignal<gboolean, GdkEvent*> sigDeleteEvent{"delete-event"};
+inline constexpr GtkSignal<gboolean, GdkEventKey*> sigKeyPress{"key-press-event"};
+inline constexpr GtkSignal<gboolean, GdkEventButton*> sigButtonPress{"button-press-event"};
+inline constexpr GtkSignal<gboolean, GdkEventButton*> sigButtonRelease{"button-release-event"};
+inline constexpr GtkSignal<gboolean, GdkEventExpose*> sigExpose{"expose-event"};
+inline constexpr GtkSignal<void, GtkAllocation*> sigSizeAllocate{"size-allocate"};
+inline constexpr GtkSignal<gboolean, gint, gint, gboolean, GtkTooltip*> sigQueryTooltip{"query-tooltip"};
+inline constexpr GtkSignal<void, GtkTreePath*, GtkTreeViewColumn*> sigRowActivated{"row-activated"};
+inline constexpr GtkSignal<void, GdkDragContext*> sigDragBegin{"drag-begin"};
+inline constexpr GtkSignal<void, GdkDragContext*, GtkSelectionData*, guint, guint> sigDragDataGet{"drag-data-get"};
+inline constexpr GtkSignal<void, GdkDragContext*, gint, gint, GtkSelectionData*, guint, guint>
+    sigDragDataReceived{"drag-data-received"};
+
+// The handler type of a signal for an emitter of type Instance and user data
+// of type Data (a procedure's type for a procedure handed on as the data).
+template <class Instance, class Data, class R, class... Args>
+struct GtkHandlerOf {
+    using type = R (*)(Instance*, Args..., Data*);
+};
+
+// The user data as the object system stores it. A procedure goes in as an
+// untyped pointer too: the platforms the toolkit runs on hold both alike.
+template <class Data>
+gpointer gtkUserData(Data* data) {
+    if constexpr (std::is_function_v<Data>)
+        return reinterpret_cast<gpointer>(data);
+    else
+        return const_cast<std::remove_const_t<Data>*>(data);
+}
+
+// Connects `handler` to `signal` of `instance`; the handler's type follows
+// from the instance's and the data's, so a captureless lambda converts too.
+// `destroy`, if given, runs on the data when the connection goes.
+template <class Instance, class Data, class R, class... Args>
+gulong gtkConnect(Instance* instance, GtkSignal<R, Args...> signal,
+                  typename GtkHandlerOf<Instance, Data, R, Args...>::type handler, Data* data,
+                  GConnectFlags flags = GConnectFlags(0), GClosureNotify destroy = nullptr) {
+    // The one cast of a handler: the object system calls every handler through
+    // its untyped callback type, with the arguments the signal declares. The
+    // handler's type has been checked against those above.
+    return g_signal_connect_data(instance, signal.name, reinterpret_cast<GCallback>(handler), gtkUserData(data),
+                                 destroy, flags);
+}
+// Without user data: the handler takes an untyped pointer that is null.
+template <class Instance, class R, class... Args>
+gulong gtkConnect(Instance* instance, GtkSignal<R, Args...> signal,
+                  typename GtkHandlerOf<Instance, void, R, Args...>::type handler,
+                  GConnectFlags flags = GConnectFlags(0)) {
+    return gtkConnect<Instance, void, R, Args...>(instance, signal, handler, nullptr, flags);
+}
+// The connection owns `data`, made with new, and deletes it when it goes.
+template <class Instance, class Data, class R, class... Args>
+gulong gtkConnectOwned(Instance* instance, GtkSignal<R, Args...> signal,
+                       typename GtkHandlerOf<Instance, Data, R, Args...>::type handler, Data* data) {
+    return gtkConnect(instance, signal, handler, data, GConnectFlags(0),
+                      [](gpointer d, GClosure*) { delete static_cast<Data*>(d); });
+}
+
+// An accelerator's closure: the handler gets the group, the window, the key
+// and its modifiers, and `data`.
+using GtkAccelHandler = gboolean (*)(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer);
+inline GClosure* gtkAccelClosure(GtkAccelHandler handler, gpointer data) {
+    // As in gtkConnect: the closure calls through the untyped callback type.
+    return g_cclosure_new(reinterpret_cast<GCallback>(handler), data, nullptr);
+}
+
+// ---- buttons ----
+// Every push button of the layer's windows: its caption, its place and width
+// in a fixed-position container (all buttons are gtkButtonHeight high) and its
+// tooltip, none when empty. With a dialog and a procedure, a click hands that
+// procedure of the dialog's record on (gtkForward).
+inline constexpr int gtkButtonHeight = 25;
+GtkWidget* gtkButton(GtkWidget* fixed, const std::string& caption, int x, int y, int width,
+                     const std::string& tip = "");
+GtkWidget* gtkButton(GtkWidget* fixed, const std::string& caption, int x, int y, int width, const std::string& tip,
+                     DialogId which, void (*procedure)());
 
 // A delete-event handler that refuses the close request.
 gboolean gtkIgnoreDelete(GtkWidget*, GdkEvent*, gpointer);
