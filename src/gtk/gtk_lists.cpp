@@ -75,7 +75,7 @@ gboolean rowTooltip(GtkWidget* view, gint x, gint y, gboolean keyboard, GtkToolt
 
 void gtkRowTextTooltips(GtkWidget* view, int textColumn) {
     gtk_widget_set_has_tooltip(view, TRUE);
-    g_signal_connect(view, "query-tooltip", G_CALLBACK(rowTooltip), GINT_TO_POINTER(textColumn));
+    gtkConnect(view, sigQueryTooltip, rowTooltip, GINT_TO_POINTER(textColumn));
 }
 
 namespace {
@@ -129,8 +129,8 @@ struct SymbolTooltipSource {
     std::string hint;  // the list's own tooltip, kept below the name
 };
 
-gboolean symbolRowTooltip(GtkWidget* view, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip, gpointer data) {
-    const auto* source = static_cast<const SymbolTooltipSource*>(data);
+gboolean symbolRowTooltip(GtkWidget* view, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip,
+                          SymbolTooltipSource* source) {
     GtkTreeModel* model = nullptr;
     GtkTreePath* path = nullptr;
     GtkTreeIter it;
@@ -171,9 +171,7 @@ gboolean symbolRowTooltip(GtkWidget* view, gint x, gint y, gboolean keyboard, Gt
 
 void gtkSymbolRowTooltips(GtkWidget* view, SymbolRows rows, const std::string& hint) {
     gtk_widget_set_has_tooltip(view, TRUE);
-    g_signal_connect_data(view, "query-tooltip", G_CALLBACK(symbolRowTooltip), new SymbolTooltipSource{rows, hint},
-                          [](gpointer data, GClosure*) { delete static_cast<SymbolTooltipSource*>(data); },
-                          GConnectFlags(0));
+    gtkConnectOwned(view, sigQueryTooltip, symbolRowTooltip, new SymbolTooltipSource{rows, hint});
 }
 
 GtkWidget* gtkMakeList() {
@@ -221,13 +219,13 @@ namespace {
 // A caption over a scrolled list in the column right of the canvas; a left
 // click on a row goes to `onRelease`.
 GtkWidget* sideList(GtkWidget* fixed, const std::string& caption, int captionY, int captionHeight, int listY,
-                    int listHeight, GCallback onRelease, bool symbols) {
+                    int listHeight, gboolean (*onRelease)(GtkWidget*, GdkEventButton*, gpointer), bool symbols) {
     GtkWidget* label = gtkPlace(fixed, gtk_label_new(caption.c_str()), 885, captionY, 133, captionHeight);
     gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
     GtkWidget* list = gtkMakeList();
     if (symbols) gtkSymbolRowTooltips(list, SymbolRows::Favourites, "");
     else gtkRowTextTooltips(list, 0);
-    g_signal_connect(list, "button-release-event", onRelease, nullptr);
+    gtkConnect(list, sigButtonRelease, onRelease);
     // The panel is narrow: a long name ends in an ellipsis (the tooltip
     // shows it whole) instead of widening the list past the window's edge
     // or hiding the rows' ends behind a sideways scroll bar.
@@ -244,10 +242,9 @@ GtkWidget* sideList(GtkWidget* fixed, const std::string& caption, int captionY, 
 }  // namespace
 
 void gtkBuildSideLists(GtkWidget* fixed) {
-    gtk.projectList =
-        sideList(fixed, lang(Text::OpenProjectsCaption), 10, 25, 40, 120, G_CALLBACK(projectListRelease), false);
+    gtk.projectList = sideList(fixed, lang(Text::OpenProjectsCaption), 10, 25, 40, 120, projectListRelease, false);
     gtk.favouritesList = sideList(fixed, lang(Text::FavouritesCaption) + "\n" + lang(Text::FavouritesClickToChoose), 175,
-                                  50, 225, 340, G_CALLBACK(favouritesListRelease), true);
+                                  50, 225, 340, favouritesListRelease, true);
     for (const FavouriteEntry& f : favouriteEntries) gtkAppendRow(gtk.favouritesList, f.Bezeichnung);
 }
 

@@ -179,7 +179,7 @@ bool uiOpenMainWindow(int x, int y) {
     gtk_window_set_resizable(GTK_WINDOW(gtk.main), FALSE);
     gtk_widget_set_size_request(gtk.main, 1020, 670);
     gtk_window_move(GTK_WINDOW(gtk.main), x, y);
-    g_signal_connect(gtk.main, "delete-event", G_CALLBACK(mainDelete), nullptr);
+    gtkConnect(gtk.main, sigDeleteEvent, mainDelete);
     gtk_widget_add_events(gtk.main, GDK_POINTER_MOTION_MASK);  // motion anywhere on the window is a turn
     gtk.vbox = gtk_vbox_new(FALSE, 0);
     gtk_container_add(GTK_CONTAINER(gtk.main), gtk.vbox);
@@ -198,9 +198,9 @@ bool uiBuildMainWidgets() {
     // when the pointer moves onto the panel.
     gtk_widget_add_events(gtk.canvas, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                           GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
-    g_signal_connect(gtk.canvas, "expose-event", G_CALLBACK(canvasExpose), nullptr);
-    g_signal_connect(gtk.canvas, "button-press-event", G_CALLBACK(canvasPress), nullptr);
-    g_signal_connect(gtk.canvas, "button-release-event", G_CALLBACK(canvasRelease), nullptr);
+    gtkConnect(gtk.canvas, sigExpose, canvasExpose);
+    gtkConnect(gtk.canvas, sigButtonPress, canvasPress);
+    gtkConnect(gtk.canvas, sigButtonRelease, canvasRelease);
     gtk_fixed_put(GTK_FIXED(fixed), gtk.canvas, 0, 0);
 
     gtkBuildSideLists(fixed);

@@ -57,7 +57,7 @@ GtkWidget* makeMenuItem(int id, const std::string& caption, const std::string& s
         gtk_box_pack_end(GTK_BOX(box), right, FALSE, FALSE, 0);
     }
     gtk_container_add(GTK_CONTAINER(item), box);
-    g_signal_connect(item, "activate", G_CALLBACK(onCommand), GINT_TO_POINTER(id));
+    gtkConnect(item, sigActivate, onCommand, GINT_TO_POINTER(id));
     gtk.menuItems[id] = item;
     gtk.menuCaptionLabels[id] = left;
     return item;
@@ -142,7 +142,7 @@ bool uiBuildToolbar() {
         }
         if (b) {
             gtk_widget_set_tooltip_text(GTK_WIDGET(item), lang(b->tooltip).c_str());
-            g_signal_connect(item, "clicked", G_CALLBACK(onCommand), GINT_TO_POINTER(int(id)));
+            gtkConnect(GTK_WIDGET(item), sigClicked, onCommand, GINT_TO_POINTER(int(id)));
             buttons[id] = GTK_WIDGET(item);
         }
         gtk_toolbar_insert(GTK_TOOLBAR(tb), item, -1);
@@ -165,10 +165,10 @@ void uiRegisterShortcuts() {
             bareKeys.push_back({key, guint(mods), int(r.id)});
             continue;
         }
-        GClosure* c = g_cclosure_new(G_CALLBACK(onAccel), GINT_TO_POINTER(int(r.id)), nullptr);
+        GClosure* c = gtkAccelClosure(onAccel, GINT_TO_POINTER(int(r.id)));
         gtk_accel_group_connect(gtk.accel, key, mods, GtkAccelFlags(0), c);
     }
-    if (!bareKeys.empty()) g_signal_connect(gtk.main, "key-press-event", G_CALLBACK(mainKeyPress), nullptr);
+    if (!bareKeys.empty()) gtkConnect(gtk.main, sigKeyPress, mainKeyPress);
 }
 
 void uiSetMenuItemEnabled(CommandId id, bool enabled) {

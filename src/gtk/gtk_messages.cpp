@@ -115,7 +115,7 @@ BusyBoxFailure uiBusyBoxOpen() {
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(gtk.busy), TRUE);
     gtk_window_set_default_size(GTK_WINDOW(gtk.busy), 150, 100);
     gtk_window_move(GTK_WINDOW(gtk.busy), 437, 300);
-    g_signal_connect(gtk.busy, "delete-event", G_CALLBACK(gtkIgnoreDelete), nullptr);
+    gtkConnect(gtk.busy, sigDeleteEvent, gtkIgnoreDelete);
     gtk_widget_set_size_request(gtk.busy, 150, 100);
     GtkWidget* fixed = gtk_fixed_new();
     GtkWidget* frame = gtk_frame_new(nullptr);
