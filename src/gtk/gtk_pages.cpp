@@ -12,18 +12,6 @@ namespace {
 
 const std::string Q = "\"";
 
-GtkWidget* button(GtkWidget* fixed, Text caption, int x, int y, const std::string& tip) {
-    GtkWidget* b = gtkPlace(fixed, gtk_button_new_with_label(lang(caption).c_str()), x, y, 100, 25);
-    gtk_widget_set_tooltip_text(b, tip.c_str());
-    return b;
-}
-
-void forwardTo(GtkWidget*, gpointer procedure) {
-    // Both windows' buttons come here; the record of the window that is up takes them.
-    const DialogId which = goToPageWindow.frame.exists ? DialogId::GoToPage : DialogId::NewPage;
-    gtkForward(which, reinterpret_cast<void (*)()>(procedure));
-}
-
 // ---- go to page ----
 
 struct GoToWidgets {
@@ -81,12 +69,12 @@ bool goToBuild() {
                             lang(Text::GoToPageTipAnd) + Q + lang(Text::GoToPageTipDownKey) + Q +
                             lang(Text::GoToPageTipEnd);
     gtk_widget_set_tooltip_text(gw.spin, tip.c_str());
-    GtkWidget* cancel = button(fixed, Text::GoToPageCancel, 80, 165, lang(Text::GoToPageCancelTip) + "\"ESC\" ");
-    GtkWidget* ok = button(fixed, Text::GoToPageOk, 190, 165, lang(Text::GoToPageOkTip) + "\"Return\" ");
-    g_signal_connect(gw.spin, "changed", G_CALLBACK(goToChanged), nullptr);
-    g_signal_connect(cancel, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(goToPageCancel));
-    g_signal_connect(ok, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(goToPageOk));
-    g_signal_connect(gw.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gw = GoToWidgets{}; }), nullptr);
+    gtkButton(fixed, lang(Text::GoToPageCancel), 80, 165, 100, lang(Text::GoToPageCancelTip) + "\"ESC\" ",
+              DialogId::GoToPage, goToPageCancel);
+    gtkButton(fixed, lang(Text::GoToPageOk), 190, 165, 100, lang(Text::GoToPageOkTip) + "\"Return\" ",
+              DialogId::GoToPage, goToPageOk);
+    gtkConnect(GTK_EDITABLE(gw.spin), sigChanged, goToChanged);
+    gtkConnect(gw.window, sigDestroy, [](GtkWidget*, gpointer) { gw = GoToWidgets{}; });
     return true;
 }
 
@@ -129,11 +117,11 @@ bool newPageBuild() {
         group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(nw.options[i]));
         gtkPlace(fixed, nw.options[i], 10, ys[i], 380, 50);
     }
-    GtkWidget* close = button(fixed, Text::NewPageClose, 180, 275, lang(Text::NewPageCancelTip) + "\"ESC\" ");
-    GtkWidget* ok = button(fixed, Text::NewPageOk, 290, 275, lang(Text::NewPageOkTip) + "\"Return\" ");
-    g_signal_connect(close, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(newPageClose));
-    g_signal_connect(ok, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(newPageOk));
-    g_signal_connect(nw.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { nw = NewPageWidgets{}; }), nullptr);
+    gtkButton(fixed, lang(Text::NewPageClose), 180, 275, 100, lang(Text::NewPageCancelTip) + "\"ESC\" ",
+              DialogId::NewPage, newPageClose);
+    gtkButton(fixed, lang(Text::NewPageOk), 290, 275, 100, lang(Text::NewPageOkTip) + "\"Return\" ", DialogId::NewPage,
+              newPageOk);
+    gtkConnect(nw.window, sigDestroy, [](GtkWidget*, gpointer) { nw = NewPageWidgets{}; });
     return true;
 }
 

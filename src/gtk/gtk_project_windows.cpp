@@ -10,17 +10,6 @@
 
 namespace {
 
-GtkWidget* button(GtkWidget* fixed, const std::string& caption, int x, int y, DialogId which, void (*procedure)()) {
-    GtkWidget* b = gtkPlace(fixed, gtk_button_new_with_label(caption.c_str()), x, y, 100, 25);
-    struct Target { DialogId which; void (*procedure)(); };
-    g_signal_connect_data(b, "clicked", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                              const Target* t = static_cast<const Target*>(data);
-                              gtkForward(t->which, t->procedure);
-                          }), new Target{which, procedure},
-                          [](gpointer data, GClosure*) { delete static_cast<Target*>(data); }, GConnectFlags(0));
-    return b;
-}
-
 // ---- properties ----
 
 struct PropertiesWidgets {
@@ -79,11 +68,10 @@ bool propertiesBuild() {
         *fields[i] = gtkPlace(fixed, gtk_entry_new(), 10, 35 + 60 * i, 380, 25);
     }
     gtk_editable_set_editable(GTK_EDITABLE(pw.path), FALSE);
-    GtkWidget* ok = button(fixed, lang(Text::PropertiesOk), 290, 365, DialogId::Properties, propertiesWindowOk);
-    gtk_widget_set_tooltip_text(ok, (lang(Text::PropertiesOkTip) + "\"Return\" ").c_str());
-    GtkWidget* cancel =
-        button(fixed, lang(Text::PropertiesCancel), 180, 365, DialogId::Properties, propertiesWindowCancel);
-    gtk_widget_set_tooltip_text(cancel, (lang(Text::PropertiesCancelTip) + "\"ESC\" ").c_str());
+    gtkButton(fixed, lang(Text::PropertiesOk), 290, 365, 100, lang(Text::PropertiesOkTip) + "\"Return\" ",
+              DialogId::Properties, propertiesWindowOk);
+    gtkButton(fixed, lang(Text::PropertiesCancel), 180, 365, 100, lang(Text::PropertiesCancelTip) + "\"ESC\" ",
+              DialogId::Properties, propertiesWindowCancel);
     return true;
 }
 
@@ -159,9 +147,10 @@ bool notesBuild() {
     nw.scroller = gtkScrolled(nw.text);
     const NotesLayout l = notesLayout(notesWindowWidth, notesWindowHeight);
     gtkPlace(nw.fixed, nw.scroller, l.text.x, l.text.y, l.text.width, l.text.height);
-    nw.close = button(nw.fixed, lang(Text::NotesClose), l.close.x, l.close.y, DialogId::Notes, notesWindowClose);
-    nw.save = button(nw.fixed, lang(Text::NotesSave), l.save.x, l.save.y, DialogId::Notes, notesWindowSave);
-    g_signal_connect(nw.fixed, "size-allocate", G_CALLBACK(notesResized), nullptr);
+    nw.close =
+        gtkButton(nw.fixed, lang(Text::NotesClose), l.close.x, l.close.y, 100, "", DialogId::Notes, notesWindowClose);
+    nw.save = gtkButton(nw.fixed, lang(Text::NotesSave), l.save.x, l.save.y, 100, "", DialogId::Notes, notesWindowSave);
+    gtkConnect(nw.fixed, sigSizeAllocate, notesResized);
     return true;
 }
 

@@ -207,11 +207,6 @@ void optionClicked(GtkWidget* option, gpointer which) {
     settingsWidgetChanged(W(GPOINTER_TO_INT(which)));
 }
 
-void forwardTo(GtkWidget*, gpointer procedure) {
-    if (sw.syncing) return;
-    gtkForward(DialogId::Settings, reinterpret_cast<void (*)()>(procedure));
-}
-
 void categoryChanged(GtkTreeSelection* selection, gpointer) {
     if (sw.syncing) return;
     GtkTreeModel* m = nullptr;
@@ -231,14 +226,14 @@ gboolean swatchPressed(GtkWidget*, GdkEventButton* ev, gpointer) {
 }
 
 // A right click selects the row under the pointer and opens the tree's menu.
-gboolean treePressed(GtkWidget* tree, GdkEventButton* ev, gpointer procedure) {
+gboolean treePressed(GtkWidget* tree, GdkEventButton* ev, void (*menu)()) {
     if (ev->type != GDK_BUTTON_PRESS || ev->button != 3) return FALSE;
     GtkTreePath* path = nullptr;
     if (gtk_tree_view_get_path_at_pos(GTK_TREE_VIEW(tree), int(ev->x), int(ev->y), &path, nullptr, nullptr, nullptr)) {
         gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(tree)), path);
         gtk_tree_path_free(path);
     }
-    gtkForward(DialogId::Settings, reinterpret_cast<void (*)()>(procedure));
+    gtkForward(DialogId::Settings, menu);
     return TRUE;
 }
 
@@ -291,7 +286,7 @@ void favouritesDrop(GtkWidget* tree, GdkDragContext*, gint x, gint y, GtkSelecti
 GtkWidget* box(int page, Text caption, int x, int y, int width, bool* value, W w) {
     GtkWidget* b = put(page, gtk_check_button_new_with_label(lang(caption).c_str()), x, y, width, 25);
     sw.boxValues.push_back({b, value});
-    g_signal_connect(b, "toggled", G_CALLBACK(widgetChanged), GINT_TO_POINTER(int(w)));
+    gtkConnect(b, sigToggled, widgetChanged, GINT_TO_POINTER(int(w)));
     return b;
 }
 
@@ -306,20 +301,20 @@ void options(int page, OptionGroup& g, W w, const std::vector<std::pair<Text, in
         put(page, o, x, y + int(i) * step, width, 25);
         g.options.push_back(o);
         g.values.push_back(captionsAndValues[i].second);
-        g_signal_connect(o, "clicked", G_CALLBACK(optionClicked), GINT_TO_POINTER(int(w)));
+        gtkConnect(o, sigClicked, optionClicked, GINT_TO_POINTER(int(w)));
     }
 }
 
 GtkWidget* button(int page, const std::string& caption, int x, int y, int width, void (*procedure)()) {
-    GtkWidget* b = put(page, gtk_button_new_with_label(caption.c_str()), x, y, width, 25);
-    g_signal_connect(b, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(procedure));
+    GtkWidget* b = gtkButton(sw.fixed, caption, x, y, width, "", DialogId::Settings, procedure);
+    sw.pages[size_t(page)].push_back(b);
     return b;
 }
 
 GtkWidget* tree(int page, GtkWidget* view, Text tip, int x, int y, int width, int height, void (*menu)()) {
     put(page, gtkScrolled(view), x, y, width, height);
     gtk_widget_set_tooltip_text(view, lang(tip).c_str());
-    if (menu) g_signal_connect(view, "button-press-event", G_CALLBACK(treePressed), reinterpret_cast<gpointer>(menu));
+    if (menu) gtkConnect(view, sigButtonPress, treePressed, menu);
     return view;
 }
 
@@ -342,26 +337,22 @@ void buildCategories() {
                                                 "text", 0, NULL);
     gtk_tree_view_expand_all(GTK_TREE_VIEW(sw.categories));
     gtkPlace(sw.fixed, gtkScrolled(sw.categories), 10, 10, 150, 530);
-    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(sw.categories)), "changed", G_CALLBACK(categoryChanged),
-                     nullptr);
+    gtkConnect(gtk_tree_view_get_selection(GTK_TREE_VIEW(sw.categories)), sigChanged, categoryChanged);
 }
 
 bool build() {
     sw = SettingsWidgets{};
     sw.window = gtkNewDialogWindow(DialogId::Settings, lang(Text::SettingsTitle), d.frame.x, d.frame.y, 800, 550);
     if (!sw.window) return false;
-    g_signal_connect(sw.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { sw = SettingsWidgets{}; }), nullptr);
+    gtkConnect(sw.window, sigDestroy, [](GtkWidget*, gpointer) { sw = SettingsWidgets{}; });
     sw.fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(sw.window), sw.fixed);
     buildCategories();
 
-    GtkWidget* cancel =
-        gtkPlace(sw.fixed, gtk_button_new_with_label(lang(Text::SettingsCancel).c_str()), 590, 515, 90, 25);
-    gtk_widget_set_tooltip_text(cancel, (lang(Text::SettingsCancelTip) + "\"ESC\" ").c_str());
-    g_signal_connect(cancel, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(settingsCancel));
-    GtkWidget* ok = gtkPlace(sw.fixed, gtk_button_new_with_label(lang(Text::SettingsOk).c_str()), 690, 515, 90, 25);
-    gtk_widget_set_tooltip_text(ok, (lang(Text::SettingsOkTip) + "\"Return\" ").c_str());
-    g_signal_connect(ok, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(settingsOk));
+    gtkButton(sw.fixed, lang(Text::SettingsCancel), 590, 515, 90, lang(Text::SettingsCancelTip) + "\"ESC\" ",
+              DialogId::Settings, settingsCancel);
+    gtkButton(sw.fixed, lang(Text::SettingsOk), 690, 515, 90, lang(Text::SettingsOkTip) + "\"Return\" ",
+              DialogId::Settings, settingsOk);
 
     const int intro = int(SettingsPage::Intro), projects = int(SettingsPage::Projects),
               main = int(SettingsPage::MainWindow), symbolPage = int(SettingsPage::SymbolWindow),
@@ -381,8 +372,8 @@ bool build() {
     frame(projects, lang(Text::SettingsFinishedFolder), 170, 210, 620, 45);
     sw.finishedField = put(projects, gtk_entry_new(), 180, 225, 540, 25);
     sw.finishedButton = button(projects, "...", 730, 225, 50, chooseFinished);
-    g_signal_connect(sw.projectsField, "changed", G_CALLBACK(widgetChanged), GINT_TO_POINTER(int(W::ProjectsFolder)));
-    g_signal_connect(sw.finishedField, "changed", G_CALLBACK(widgetChanged), GINT_TO_POINTER(int(W::FinishedFolder)));
+    gtkConnect(sw.projectsField, sigChanged, widgetChanged, GINT_TO_POINTER(int(W::ProjectsFolder)));
+    gtkConnect(sw.finishedField, sigChanged, widgetChanged, GINT_TO_POINTER(int(W::FinishedFolder)));
     box(projects, Text::SettingsStandardFolders, 170, 280, 620, &d.relativePaths, W::RelativePaths);
     frame(projects, lang(Text::SettingsExportFormat), 170, 315, 300, 120);
     {
@@ -397,7 +388,7 @@ bool build() {
             put(projects, o, 180, 330 + 35 * i, 280, 25);
             g.options.push_back(o);
             g.values.push_back(i + 1);
-            g_signal_connect(o, "clicked", G_CALLBACK(optionClicked), GINT_TO_POINTER(int(W::OutputFormat)));
+            gtkConnect(o, sigClicked, optionClicked, GINT_TO_POINTER(int(W::OutputFormat)));
         }
     }
 
@@ -414,22 +405,22 @@ bool build() {
         gtk_scale_set_draw_value(GTK_SCALE(s), FALSE);
         gtk_widget_set_tooltip_text(s, lang(int(Text::SettingsGridRedTip) + int(k)).c_str());
         sw.sliders[k] = put(main, s, 390, 80 + 35 * int(k), 150, 25);
-        g_signal_connect(s, "value-changed", G_CALLBACK(widgetChanged), GINT_TO_POINTER(int(colourWidgets[k])));
+        gtkConnect(s, sigValueChanged, widgetChanged, GINT_TO_POINTER(int(colourWidgets[k])));
         sw.sliderLabels[k] = label(main, "", 550, 80 + 35 * int(k), 100, 25);
     }
     sw.swatch = put(main, gtk_event_box_new(), 390, 185, 260, 30);
-    g_signal_connect(sw.swatch, "button-press-event", G_CALLBACK(swatchPressed), nullptr);
+    gtkConnect(sw.swatch, sigButtonPress, swatchPressed);
     frame(main, lang(Text::SettingsCatalogue), 380, 240, 300, 270);
     sw.dragTree = tree(main, makeCatalogueTree(), Text::SettingsCatalogueTip, 390, 255, 280, 250, nullptr);
     gtkSymbolRowTooltips(sw.dragTree, SymbolRows::CatalogueTree, lang(Text::SettingsCatalogueTip));
     gtk_drag_source_set(sw.dragTree, GDK_BUTTON1_MASK, textTarget, 1, GDK_ACTION_COPY);
-    g_signal_connect(sw.dragTree, "drag-begin", G_CALLBACK(catalogueDragBegin), nullptr);
-    g_signal_connect(sw.dragTree, "drag-data-get", G_CALLBACK(dataGet), nullptr);
+    gtkConnect(sw.dragTree, sigDragBegin, catalogueDragBegin);
+    gtkConnect(sw.dragTree, sigDragDataGet, dataGet);
     gtk_drag_source_set(sw.favourites, GDK_BUTTON1_MASK, textTarget, 1, GDK_ACTION_MOVE);
-    g_signal_connect(sw.favourites, "drag-begin", G_CALLBACK(favouriteDragBegin), nullptr);
-    g_signal_connect(sw.favourites, "drag-data-get", G_CALLBACK(dataGet), nullptr);
+    gtkConnect(sw.favourites, sigDragBegin, favouriteDragBegin);
+    gtkConnect(sw.favourites, sigDragDataGet, dataGet);
     gtk_drag_dest_set(sw.favourites, GTK_DEST_DEFAULT_ALL, textTarget, 1, GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE));
-    g_signal_connect(sw.favourites, "drag-data-received", G_CALLBACK(favouritesDrop), nullptr);
+    gtkConnect(sw.favourites, sigDragDataReceived, favouritesDrop);
 
     // Symbol window
     box(symbolPage, Text::SettingsRememberSymbolWindow, 170, 10, 620, &d.symbolPosition, W::SymbolPosition);

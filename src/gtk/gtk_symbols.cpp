@@ -16,12 +16,6 @@ struct SymbolWindowWidgets {
 };
 SymbolWindowWidgets sww;
 
-GtkWidget* button(GtkWidget* fixed, Text caption, int x, const std::string& tip) {
-    GtkWidget* b = gtkPlace(fixed, gtk_button_new_with_label(lang(caption).c_str()), x, 465, 90, 25);
-    if (!tip.empty()) gtk_widget_set_tooltip_text(b, tip.c_str());
-    return b;
-}
-
 void symbolPull() {
     if (!sww.tree) return;
     GtkTreeModel* model = nullptr;
@@ -61,10 +55,6 @@ void symbolFocus() {
     if (sww.tree) gtk_widget_grab_focus(sww.tree);
 }
 
-void forwardTo(GtkWidget*, gpointer procedure) {
-    gtkForward(DialogId::Symbol, reinterpret_cast<void (*)()>(procedure));
-}
-
 void rowActivated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer) {
     gtkForward(DialogId::Symbol, symbolWindowRowActivated);
 }
@@ -74,21 +64,19 @@ bool symbolBuild() {
     sww = SymbolWindowWidgets{};
     sww.window = gtkNewDialogWindow(DialogId::Symbol, lang(Text::SymbolWindowTitle), f.x, f.y, 300, 500);
     if (!sww.window) return false;
-    g_signal_connect(sww.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { sww = SymbolWindowWidgets{}; }),
-                     nullptr);
+    gtkConnect(sww.window, sigDestroy, [](GtkWidget*, gpointer) { sww = SymbolWindowWidgets{}; });
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(sww.window), fixed);
     sww.tree = makeCatalogueTree();
     fillCatalogueTree(sww.tree);
     gtkSymbolRowTooltips(sww.tree, SymbolRows::CatalogueTree, "");
     gtkPlace(fixed, gtkScrolled(sww.tree), 10, 10, 280, 445);
-    g_signal_connect(sww.tree, "row-activated", G_CALLBACK(rowActivated), nullptr);
-    GtkWidget* close = button(fixed, Text::SymbolWindowClose, 10, "");
-    GtkWidget* cancel = button(fixed, Text::SymbolWindowCancel, 105, lang(Text::SymbolWindowCancelTip) + "\"ESC\" ");
-    GtkWidget* ok = button(fixed, Text::SymbolWindowOk, 200, lang(Text::SymbolWindowOkTip) + "\"Return\" ");
-    g_signal_connect(close, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(symbolWindowClose));
-    g_signal_connect(cancel, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(symbolWindowCancel));
-    g_signal_connect(ok, "clicked", G_CALLBACK(forwardTo), reinterpret_cast<gpointer>(symbolWindowOk));
+    gtkConnect(GTK_TREE_VIEW(sww.tree), sigRowActivated, rowActivated);
+    gtkButton(fixed, lang(Text::SymbolWindowClose), 10, 465, 90, "", DialogId::Symbol, symbolWindowClose);
+    gtkButton(fixed, lang(Text::SymbolWindowCancel), 105, 465, 90, lang(Text::SymbolWindowCancelTip) + "\"ESC\" ",
+              DialogId::Symbol, symbolWindowCancel);
+    gtkButton(fixed, lang(Text::SymbolWindowOk), 200, 465, 90, lang(Text::SymbolWindowOkTip) + "\"Return\" ",
+              DialogId::Symbol, symbolWindowOk);
     return true;
 }
 

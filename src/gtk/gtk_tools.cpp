@@ -39,12 +39,6 @@ StyleWidgets lineWin, rectWin;
 TextWidgets textWin;
 
 
-GtkWidget* button(GtkWidget* fixed, const std::string& caption, int x, int y, int width, const std::string& tip) {
-    GtkWidget* b = gtkPlace(fixed, gtk_button_new_with_label(caption.c_str()), x, y, width, 25);
-    if (!tip.empty()) gtk_widget_set_tooltip_text(b, tip.c_str());
-    return b;
-}
-
 // Radio buttons of one group, top to bottom.
 void radioGroup(GtkWidget* fixed, GtkWidget** out, int count, const std::vector<std::string>& captions, int x,
                 const std::vector<int>& ys, int width) {
@@ -99,15 +93,6 @@ void pullText() {
 
 // ---- buttons ----
 
-void clicked(GtkWidget* button, DialogId which, void (*procedure)()) {
-    struct Target { DialogId which; void (*procedure)(); };
-    auto* t = new Target{which, procedure};
-    g_signal_connect_data(button, "clicked", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                              const Target* t = static_cast<const Target*>(data);
-                              gtkForward(t->which, t->procedure);
-                          }), t, [](gpointer data, GClosure*) { delete static_cast<Target*>(data); }, GConnectFlags(0));
-}
-
 void lineOkButton() { lineWindowOk(ConfirmedBy::Button); }
 void rectOkButton() { rectangleWindowOk(ConfirmedBy::Button); }
 void textOkButton() { textWindowOk(ConfirmedBy::Button); }
@@ -134,12 +119,9 @@ bool buildStyleWindow(DialogId which, StyleWidgets& sw, const StyleWindowState& 
     if (which == DialogId::Line)
         sw.anyAngle =
             gtkPlace(fixed, gtk_check_button_new_with_label(lang(Text::LineWindowAnyAngle).c_str()), 10, 220, 190, 25);
-    GtkWidget* closeButton = button(fixed, lang(c.close), 70, 265, 100, "");
-    GtkWidget* cancelButton = button(fixed, lang(c.cancel), 180, 265, 100, lang(c.cancelTip) + "\"ESC\" ");
-    GtkWidget* okButton = button(fixed, lang(c.ok), 290, 265, 100, lang(c.okTip) + "\"Return\" ");
-    clicked(closeButton, which, close);
-    clicked(cancelButton, which, cancel);
-    clicked(okButton, which, ok);
+    gtkButton(fixed, lang(c.close), 70, 265, 100, "", which, close);
+    gtkButton(fixed, lang(c.cancel), 180, 265, 100, lang(c.cancelTip) + "\"ESC\" ", which, cancel);
+    gtkButton(fixed, lang(c.ok), 290, 265, 100, lang(c.okTip) + "\"Return\" ", which, ok);
     selectStep(sw.steps, s.step);
     setActive(sw.dotted, s.dotted == 1);
     setActive(sw.dotStyles[std::clamp(s.dotStyle, 1, 3) - 1], true);
@@ -216,34 +198,29 @@ bool buildTextWindow() {
     textWin.fontLabel = gtkPlace(fixed, gtk_label_new(""), 20, 150, 130, 25);
     gtk_misc_set_alignment(GTK_MISC(textWin.fontLabel), 0.0f, 0.5f);
     textWin.fontSize = gtkPlace(fixed, gtk_spin_button_new_with_range(6, 24, 1), 20, 170, 50, 25);
-    GtkWidget* chooseFont =
-        button(fixed, lang(Text::TextWindowChangeFont), 20, 200, 100, lang(Text::TextWindowChangeFontTip));
+    gtkButton(fixed, lang(Text::TextWindowChangeFont), 20, 200, 100, lang(Text::TextWindowChangeFontTip), DialogId::Text,
+              textWindowChooseFont);
     textWin.vertical = gtkPlace(fixed, gtk_check_button_new_with_label("Vertikal"), 20, 240, 100, 20);
-    GtkWidget* remember =
-        button(fixed, lang(Text::TextWindowRemember), 170, 10, 220, lang(Text::TextWindowRememberTip));
+    gtkButton(fixed, lang(Text::TextWindowRemember), 170, 10, 220, lang(Text::TextWindowRememberTip), DialogId::Text,
+              textWindowRememberText);
 
     textWin.history = gtkMakeList();
     gtkPlace(fixed, gtkScrolled(textWin.history), 170, 45, 220, 170);
 
     textWin.text = gtkPlace(fixed, gtk_entry_new(), 170, 225, 220, 25);
-    GtkWidget* closeButton = button(fixed, lang(Text::TextWindowClose), 70, 265, 100, "");
-    GtkWidget* cancelButton =
-        button(fixed, lang(Text::TextWindowCancel), 180, 265, 100, lang(Text::TextWindowCancelTip) + "\"ESC\" ");
-    GtkWidget* okButton =
-        button(fixed, lang(Text::TextWindowOk), 290, 265, 100, lang(Text::TextWindowOkTip) + "\"Return\" ");
+    gtkButton(fixed, lang(Text::TextWindowClose), 70, 265, 100, "", DialogId::Text, textWindowClose);
+    gtkButton(fixed, lang(Text::TextWindowCancel), 180, 265, 100, lang(Text::TextWindowCancelTip) + "\"ESC\" ",
+              DialogId::Text, textWindowCancel);
+    gtkButton(fixed, lang(Text::TextWindowOk), 290, 265, 100, lang(Text::TextWindowOkTip) + "\"Return\" ",
+              DialogId::Text, textOkButton);
 
     syncText();
 
-    for (GtkWidget* r : textWin.steps) g_signal_connect(r, "toggled", G_CALLBACK(optionTouched), nullptr);
-    g_signal_connect(textWin.vertical, "toggled", G_CALLBACK(optionTouched), nullptr);
-    g_signal_connect(textWin.fontSize, "value-changed", G_CALLBACK(optionTouched), nullptr);
-    g_signal_connect(textWin.text, "changed", G_CALLBACK(textChanged), nullptr);
-    g_signal_connect(textWin.history, "button-release-event", G_CALLBACK(historyRelease), nullptr);
-    clicked(chooseFont, DialogId::Text, textWindowChooseFont);
-    clicked(remember, DialogId::Text, textWindowRememberText);
-    clicked(closeButton, DialogId::Text, textWindowClose);
-    clicked(cancelButton, DialogId::Text, textWindowCancel);
-    clicked(okButton, DialogId::Text, textOkButton);
+    for (GtkWidget* r : textWin.steps) gtkConnect(r, sigToggled, optionTouched);
+    gtkConnect(textWin.vertical, sigToggled, optionTouched);
+    gtkConnect(textWin.fontSize, sigValueChanged, optionTouched);
+    gtkConnect(textWin.text, sigChanged, textChanged);
+    gtkConnect(textWin.history, sigButtonRelease, historyRelease);
     return true;
 }
 
