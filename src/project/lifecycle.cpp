@@ -13,8 +13,8 @@
 #include "project/notes.h"
 #include "project/projectfile.h"
 #include "project/recent.h"
+#include "project/history.h"
 #include "project/recovery.h"
-#include "project/undo.h"
 #include "render/page_redraw.h"
 #include "base/atomic_file.h"
 #include "settings/pref_keys.h"
@@ -101,8 +101,8 @@ namespace {
 void showActiveAgain(bool edit) {
     uiShowCanvas(CanvasPicture::Display);
     setProjectTitle(Text::TitleBarPageWord, Text::TitleBarOfWord);
-    if (edit) recordUndoSnapshot();
-    else writeSnapshot();
+    if (edit) recordEdit();
+    else recordView();
     announce(CoreEvent::CommandStateChanged);
     redrawPage();
     highlightActiveProject();
@@ -129,7 +129,7 @@ void showLoadedSlot(int slot, bool modified) {
     // Marked before its first snapshot, so that the session record never
     // names a restored project as unmodified.
     if (modified) markModified();
-    writeSnapshot();
+    recordView();
     announce(CoreEvent::CommandStateChanged);
     lifecycle.lastShownPath = record.path;
 }
@@ -199,8 +199,7 @@ void openProject(const std::string& P, OpenReason reason) {
     announce(CoreEvent::CommandStateChanged);
     loadBlankPages();
     if (P != lifecycle.lastShownPath) {
-        keepStateOfActive();
-        resetUndo();
+        startHistoryForNextProject();
     }
 
     if (open != 0) {
@@ -266,9 +265,8 @@ bool openRecoveredProject(const std::string& stateFile, const std::string& proje
 
     announce(CoreEvent::ViewChanging);
     announce(CoreEvent::CommandStateChanged);
-    keepStateOfActive();
+    startHistoryForNextProject();
     loadBlankPages();
-    resetUndo();
     // The project's own file stays as it is until the user saves.
     const size_t cut =
         readProjectBytes(bytes.view(), projectPath, projectSlots[size_t(slot)], elementLists[size_t(slot)]);
@@ -294,7 +292,7 @@ void offerRecovery() {
 }
 
 void showProjectActiveAtCrash() {
-    const std::string path = takeProjectActiveAtCrash();
+    const std::string path = takeRecoveredActiveProject();
     if (path.empty()) return;
     for (int s = 1; s <= slotCount; ++s) {
         const ProjectRecord& r = projectSlots[size_t(s)];
@@ -322,11 +320,11 @@ void showSteppedHistory() {
 }  // namespace
 
 void undoLastEdit() {
-    if (undoStep()) showSteppedHistory();
+    if (stepBack()) showSteppedHistory();
 }
 
 void redoLastEdit() {
-    if (redoStep()) showSteppedHistory();
+    if (stepForward()) showSteppedHistory();
 }
 
 // ---- saving ----
@@ -393,7 +391,7 @@ bool saveProject(SaveMode mode) {
         announce(CoreEvent::CommandStateChanged);
         noticeReport(FatalReport::FileWrite, target);
     }
-    refreshSessionRecord();
+    checkpointRecovery();
     return written;
 }
 
@@ -465,8 +463,7 @@ void closeProject() {
     activeList().clear();
     lifecycle.stampedPaths[size_t(activeSlot)].clear();
     modifiedFlags[size_t(activeSlot)] = 0;
-    resetUndo();
-    forgetSlot(activeSlot);
+    dropSlotHistory(activeSlot);
     if (openProjectCount > 0) {
         for (int s = 1; s <= slotCount; ++s) {
             if (!projectSlots[size_t(s)].name.empty()) {
