@@ -14,7 +14,7 @@
 #include "canvas/tools.h"
 #include "model/model.h"
 #include "project/export.h"
-#include "project/lifecycle.h"
+#include "app/project_commands.h"
 #include "project/recent.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"

@@ -4,7 +4,7 @@
 #include "base/shell.h"
 #include "base/ui.h"
 #include "canvas/canvas.h"
-#include "project/lifecycle.h"
+#include "app/project_commands.h"
 #include "project/projectfile.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include "library/catalogue.h"
 #include "model/model.h"
 #include "project/core_reset.h"
-#include "project/lifecycle.h"
+#include "app/project_commands.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
 #include "project/recent.h"

@@ -9,12 +9,10 @@
 #include "base/command_ids.h"
 #include "library/catalogue.h"
 #include "model/model.h"
-#include "project/new_project_dialog.h"
 #include "project/notes.h"
 #include "project/projectfile.h"
 #include "project/recent.h"
 #include "project/history.h"
-#include "project/recovery.h"
 #include "render/page_redraw.h"
 #include "base/atomic_file.h"
 #include "settings/pref_keys.h"
@@ -180,7 +178,7 @@ void activateReadSlot(int slot) {
     openProjectCount = 1;
 }
 
-void openProject(const std::string& P, OpenReason reason) {
+OpenOutcome sessionOpen(const std::string& P, OpenReason reason) {
     int open = 0, slot = 0;
     for (int s = 1; s <= slotCount; ++s) {
         const ProjectRecord& r = projectSlots[size_t(s)];
@@ -188,11 +186,9 @@ void openProject(const std::string& P, OpenReason reason) {
         if (slot == 0 && r.name.empty()) slot = s;
     }
     if (open == 0 && slot == 0) {
-        // Five projects are open: another one would overwrite one of them. Told
-        // before anything is touched, so the shown project keeps its picture,
-        // tool and undo history.
-        showMessage(lang(Text::OpenProjectTitle), lang(Text::FiveProjectsOpen), MessageKind::Notice);
-        return;
+        // Five projects are open: another one would overwrite one of them.
+        // Nothing is touched.
+        return OpenOutcome::NoFreeSlot;
     }
 
     announce(CoreEvent::ViewChanging);
@@ -205,7 +201,7 @@ void openProject(const std::string& P, OpenReason reason) {
     if (open != 0) {
         activeSlot = open;
         showActiveAgain(false);
-        return;
+        return OpenOutcome::Shown;
     }
 
     if (reason != OpenReason::ReloadAtStart) updateRecentList(P);
@@ -227,16 +223,16 @@ void openProject(const std::string& P, OpenReason reason) {
                             lang(Text::ProjectNotFoundUseOpen),
                         MessageKind::Notice);
             restoreActiveView();
-            return;
+            return OpenOutcome::NotShown;
         }
         noticeReport(FatalReport::FileRead, P);
         restoreActiveView();
-        return;
+        return OpenOutcome::NotShown;
     }
 
     if (!librariesAccept(bytes)) {
         restoreActiveView();
-        return;
+        return OpenOutcome::NotShown;
     }
     ProjectRecord& record = projectSlots[size_t(slot)];
     ElementList& list = elementLists[size_t(slot)];
@@ -246,9 +242,10 @@ void openProject(const std::string& P, OpenReason reason) {
     bytes = ProjectBytes{};
     showLoadedSlot(slot, false);
     tellCutTexts(cut);
+    return OpenOutcome::Shown;
 }
 
-bool openRecoveredProject(const std::string& stateFile, const std::string& projectPath) {
+bool sessionOpenRecovered(const std::string& stateFile, const std::string& projectPath) {
     int slot = 0;
     for (int s = slotCount; s >= 1; --s) {
         const ProjectRecord& r = projectSlots[size_t(s)];
@@ -278,26 +275,13 @@ bool openRecoveredProject(const std::string& stateFile, const std::string& proje
     return true;
 }
 
-void offerRecovery() {
-    tellUnrecoverableStates();
-    const std::vector<SessionEntry> offers = recovery.pending;
-    for (const SessionEntry& e : offers) {
-        const bool restore = askToRestore(e);
-        // Still named by the record while it opens: a state that cannot be
-        // opened (the reason has been shown) is offered again at the next
-        // start rather than thrown away.
-        if (restore && !openRecoveredProject(recoveredStatePath(e), e.projectPath)) continue;
-        settleOffer(e, restore);
-    }
-}
-
 void showProjectActiveAtCrash() {
     const std::string path = takeRecoveredActiveProject();
     if (path.empty()) return;
     for (int s = 1; s <= slotCount; ++s) {
         const ProjectRecord& r = projectSlots[size_t(s)];
         if (!r.name.empty() && r.path == path) {
-            if (s != activeSlot) openProject(path);
+            if (s != activeSlot) sessionOpen(path);
             return;
         }
     }
@@ -329,55 +313,32 @@ void redoLastEdit() {
 
 // ---- saving ----
 
-namespace {
+SaveStart sessionBeginSave(SaveMode mode) {
+    if (activeSlot == 0 || modifiedFlags[size_t(activeSlot)] == 0) return SaveStart::NothingToSave;
+    modifiedFlags[size_t(activeSlot)] = 0;
+    announce(CoreEvent::CommandStateChanged);
+    return mode == SaveMode::AskWhenPreferred && preferenceValues.askBeforeSave == 1 ? SaveStart::AskFirst
+                                                                                    : SaveStart::Write;
+}
 
-// Whether the file at `target` is no longer the one this program last read
-// or wrote for the active project: another program (a second program folder,
-// a checkout) wrote it since. A file that is gone loses nothing by a save.
-bool changedElsewhere(const std::string& target) {
+void sessionKeepUnsaved() {
+    modifiedFlags[size_t(activeSlot)] = 1;
+    announce(CoreEvent::CommandStateChanged);
+}
+
+// Another program (a second program folder, a checkout) wrote the file since
+// this one last read or wrote it for the active project. A file that is gone
+// loses nothing by a save.
+bool sessionFileChangedElsewhere() {
     const size_t slot = size_t(activeSlot);
+    const std::string& target = activeRecord().path;
     if (lifecycle.stampedPaths[slot] != target) return false;
     const FileStamp now = fileStampOf(target);
     return now.size >= 0 && now != lifecycle.diskStamps[slot];
 }
 
-bool saveUnderAnotherName();
-
-}  // namespace
-
-bool saveProject(SaveMode mode) {
-    if (activeSlot == 0) return true;
-    const ProjectRecord& r = activeRecord();
-    std::string target = r.path;
-    if (modifiedFlags[size_t(activeSlot)] == 0) return true;
-    modifiedFlags[size_t(activeSlot)] = 0;
-    announce(CoreEvent::CommandStateChanged);
-    if (mode == SaveMode::AskWhenPreferred && preferenceValues.askBeforeSave == 1) {
-        Answer answer = showMessage(lang(Text::SaveQuestionTitle),
-                                 lang(Text::SaveQuestionProject) + NL + Q + r.name + Q + NL +
-                                     lang(Text::SaveQuestionToFile) + NL + Q + target + Q + NL +
-                                     lang(Text::SaveQuestionNow),
-                                 MessageKind::Question);
-        if (answer != Answer::Yes) {
-            // Not saved: the changes are still unsaved, and a later close must
-            // still ask about them (closing itself throws the slot away).
-            modifiedFlags[size_t(activeSlot)] = 1;
-            announce(CoreEvent::CommandStateChanged);
-            return true;
-        }
-    }
-    if (changedElsewhere(target)) {
-        const Answer answer = showMessage(lang(Text::ChangedElsewhereTitle),
-                                       lang(Text::ChangedElsewhereText) + NL + Q + target + Q + NL +
-                                           lang(Text::ChangedElsewhereQuestion),
-                                       MessageKind::Choice);
-        if (answer != Answer::Yes) {
-            // Not written over: the changes are still unsaved.
-            modifiedFlags[size_t(activeSlot)] = 1;
-            announce(CoreEvent::CommandStateChanged);
-            return answer == Answer::No && saveUnderAnotherName();
-        }
-    }
+bool sessionWriteSave() {
+    const std::string target = activeRecord().path;
     FileStamp stamp;
     const bool written = writeProjectFile(target, activeRecord(), activeList(), &stamp);
     if (written) {
@@ -395,70 +356,42 @@ bool saveProject(SaveMode mode) {
     return written;
 }
 
-void saveProjectAs() {
-    if (activeSlot == 0) return;  // the shortcut works with no project open
-    saveUnderAnotherName();
+SaveAsStart sessionBeginSaveAs(const std::string& path) {
+    SaveAsStart start{notesFileName(activeRecord().path), activeRecord().path, modifiedFlags[size_t(activeSlot)]};
+    activeRecord().path = path;
+    modifiedFlags[size_t(activeSlot)] = 1;
+    return start;
 }
 
-namespace {
-
-bool saveUnderAnotherName() {
-    std::string oldNotes = notesFileName(activeRecord().path);
-    std::string chosen =
-        uiChooseSaveFile(lang(Text::SaveAsTitle), joinPath(shell.projectsFolder, ""), lang(Text::SaveAsFilter));
-    if (chosen.empty()) return false;
-    chosen = withProjectExtension(chosen);
-    if (fileSize(chosen) > 0) {
-        const std::string question = lang(Text::SaveAsFileExists) + NL + lang(Text::SaveAsOverwriteQuestion);
-        if (showMessage(lang(Text::SaveAsOverwriteTitle), question, MessageKind::Confirm) != Answer::Yes) return false;
-    }
-    const std::string oldPath = activeRecord().path;
-    const int wasModified = modifiedFlags[size_t(activeSlot)];
-    activeRecord().path = chosen;
-    modifiedFlags[size_t(activeSlot)] = 1;
-    const bool saved = saveProject(SaveMode::WithoutQuestion);
+bool sessionEndSaveAs(const SaveAsStart& start, bool saved) {
     // Save As asks again at the next save, whatever Save had switched off.
     preferenceValues.askBeforeSave = 1;
     if (!saved) {
-        // Not written (saveProject told which file): the project stays where it was.
-        activeRecord().path = oldPath;
-        modifiedFlags[size_t(activeSlot)] = wasModified;
+        // Not written (the save told which file): the project stays where it was.
+        activeRecord().path = start.oldPath;
+        modifiedFlags[size_t(activeSlot)] = start.wasModified;
         announce(CoreEvent::CommandStateChanged);
-        return false;
     }
-    std::string failed;
-    if (!copyNotes(oldNotes, chosen, failed)) {
-        // The project is saved under its new name all the same, which is told
-        // next; only its notes did not come along.
-        noticeReport(failed == oldNotes ? FatalReport::FileRead : FatalReport::FileWrite, failed);
-    }
-    const ProjectRecord& r = activeRecord();
-    showMessage(lang(Text::SaveAsDoneTitle),
-                lang(Text::SaveAsDoneProject) + NL + Q + r.name + Q + NL + lang(Text::SaveAsDoneSavedTo) + NL + Q +
-                    r.path + Q + NL + lang(Text::SaveAsDoneWorkingOn),
-                MessageKind::Notice);
-    return true;
+    return saved;
 }
-
-}  // namespace
 
 // ---- closing ----
 
-void closeProject() {
-    if (activeSlot == 0) return;
+void sessionBeginClose() {
     announce(CoreEvent::ViewChanging);
     uiProjectListRemove(projectListRow(activeSlot));
     --openProjectCount;
     announce(CoreEvent::CommandStateChanged);
-    if (!saveProject()) {
-        // The user wanted the changes kept and they could not be written
-        // (the reason has been told): the project stays open with them.
-        uiProjectListInsert(projectListRow(activeSlot), activeRecord().name);
-        ++openProjectCount;
-        highlightActiveProject();
-        announce(CoreEvent::CommandStateChanged);
-        return;
-    }
+}
+
+void sessionKeepOpen() {
+    uiProjectListInsert(projectListRow(activeSlot), activeRecord().name);
+    ++openProjectCount;
+    highlightActiveProject();
+    announce(CoreEvent::CommandStateChanged);
+}
+
+void sessionClose() {
     activeRecord() = ProjectRecord{};
     activeList().clear();
     lifecycle.stampedPaths[size_t(activeSlot)].clear();
@@ -469,7 +402,7 @@ void closeProject() {
             if (!projectSlots[size_t(s)].name.empty()) {
                 activeSlot = s;
                 highlightActiveProject();
-                openProject(projectSlots[size_t(s)].path);
+                sessionOpen(projectSlots[size_t(s)].path);
                 return;
             }
         }
@@ -481,91 +414,7 @@ void closeProject() {
     announce(CoreEvent::CommandStateChanged);
 }
 
-// ---- commands ----
-
-void openProjectDialog() {
-    if (openProjectCount >= 5) return;
-    PreferencesFile pf;
-    if (!requirePreferences(pf)) return;
-    std::string folder = readPrefText(pf, pref::projectsFolderToBrowse);
-    closePreferences(pf);
-    for (;;) {
-        std::string chosen = uiChooseOpenFile(lang(Text::OpenProjectTitle),
-                                              joinPath(folder, lang(Text::OpenProjectPattern)),
-                                              lang(Text::OpenProjectFilter));
-        if (chosen.empty()) return;
-        if (!isFolder(chosen) && fileSize(chosen) > 0) {
-            // Other open projects may hold unsaved work: an unreadable choice is told, not fatal.
-            openProject(chosen, OpenReason::Chosen);
-            return;
-        }
-    }
-}
-
-void openRecentEntry(int n) {
-    if (n < 1 || n > 5) return;
-    PreferencesFile pf;
-    if (!requirePreferences(pf)) return;
-    std::string path = readPrefText(pf, pref::recent, n);
-    closePreferences(pf);
-    if (!path.empty()) openProject(path, OpenReason::Recent);
-}
-
-void projectListClicked(int row) {
-    if (openProjectCount <= 0) return;
-    const int slot = projectListSlot(row);
-    if (slot != 0) openProject(projectSlots[size_t(slot)].path);
-}
-
-void newProjectCommand() {
-    if (openProjectCount >= 5) return;
-    PreferencesFile pf;
-    if (!requirePreferences(pf)) return;
-    std::vector<std::string> drafters = readDrafters(pf);
-    closePreferences(pf);
-    std::string name, drafter;
-    if (!runNewProjectDialog(drafters, name, drafter)) return;
-    // Both end up as one line of the project file, and the drafter as one line
-    // of the preferences file.
-    name = singleLine(name, LineEnds::CrLfNul);
-    drafter = singleLine(drafter, LineEnds::CrLfNul);
-
-    // Preferences that cannot be read or written now end the command before
-    // anything is made: they would fail again for the recent list.
-    if (!requirePreferences(pf)) return;
-    rememberDrafter(pf, drafter);
-    std::string folder = readPrefText(pf, pref::projectsFolderToBrowse);
-    if (!closePreferences(pf)) {
-        noticeReport(FatalReport::FileWrite, shell.preferencesFile);
-        return;
-    }
-
-    bool named = projectNamePassesFileCheck(name);
-    std::string title = named ? lang(Text::NewProjectFileTitle) : lang(Text::NewProjectFileNameTitle);
-    std::string preset =
-        joinPath(folder, named ? name + lang(Text::NewProjectFileExtension)
-                               : "Projekt_" + todayUnderscored() + lang(Text::NewProjectFileNameExtension));
-    std::string chosen;
-    for (;;) {
-        chosen = uiChooseSaveFile(title, preset, "");
-        if (chosen.empty()) return;
-        // The question is about the file that will be written: "plan" becomes
-        // "plan.vql", and an existing "plan.vql" must not vanish unasked.
-        chosen = withProjectExtension(chosen);
-        if (fileSize(chosen) <= 0) break;
-        std::string question = named
-            ? lang(Text::NewProjectFileExistsBefore) + Q + fileNameOf(chosen) + Q + lang(Text::NewProjectFileExistsAfter) +
-                  NL + lang(Text::NewProjectWillBeReplaced) + NL + lang(Text::NewProjectOverwriteQuestion)
-            : lang(Text::NewProjectFileNameExistsBefore) + Q + fileNameOf(chosen) + Q +
-                  lang(Text::NewProjectFileNameExistsAfter) + NL + lang(Text::NewProjectFileNameWillBeReplaced) + NL +
-                  lang(Text::NewProjectFileNameOverwriteQuestion);
-        const Text title = named ? Text::NewProjectOverwriteTitle : Text::NewProjectFileNameOverwriteTitle;
-        if (showMessage(lang(title), question, MessageKind::Question) == Answer::Yes) break;
-    }
-    ProjectRecord record{name, chosen, drafter, "1", "1", todayDotted(), todayDotted()};
-    if (!writeProjectFile(chosen, record, ElementList{})) {
-        noticeReport(FatalReport::FileWrite, chosen);
-        return;
-    }
-    openProject(chosen);
+void sessionSwitch(int slot) {
+    if (slot >= 1 && slot <= slotCount && !projectSlots[size_t(slot)].name.empty())
+        sessionOpen(projectSlots[size_t(slot)].path);
 }

@@ -1,5 +1,7 @@
-// Opening, switching, saving and closing projects, the recent-projects list
-// and the new-project dialog's file handling. The undo history is undo.h's.
+// Opening, switching, showing, saving and closing projects: the steps the
+// project commands (app/project_commands.h) put together with their choosers
+// and questions. Nothing here asks the user; the undo history and crash
+// recovery are reached through history.h.
 #pragma once
 #include <array>
 #include <string>
@@ -41,9 +43,16 @@ enum class OpenReason {
 // modified flags and the shown page and page count of the active project
 // (model/model.h holds them).
 
+enum class OpenOutcome {
+    Shown,
+    NotShown,    // the file could not be read or was refused; the reason has been shown
+    NoFreeSlot,  // five other projects are open: nothing was touched, telling so is the caller's
+};
 // Shows the project at `path`: re-activates it when it is already open,
 // otherwise loads it into a free slot.
-void openProject(const std::string& path, OpenReason reason = OpenReason::Switch);
+OpenOutcome sessionOpen(const std::string& path, OpenReason reason = OpenReason::Switch);
+// Shows the open project in `slot` (nothing for a free one).
+void sessionSwitch(int slot);
 // The page the active project shows and the number of its pages, as
 // decimal text in its record; shown by the next redraw.
 void setShownPage(int page);
@@ -70,15 +79,11 @@ void highlightActiveProject();
 // not opened: silently when that project is open already or no slot is free,
 // with the reason shown when the state cannot be read or the check an open
 // makes refuses it.
-bool openRecoveredProject(const std::string& stateFile, const std::string& projectPath);
+bool sessionOpenRecovered(const std::string& stateFile, const std::string& projectPath);
 // The check opening a project makes, on the page clipboard's element blocks:
 // false, after its message, when a symbol's library is not installed or a
 // name could lead out of the library.
 bool pastedElementsAccepted(std::string_view elementBlocks);
-// With the main window up: tells which projects' unsaved edits cannot be
-// restored, then asks, per project with an intact state, whether to restore
-// it. Yes opens it marked modified; No discards the kept state.
-void offerRecovery();
 // At the end of the start: the restored project that was shown when the
 // last run ended is shown again, whatever was opened after it.
 void showProjectActiveAtCrash();
@@ -91,26 +96,37 @@ enum class SaveMode {
     WithoutQuestion,   // the user has already said where and that it is saved
 };
 
-// Saves the active project when it is modified (asking first when `mode`
-// and the preferences say so). False when the changes stay unsaved although the user
-// wanted them kept: the file could not be written (the user has been told),
-// or another program changed it and the user cancelled or the save under
-// another name did not go through.
-bool saveProject(SaveMode mode = SaveMode::AskWhenPreferred);
-void saveProjectAs();
-// Closes the active project, asking about unsaved changes; a project whose
-// changes were to be saved and were not (saveProject answered false) stays
-// open.
-void closeProject();
-
-// Commands.
-// cmdOpenProject: asks for a project file again and again until one that is
-// no folder and not empty is chosen or the chooser is cancelled.
-void openProjectDialog();
-void newProjectCommand();     // cmdNewProject
-void openRecentEntry(int n);  // cmdRecent1..cmdRecent5: n = 1..5
-// A left click on row `row` (counted from 1) of the open-projects list.
-void projectListClicked(int row);
+// Saving the active project, in steps around the questions the command asks
+// (app/project_commands.h). The start takes the modified flag down when
+// there is something to save and says whether the user is to be asked first;
+// the changes stay unsaved (the flag goes up again) when the answer is no or
+// the file changed elsewhere and is not to be written over; the write tells
+// a file it could not write and leaves the project modified then.
+enum class SaveStart { NothingToSave, AskFirst, Write };
+SaveStart sessionBeginSave(SaveMode mode);
+void sessionKeepUnsaved();
+// Whether the active project's file is no longer the one this program last
+// read or wrote for it.
+bool sessionFileChangedElsewhere();
+// False when the file could not be written.
+bool sessionWriteSave();
+// Saving under another name: the project moves to `path` and is saved there
+// (sessionBeginSave with SaveMode::WithoutQuestion and the steps after it);
+// the end takes it back where it was when that save did not go through, and
+// answers whether it did.
+struct SaveAsStart {
+    std::string oldNotes;  // the notes file of the old name, to be copied along
+    std::string oldPath;
+    int wasModified = 0;
+};
+SaveAsStart sessionBeginSaveAs(const std::string& path);
+bool sessionEndSaveAs(const SaveAsStart& start, bool saved);
+// Closing the active project, in steps around saving it: it leaves the list,
+// then either stays open (its changes were to be saved and were not) or is
+// thrown away, the first other open project shown in its place.
+void sessionBeginClose();
+void sessionKeepOpen();
+void sessionClose();
 
 // Helpers shared with the dialogs.
 bool projectNamePassesFileCheck(const std::string& name);

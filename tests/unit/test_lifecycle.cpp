@@ -11,7 +11,7 @@
 #include "library/catalogue.h"
 #include "model/model.h"
 #include "project/projectfile.h"
-#include "project/lifecycle.h"
+#include "app/project_commands.h"
 #include "project/project_windows.h"
 #include "project/undo.h"
 #include "project/new_project_dialog.h"
