@@ -124,14 +124,14 @@ void undoCommand() {
     if (!projectOpen()) return;
     clearSelection();
     const int before = undoState.undoPosition;
-    undoLastEdit();
+    sessionUndo();
     if (undoState.undoPosition != before) keepToolAcrossViewChange(canvas.toolMode, canvas.toolHint);
 }
 void redoCommand() {
     if (!projectOpen()) return;
     clearSelection();
     const int before = undoState.undoPosition;
-    redoLastEdit();
+    sessionRedo();
     if (undoState.undoPosition != before) keepToolAcrossViewChange(canvas.toolMode, canvas.toolHint);
 }
 // The tool commands work only with a project to draw on.

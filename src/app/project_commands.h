@@ -1,11 +1,11 @@
 // The project commands that ask the user: the choosers, the questions and
 // the messages around opening, saving, saving as, closing and making a
 // project, and the offer of crash recovery at start. What is done with the
-// answers is the session's (project/lifecycle.h), which asks nothing itself.
+// answers is the session's (project/session.h), which asks nothing itself.
 #pragma once
 #include <string>
 
-#include "project/lifecycle.h"
+#include "project/session.h"
 
 // Shows the project at `path` (see sessionOpen); with five projects open and
 // this one not among them, tells so and changes nothing.

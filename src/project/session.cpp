@@ -1,4 +1,4 @@
-#include "project/lifecycle.h"
+#include "project/session.h"
 
 #include "base/messages.h"
 #include "base/casefold.h"
@@ -22,9 +22,9 @@
 #include <algorithm>
 #include <cstdio>
 
-LifecycleState lifecycle;
+SessionState session;
 
-void resetLifecycle() { lifecycle = LifecycleState{}; }
+void resetSession() { session = SessionState{}; }
 
 namespace {
 
@@ -104,7 +104,7 @@ void showActiveAgain(bool edit) {
     announce(CoreEvent::CommandStateChanged);
     redrawPage();
     highlightActiveProject();
-    lifecycle.lastShownPath = activeRecord().path;
+    session.lastShownPath = activeRecord().path;
 }
 
 // The end of loading a project into a free slot: the slot joins the list and
@@ -129,7 +129,7 @@ void showLoadedSlot(int slot, bool modified) {
     if (modified) markModified();
     recordView();
     announce(CoreEvent::CommandStateChanged);
-    lifecycle.lastShownPath = record.path;
+    session.lastShownPath = record.path;
 }
 
 // Whether the symbol libraries a project file (or, without its header, the
@@ -154,7 +154,7 @@ bool librariesAccept(const ProjectBytes& bytes) { return librariesAccept(bytes.v
 
 bool pastedElementsAccepted(std::string_view elementBlocks) { return librariesAccept(elementBlocks, false); }
 
-void showActiveProjectAfterEdit(bool markAsModified) {
+void sessionAfterEdit(bool markAsModified) {
     if (activeSlot == 0) return;
     announce(CoreEvent::ViewChanging);
     announce(CoreEvent::CommandStateChanged);
@@ -169,9 +169,9 @@ void markModified() {
     announce(CoreEvent::ProjectModified);
 }
 
-void setShownPage(int page) { activeRecord().currentPage = std::to_string(page); }
+void sessionShowPage(int page) { activeRecord().currentPage = std::to_string(page); }
 
-void setPageCount(int count) { activeRecord().pageCount = std::to_string(count); }
+void sessionSetPageCount(int count) { activeRecord().pageCount = std::to_string(count); }
 
 void activateReadSlot(int slot) {
     activeSlot = slot;
@@ -194,7 +194,7 @@ OpenOutcome sessionOpen(const std::string& P, OpenReason reason) {
     announce(CoreEvent::ViewChanging);
     announce(CoreEvent::CommandStateChanged);
     loadBlankPages();
-    if (P != lifecycle.lastShownPath) {
+    if (P != session.lastShownPath) {
         startHistoryForNextProject();
     }
 
@@ -237,8 +237,8 @@ OpenOutcome sessionOpen(const std::string& P, OpenReason reason) {
     ProjectRecord& record = projectSlots[size_t(slot)];
     ElementList& list = elementLists[size_t(slot)];
     const size_t cut = readProjectBytes(bytes.view(), P, record, list);
-    lifecycle.diskStamps[size_t(slot)] = bytes.stamp;
-    lifecycle.stampedPaths[size_t(slot)] = P;
+    session.diskStamps[size_t(slot)] = bytes.stamp;
+    session.stampedPaths[size_t(slot)] = P;
     bytes = ProjectBytes{};
     showLoadedSlot(slot, false);
     tellCutTexts(cut);
@@ -268,8 +268,8 @@ bool sessionOpenRecovered(const std::string& stateFile, const std::string& proje
     const size_t cut =
         readProjectBytes(bytes.view(), projectPath, projectSlots[size_t(slot)], elementLists[size_t(slot)]);
     // The restored state is meant to replace the file as it is now.
-    lifecycle.diskStamps[size_t(slot)] = fileStampOf(projectPath);
-    lifecycle.stampedPaths[size_t(slot)] = projectPath;
+    session.diskStamps[size_t(slot)] = fileStampOf(projectPath);
+    session.stampedPaths[size_t(slot)] = projectPath;
     showLoadedSlot(slot, true);
     tellCutTexts(cut);
     return true;
@@ -303,11 +303,11 @@ void showSteppedHistory() {
 
 }  // namespace
 
-void undoLastEdit() {
+void sessionUndo() {
     if (stepBack()) showSteppedHistory();
 }
 
-void redoLastEdit() {
+void sessionRedo() {
     if (stepForward()) showSteppedHistory();
 }
 
@@ -332,9 +332,9 @@ void sessionKeepUnsaved() {
 bool sessionFileChangedElsewhere() {
     const size_t slot = size_t(activeSlot);
     const std::string& target = activeRecord().path;
-    if (lifecycle.stampedPaths[slot] != target) return false;
+    if (session.stampedPaths[slot] != target) return false;
     const FileStamp now = fileStampOf(target);
-    return now.size >= 0 && now != lifecycle.diskStamps[slot];
+    return now.size >= 0 && now != session.diskStamps[slot];
 }
 
 bool sessionWriteSave() {
@@ -342,8 +342,8 @@ bool sessionWriteSave() {
     FileStamp stamp;
     const bool written = writeProjectFile(target, activeRecord(), activeList(), &stamp);
     if (written) {
-        lifecycle.diskStamps[size_t(activeSlot)] = stamp;
-        lifecycle.stampedPaths[size_t(activeSlot)] = target;
+        session.diskStamps[size_t(activeSlot)] = stamp;
+        session.stampedPaths[size_t(activeSlot)] = target;
     }
     if (!written) {
         // The file on disk is the old one whole (atomic write): the changes
@@ -394,7 +394,7 @@ void sessionKeepOpen() {
 void sessionClose() {
     activeRecord() = ProjectRecord{};
     activeList().clear();
-    lifecycle.stampedPaths[size_t(activeSlot)].clear();
+    session.stampedPaths[size_t(activeSlot)].clear();
     modifiedFlags[size_t(activeSlot)] = 0;
     dropSlotHistory(activeSlot);
     if (openProjectCount > 0) {
@@ -410,7 +410,7 @@ void sessionClose() {
     uiShowCanvas(CanvasPicture::Empty);
     uiSetMainTitle(appTitle);
     activeSlot = 0;
-    lifecycle.lastShownPath.clear();
+    session.lastShownPath.clear();
     announce(CoreEvent::CommandStateChanged);
 }
 

@@ -1,7 +1,9 @@
-// Opening, switching, showing, saving and closing projects: the steps the
+// The session of open projects: opening (with a reason), opening a state
+// crash recovery kept, switching, showing a page, showing again after an
+// edit, saving (with a mode), saving as and closing. These are the steps the
 // project commands (app/project_commands.h) put together with their choosers
-// and questions. Nothing here asks the user; the undo history and crash
-// recovery are reached through history.h.
+// and questions; nothing here asks the user. The undo history and crash
+// recovery are reached through history.h only.
 #pragma once
 #include <array>
 #include <string>
@@ -17,7 +19,7 @@
 #include "render/page_redraw.h"
 #include "settings/preferences.h"
 
-struct LifecycleState {
+struct SessionState {
     // Per slot, the project file as this program last read or wrote it, and
     // under which path: a save that finds another file there asks first.
     std::array<FileStamp, slotCount + 1> diskStamps{};
@@ -25,9 +27,9 @@ struct LifecycleState {
     std::string lastShownPath;
     int pageClipboardFull = 0;  // the page clipboard file holds a page
 };
-extern LifecycleState lifecycle;
+extern SessionState session;
 
-void resetLifecycle();
+void resetSession();
 
 
 // Why a project is opened, which decides how a file that cannot be read is
@@ -39,7 +41,7 @@ enum class OpenReason {
     Switch,         // any other: the open-projects list, a new project, the hand-over after a close
 };
 
-// The lifecycle is the only writer of the active slot, the open count, the
+// The session is the only writer of the active slot, the open count, the
 // modified flags and the shown page and page count of the active project
 // (model/model.h holds them).
 
@@ -55,8 +57,8 @@ OpenOutcome sessionOpen(const std::string& path, OpenReason reason = OpenReason:
 void sessionSwitch(int slot);
 // The page the active project shows and the number of its pages, as
 // decimal text in its record; shown by the next redraw.
-void setShownPage(int page);
-void setPageCount(int count);
+void sessionShowPage(int page);
+void sessionSetPageCount(int count);
 // A project read into `slot` by a program that shows nothing (the
 // command-line export) is the one open and active project.
 void activateReadSlot(int slot);
@@ -64,7 +66,7 @@ void activateReadSlot(int slot);
 // filled: as opening it again, but the change is an edit, marked modified
 // and recorded as a new undo snapshot (marked only when asked: a change just
 // saved is not).
-void showActiveProjectAfterEdit(bool markAsModified = true);
+void sessionAfterEdit(bool markAsModified = true);
 // The window title of the active project shown again, with its page and
 // page count as they are now (after undo or redo changed them).
 void showProjectTitle();
@@ -89,8 +91,8 @@ bool pastedElementsAccepted(std::string_view elementBlocks);
 void showProjectActiveAtCrash();
 // One step back or forward in the history of the active project, shown and
 // marked modified; nothing at either end.
-void undoLastEdit();
-void redoLastEdit();
+void sessionUndo();
+void sessionRedo();
 enum class SaveMode {
     AskWhenPreferred,  // asks first when the preferences say so
     WithoutQuestion,   // the user has already said where and that it is saved
