@@ -11,7 +11,7 @@
 #include "canvas/canvas.h"
 #include "fake_ui.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "project/session.h"
 #include "project/undo.h"
 #include "render/renderer.h"
 #include "test_env.h"

@@ -14,7 +14,7 @@
 #include "canvas/tools.h"
 #include "model/model.h"
 #include "project/export.h"
-#include "project/lifecycle.h"
+#include "app/project_commands.h"
 #include "project/recent.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
@@ -124,14 +124,14 @@ void undoCommand() {
     if (!projectOpen()) return;
     clearSelection();
     const int before = undoState.undoPosition;
-    undoLastEdit();
+    sessionUndo();
     if (undoState.undoPosition != before) keepToolAcrossViewChange(canvas.toolMode, canvas.toolHint);
 }
 void redoCommand() {
     if (!projectOpen()) return;
     clearSelection();
     const int before = undoState.undoPosition;
-    redoLastEdit();
+    sessionRedo();
     if (undoState.undoPosition != before) keepToolAcrossViewChange(canvas.toolMode, canvas.toolHint);
 }
 // The tool commands work only with a project to draw on.

@@ -4,7 +4,7 @@
 #include "base/shell.h"
 #include "base/ui.h"
 #include "canvas/canvas.h"
-#include "project/lifecycle.h"
+#include "app/project_commands.h"
 #include "project/projectfile.h"
 
 #include <algorithm>
@@ -43,7 +43,7 @@ void showPage(int page) {
     pages.savedTool = canvas.toolMode;
     pages.savedHint = canvas.toolHint;
     setTool(toolIdle);
-    setShownPage(page);
+    sessionShowPage(page);
     showPageAndRestoreTool();
 }
 
@@ -111,7 +111,7 @@ void goToPageOk() {
     dropSelection();
     const int page = goToPageValue(w.text, w.pageCount);
     dialogDestroy(DialogId::GoToPage, w.frame);
-    setShownPage(page);
+    sessionShowPage(page);
     showPageAndRestoreTool();
 }
 
@@ -139,9 +139,9 @@ void deletePage() {
     // The later pages move one down, each element once, in list order.
     for (DrawingElement& e : list)
         if (e.page > current && e.page <= count) --e.page;
-    setPageCount(count - 1);
-    if (current > count - 1) setShownPage(count - 1);
-    showActiveProjectAfterEdit();
+    sessionSetPageCount(count - 1);
+    if (current > count - 1) sessionShowPage(count - 1);
+    sessionAfterEdit();
 }
 
 // ---- the page clipboard file ----
@@ -163,7 +163,7 @@ void copyPage() {
         noticeReport(FatalReport::FileWrite, shell.pageClipboardFile);
         return;
     }
-    lifecycle.pageClipboardFull = 1;
+    session.pageClipboardFull = 1;
 }
 
 bool pastePageClipboard() {
@@ -200,14 +200,14 @@ namespace {
 
 // The copied page onto the new page, then the question whether to keep the file.
 void offerPastedPage() {
-    if (lifecycle.pageClipboardFull != 1) return;
+    if (session.pageClipboardFull != 1) return;
     const std::string question = lang(Text::PastePageHoldsPage) + NL + lang(Text::PastePageQuestion);
     if (showMessage(lang(Text::PastePageTitle), question, MessageKind::Question) != Answer::Yes) return;
     const std::string& path = shell.pageClipboardFile;
     if (!pastePageClipboard()) return;
     markModified();
     saveProject();
-    showActiveProjectAfterEdit(false);
+    sessionAfterEdit(false);
 
     const std::string keep = lang(Text::KeepPagePasted) + NL + lang(Text::KeepPageQuestion);
     if (showMessage(lang(Text::KeepPageTitle), keep, MessageKind::Question) == Answer::Yes) return;
@@ -215,7 +215,7 @@ void offerPastedPage() {
         showMessage(lang(Text::PageClipboardDeleteTitle),
                     lang(Text::PageClipboardDeleteBefore) + Q + path + Q + lang(Text::PageClipboardDeleteAfter),
                     MessageKind::Notice);
-    lifecycle.pageClipboardFull = 0;
+    session.pageClipboardFull = 0;
 }
 
 }  // namespace
@@ -239,7 +239,7 @@ void newPageOk() {
     const int count = pageCountNumber(), current = currentPageNumber();
     dropSelection();
     dialogDestroy(DialogId::NewPage, w.frame);
-    setPageCount(count + 1);
+    sessionSetPageCount(count + 1);
     // Pages move up from the highest down, so that no element moves twice;
     // one pass that lifts every page above the new one does the same.
     int first = count + 1;  // the new page's number
@@ -247,8 +247,8 @@ void newPageOk() {
     if (w.place == NewPagePlace::AfterCurrent) first = current + 1;
     for (DrawingElement& e : activeList())
         if (e.page >= first && e.page <= count) ++e.page;
-    setShownPage(first);
-    showActiveProjectAfterEdit();
+    sessionShowPage(first);
+    sessionAfterEdit();
     offerPastedPage();
 }
 

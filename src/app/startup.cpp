@@ -15,7 +15,7 @@
 #include "library/catalogue.h"
 #include "model/model.h"
 #include "project/core_reset.h"
-#include "project/lifecycle.h"
+#include "app/project_commands.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
 #include "project/recent.h"
@@ -160,7 +160,7 @@ void runStartup(const std::string& programFolder) {
         endWithMessage(Text::ScreenTooSmallTitle, lang(Text::ScreenTooSmallText) + "\n" + lang(Text::ProgramWillClose));
 
     // Whether the page clipboard file holds a page.
-    lifecycle.pageClipboardFull = fileSize(shell.pageClipboardFile) > 0 ? 1 : 0;
+    session.pageClipboardFull = fileSize(shell.pageClipboardFile) > 0 ? 1 : 0;
 
     // The splash window.
     loadFixedImage("start.bmp", fixedImages.splash);

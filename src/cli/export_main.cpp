@@ -11,7 +11,7 @@
 #include "model/model.h"
 #include "project/core_reset.h"
 #include "project/export.h"
-#include "project/lifecycle.h"
+#include "project/session.h"
 #include "project/projectfile.h"
 #include "settings/preferences.h"
 

@@ -7,7 +7,7 @@
 #include "canvas/symbols.h"
 #include "gtk/gtk_layer.h"
 #include "library/catalogue.h"
-#include "project/lifecycle.h"
+#include "app/project_commands.h"
 
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>

@@ -67,7 +67,7 @@ extern std::array<ElementList, slotCount + 1> elementLists;
 extern std::array<int32_t, slotCount + 1> modifiedFlags;
 extern int32_t activeSlot;        // 0 = no project open
 extern int32_t openProjectCount;  // 0..5
-// Written only by the project lifecycle (project/lifecycle.h), and by
+// Written only by the project session (project/session.h), and by
 // resetModel; the current page and page count of the active record too.
 
 ProjectRecord& activeRecord();

@@ -3,7 +3,7 @@
 #include "base/events.h"
 #include "base/shell.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "project/session.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
 #include "project/recent.h"
@@ -17,7 +17,7 @@ void resetCoreState() {
     resetModel();
     undoState = UndoState{};
     resetRecovery();
-    resetLifecycle();
+    resetSession();
     resetRecentList();
     newProjectDialog = NewProjectDialogState{};
     resetProjectWindows();

@@ -1,5 +1,5 @@
 // What the editing code (canvas, page commands, the properties window) tells
-// the project lifecycle after an edit. The lifecycle owns the modified flags;
+// the project session after an edit. The session owns the modified flags;
 // this is the one way in for code that needs nothing else of it.
 #pragma once
 

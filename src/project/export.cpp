@@ -4,6 +4,7 @@
 #include "base/messages.h"
 #include "base/shell.h"
 #include "model/model.h"
+#include "project/session.h"
 #include "render/page_redraw.h"
 #include "render/encoders.h"
 #include "render/sheet.h"
@@ -87,7 +88,7 @@ SheetMaker::SheetMaker()
 FileFailure makeSheet(SheetMaker& maker, int32_t page, Raster& sheet) {
     ProjectRecord& record = activeRecord();
     if (!loadBlankExportPage(maker.exportPage)) return {FatalReport::ImageLoad, blankExportPagePath()};
-    record.currentPage = decimal(page);
+    sessionShowPage(page);
     FileFailure failure;
     if (!renderExportPage(maker.pages, page, maker.exportPage, maker.fallback, failure)) return failure;
     const TitleBlock title{
@@ -281,7 +282,7 @@ void exportProject() {
     // A stopped export leaves nothing: a folder with some of the pages would
     // pass for the whole export.
     if (stop.failed()) removeExportWorkFolder(work);
-    record.currentPage = decimal(shownPage);
+    sessionShowPage(shownPage);
     busyBox("normal");
     cameFrom.goBack();
 

@@ -23,6 +23,6 @@ bool readSnapshot();
 void recordUndoSnapshot();
 // One step back or forward, read into the active project; false at either
 // end or when the snapshot could not be read. The session shows the result
-// and marks the project modified (`undoLastEdit`, `redoLastEdit`).
+// and marks the project modified (`sessionUndo`, `sessionRedo`).
 bool undoStep();
 bool redoStep();

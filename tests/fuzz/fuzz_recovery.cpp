@@ -15,7 +15,7 @@
 // the exit.
 #include "fuzz_common.h"
 #include "project/projectfile.h"
-#include "project/lifecycle.h"
+#include "app/project_commands.h"
 #include "project/recovery.h"
 
 #include <dirent.h>

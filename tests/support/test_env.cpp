@@ -5,7 +5,7 @@
 #include "app/startup.h"
 #include "canvas/canvas.h"
 #include "fake_ui.h"
-#include "project/lifecycle.h"
+#include "project/session.h"
 #include "project/projectfile.h"
 #include "project/undo.h"
 #include "model/model.h"

@@ -41,7 +41,7 @@ struct DatabaseFull {
 void resetShell(const std::string& programFolder);
 
 // A fresh copy of the program folder started as the program starts (through
-// the scripted toolkit), with the canvas, lifecycle and command hooks reset
+// the scripted toolkit), with the canvas, session and command hooks reset
 // and no message left over. Returns the folder.
 std::string startFreshProgram();
 // Creates and opens a project through the New command, its dialog and its

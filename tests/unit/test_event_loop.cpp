@@ -11,7 +11,7 @@
 #include "canvas/canvas.h"
 #include "fake_ui.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "project/session.h"
 #include "settings/preferences.h"
 #include "test_env.h"
 

@@ -8,7 +8,7 @@
 #include "base/shell.h"
 #include "fake_ui.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "app/project_commands.h"
 #include "settings/preferences.h"
 #include "test_env.h"
 

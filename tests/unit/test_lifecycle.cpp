@@ -11,7 +11,7 @@
 #include "library/catalogue.h"
 #include "model/model.h"
 #include "project/projectfile.h"
-#include "project/lifecycle.h"
+#include "app/project_commands.h"
 #include "project/project_windows.h"
 #include "project/undo.h"
 #include "project/new_project_dialog.h"
@@ -491,7 +491,7 @@ TEST_F(Projects, LastProjectIsReloadedAtStartAndAMissingOneIsForgotten) {
     EXPECT_EQ(pref("Projekt", "Rescent_sist"), project("haus.vql"));
 
     resetFakeUi();
-    resetLifecycle();
+    resetSession();
     runStartup(dir);
     EXPECT_EQ(openProjectCount, 1);
     EXPECT_EQ(activeRecord().name, "Haus");
@@ -500,7 +500,7 @@ TEST_F(Projects, LastProjectIsReloadedAtStartAndAMissingOneIsForgotten) {
     EXPECT_TRUE(ended([] { runShutdown(); }));
     std::remove(project("haus.vql").c_str());
     resetFakeUi();
-    resetLifecycle();
+    resetSession();
     runStartup(dir);
     EXPECT_EQ(openProjectCount, 0);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
@@ -514,7 +514,7 @@ TEST_F(Projects, NoReloadWhenSwitchedOff) {
     EXPECT_TRUE(ended([] { runShutdown(); }));
     setPref("Projekt", "Rescent_sist", project("haus.vql"));
     resetFakeUi();
-    resetLifecycle();
+    resetSession();
     runStartup(dir);
     EXPECT_EQ(openProjectCount, 0);
 }

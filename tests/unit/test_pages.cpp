@@ -11,7 +11,7 @@
 #include "canvas/canvas.h"
 #include "fake_ui.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "project/session.h"
 #include "project/projectfile.h"
 #include "project/undo.h"
 #include "test_env.h"
@@ -389,7 +389,7 @@ TEST_F(Pages, CopiedPageGoesIntoANewPageOfAnotherProject) {
     activeList()[1].formOrText = "Notiz";  // one of page 2's points carries text
     const ElementList original = activeList();
     dispatchCommand(cmdCopyPage);
-    ASSERT_EQ(lifecycle.pageClipboardFull, 1);
+    ASSERT_EQ(session.pageClipboardFull, 1);
     std::string want;
     for (const DrawingElement& e : original)
         if (e.page == 2) writeElementBlock(want, e);
@@ -408,7 +408,7 @@ TEST_F(Pages, CopiedPageGoesIntoANewPageOfAnotherProject) {
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(layout(), std::vector<std::string>({"2:20", "2:25"}));
     EXPECT_EQ(activeList()[0].formOrText, "Notiz");
-    EXPECT_EQ(lifecycle.pageClipboardFull, 0);
+    EXPECT_EQ(session.pageClipboardFull, 0);
     EXPECT_FALSE(pathExists(shell.pageClipboardFile));
     EXPECT_EQ(modifiedFlags[size_t(activeSlot)], 1);  // not saved: still to be asked about
     ASSERT_GE(fakeUi.messages.size(), 2u);
@@ -422,16 +422,16 @@ TEST_F(Pages, AKeptPageIsOfferedAgainAfterARestart) {
     fakeUi.answers = {Answer::Yes, Answer::No, Answer::Yes};  // paste; no save; keep the file
     dispatchCommand(cmdNewPage);
     dispatchCommand(cmdNewPageOk);
-    ASSERT_EQ(lifecycle.pageClipboardFull, 1);
+    ASSERT_EQ(session.pageClipboardFull, 1);
     ASSERT_TRUE(pathExists(shell.pageClipboardFile));
 
     resetFakeUi();
     runStartup(dir);
-    EXPECT_EQ(lifecycle.pageClipboardFull, 1);
+    EXPECT_EQ(session.pageClipboardFull, 1);
     writeTextFile(shell.pageClipboardFile, "");
     resetFakeUi();
     runStartup(dir);
-    EXPECT_EQ(lifecycle.pageClipboardFull, 0);
+    EXPECT_EQ(session.pageClipboardFull, 0);
 }
 
 TEST_F(Pages, ClipboardFilesThatCannotBeWrittenOrReadLoseNothing) {
@@ -442,7 +442,7 @@ TEST_F(Pages, ClipboardFilesThatCannotBeWrittenOrReadLoseNothing) {
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].kind, MessageKind::Notice);
     EXPECT_NE(fakeUi.messages[0].text.find(shell.pageClipboardFile), std::string::npos);
-    EXPECT_EQ(lifecycle.pageClipboardFull, 0);
+    EXPECT_EQ(session.pageClipboardFull, 0);
     EXPECT_EQ(g_rmdir(shell.pageClipboardFile.c_str()), 0);
 
     // A copy that vanished before the paste: told, nothing added.
@@ -462,7 +462,7 @@ TEST_F(Pages, ClipboardFilesThatCannotBeWrittenOrReadLoseNothing) {
 TEST_F(Pages, ALastBlockCutShortReadsItsMissingFieldsEmpty) {
     pagesOf(1, 1);
     writeTextFile(shell.pageClipboardFile, "1\n4\nLampe\nlampe\n2\n50\n60\n");  // seven of thirteen lines
-    lifecycle.pageClipboardFull = 1;
+    session.pageClipboardFull = 1;
     fakeUi.answers = {Answer::Yes, Answer::No, Answer::Yes};
     dispatchCommand(cmdNewPage);
     dispatchCommand(cmdNewPageOk);
@@ -490,7 +490,7 @@ TEST_F(Pages, APasteRunsTheChecksOfOpeningAProject) {
         SCOPED_TRACE(cases[i]);
         pagesOf(1, 1);
         writeTextFile(shell.pageClipboardFile, cases[i]);
-        lifecycle.pageClipboardFull = 1;
+        session.pageClipboardFull = 1;
         fakeUi.messages.clear();
         fakeUi.answers = {Answer::Yes};
         dispatchCommand(cmdNewPage);
@@ -510,7 +510,7 @@ TEST_F(Pages, CopyingAnEmptyPageIsToldAndTouchesNoFile) {
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].title, lang(167));
     EXPECT_FALSE(pathExists(shell.pageClipboardFile));
-    EXPECT_EQ(lifecycle.pageClipboardFull, 0);
+    EXPECT_EQ(session.pageClipboardFull, 0);
 }
 
 }  // namespace

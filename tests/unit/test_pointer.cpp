@@ -13,7 +13,7 @@
 #include "project/undo.h"
 #include "fake_ui.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "project/session.h"
 #include "render/raster.h"
 #include "render/renderer.h"
 #include "render/text.h"

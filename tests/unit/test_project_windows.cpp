@@ -11,7 +11,7 @@
 #include "canvas/tools.h"
 #include "fake_ui.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "app/project_commands.h"
 #include "project/notes.h"
 #include "project/project_windows.h"
 #include "base/atomic_file.h"

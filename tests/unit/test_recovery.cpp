@@ -9,7 +9,7 @@
 #include "base/shell.h"
 #include "fake_ui.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "app/project_commands.h"
 #include "project/projectfile.h"
 #include "project/project_windows.h"
 #include "project/recovery.h"

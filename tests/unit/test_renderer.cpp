@@ -8,7 +8,7 @@
 #include "model/model.h"
 #include "render/raster.h"
 #include "render/renderer.h"
-#include "project/lifecycle.h"
+#include "project/session.h"
 #include "render/text.h"
 #include "test_env.h"
 

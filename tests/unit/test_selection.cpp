@@ -9,7 +9,7 @@
 #include "canvas/selection.h"
 #include "fake_ui.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "project/session.h"
 #include "project/undo.h"
 #include "render/raster.h"
 #include "render/renderer.h"

@@ -6,7 +6,7 @@
 #include "base/shell.h"
 #include "app/startup.h"
 #include "base/atomic_file.h"
-#include "project/lifecycle.h"
+#include "project/session.h"
 #include "fake_ui.h"
 #include "render/renderer.h"
 #include "settings/preferences.h"

@@ -11,7 +11,7 @@
 #include "fake_ui.h"
 #include "library/catalogue.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "project/session.h"
 #include "project/undo.h"
 #include "render/raster.h"
 #include "render/renderer.h"

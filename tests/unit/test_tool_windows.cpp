@@ -13,7 +13,7 @@
 #include "canvas/tools.h"
 #include "fake_ui.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "project/session.h"
 #include "settings/preferences.h"
 #include "test_env.h"
 

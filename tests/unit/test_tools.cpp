@@ -13,7 +13,7 @@
 #include "canvas/tools.h"
 #include "fake_ui.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "project/session.h"
 #include "project/undo.h"
 #include "render/linestyle.h"
 #include "render/raster.h"

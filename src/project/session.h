@@ -1,5 +1,9 @@
-// Opening, switching, saving and closing projects, the recent-projects list
-// and the new-project dialog's file handling. The undo history is undo.h's.
+// The session of open projects: opening (with a reason), opening a state
+// crash recovery kept, switching, showing a page, showing again after an
+// edit, saving (with a mode), saving as and closing. These are the steps the
+// project commands (app/project_commands.h) put together with their choosers
+// and questions; nothing here asks the user. The undo history and crash
+// recovery are reached through history.h only.
 #pragma once
 #include <array>
 #include <string>
@@ -15,7 +19,7 @@
 #include "render/page_redraw.h"
 #include "settings/preferences.h"
 
-struct LifecycleState {
+struct SessionState {
     // Per slot, the project file as this program last read or wrote it, and
     // under which path: a save that finds another file there asks first.
     std::array<FileStamp, slotCount + 1> diskStamps{};
@@ -23,9 +27,9 @@ struct LifecycleState {
     std::string lastShownPath;
     int pageClipboardFull = 0;  // the page clipboard file holds a page
 };
-extern LifecycleState lifecycle;
+extern SessionState session;
 
-void resetLifecycle();
+void resetSession();
 
 
 // Why a project is opened, which decides how a file that cannot be read is
@@ -37,17 +41,24 @@ enum class OpenReason {
     Switch,         // any other: the open-projects list, a new project, the hand-over after a close
 };
 
-// The lifecycle is the only writer of the active slot, the open count, the
+// The session is the only writer of the active slot, the open count, the
 // modified flags and the shown page and page count of the active project
 // (model/model.h holds them).
 
+enum class OpenOutcome {
+    Shown,
+    NotShown,    // the file could not be read or was refused; the reason has been shown
+    NoFreeSlot,  // five other projects are open: nothing was touched, telling so is the caller's
+};
 // Shows the project at `path`: re-activates it when it is already open,
 // otherwise loads it into a free slot.
-void openProject(const std::string& path, OpenReason reason = OpenReason::Switch);
+OpenOutcome sessionOpen(const std::string& path, OpenReason reason = OpenReason::Switch);
+// Shows the open project in `slot` (nothing for a free one).
+void sessionSwitch(int slot);
 // The page the active project shows and the number of its pages, as
 // decimal text in its record; shown by the next redraw.
-void setShownPage(int page);
-void setPageCount(int count);
+void sessionShowPage(int page);
+void sessionSetPageCount(int count);
 // A project read into `slot` by a program that shows nothing (the
 // command-line export) is the one open and active project.
 void activateReadSlot(int slot);
@@ -55,7 +66,7 @@ void activateReadSlot(int slot);
 // filled: as opening it again, but the change is an edit, marked modified
 // and recorded as a new undo snapshot (marked only when asked: a change just
 // saved is not).
-void showActiveProjectAfterEdit(bool markAsModified = true);
+void sessionAfterEdit(bool markAsModified = true);
 // The window title of the active project shown again, with its page and
 // page count as they are now (after undo or redo changed them).
 void showProjectTitle();
@@ -70,47 +81,54 @@ void highlightActiveProject();
 // not opened: silently when that project is open already or no slot is free,
 // with the reason shown when the state cannot be read or the check an open
 // makes refuses it.
-bool openRecoveredProject(const std::string& stateFile, const std::string& projectPath);
+bool sessionOpenRecovered(const std::string& stateFile, const std::string& projectPath);
 // The check opening a project makes, on the page clipboard's element blocks:
 // false, after its message, when a symbol's library is not installed or a
 // name could lead out of the library.
 bool pastedElementsAccepted(std::string_view elementBlocks);
-// With the main window up: tells which projects' unsaved edits cannot be
-// restored, then asks, per project with an intact state, whether to restore
-// it. Yes opens it marked modified; No discards the kept state.
-void offerRecovery();
 // At the end of the start: the restored project that was shown when the
 // last run ended is shown again, whatever was opened after it.
 void showProjectActiveAtCrash();
 // One step back or forward in the history of the active project, shown and
 // marked modified; nothing at either end.
-void undoLastEdit();
-void redoLastEdit();
+void sessionUndo();
+void sessionRedo();
 enum class SaveMode {
     AskWhenPreferred,  // asks first when the preferences say so
     WithoutQuestion,   // the user has already said where and that it is saved
 };
 
-// Saves the active project when it is modified (asking first when `mode`
-// and the preferences say so). False when the changes stay unsaved although the user
-// wanted them kept: the file could not be written (the user has been told),
-// or another program changed it and the user cancelled or the save under
-// another name did not go through.
-bool saveProject(SaveMode mode = SaveMode::AskWhenPreferred);
-void saveProjectAs();
-// Closes the active project, asking about unsaved changes; a project whose
-// changes were to be saved and were not (saveProject answered false) stays
-// open.
-void closeProject();
-
-// Commands.
-// cmdOpenProject: asks for a project file again and again until one that is
-// no folder and not empty is chosen or the chooser is cancelled.
-void openProjectDialog();
-void newProjectCommand();     // cmdNewProject
-void openRecentEntry(int n);  // cmdRecent1..cmdRecent5: n = 1..5
-// A left click on row `row` (counted from 1) of the open-projects list.
-void projectListClicked(int row);
+// Saving the active project, in steps around the questions the command asks
+// (app/project_commands.h). The start takes the modified flag down when
+// there is something to save and says whether the user is to be asked first;
+// the changes stay unsaved (the flag goes up again) when the answer is no or
+// the file changed elsewhere and is not to be written over; the write tells
+// a file it could not write and leaves the project modified then.
+enum class SaveStart { NothingToSave, AskFirst, Write };
+SaveStart sessionBeginSave(SaveMode mode);
+void sessionKeepUnsaved();
+// Whether the active project's file is no longer the one this program last
+// read or wrote for it.
+bool sessionFileChangedElsewhere();
+// False when the file could not be written.
+bool sessionWriteSave();
+// Saving under another name: the project moves to `path` and is saved there
+// (sessionBeginSave with SaveMode::WithoutQuestion and the steps after it);
+// the end takes it back where it was when that save did not go through, and
+// answers whether it did.
+struct SaveAsStart {
+    std::string oldNotes;  // the notes file of the old name, to be copied along
+    std::string oldPath;
+    int wasModified = 0;
+};
+SaveAsStart sessionBeginSaveAs(const std::string& path);
+bool sessionEndSaveAs(const SaveAsStart& start, bool saved);
+// Closing the active project, in steps around saving it: it leaves the list,
+// then either stays open (its changes were to be saved and were not) or is
+// thrown away, the first other open project shown in its place.
+void sessionBeginClose();
+void sessionKeepOpen();
+void sessionClose();
 
 // Helpers shared with the dialogs.
 bool projectNamePassesFileCheck(const std::string& name);

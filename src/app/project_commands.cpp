@@ -1,0 +1,217 @@
+#include "app/project_commands.h"
+
+#include "base/casefold.h"
+#include "base/messages.h"
+#include "base/shell.h"
+#include "base/strings.h"
+#include "base/ui.h"
+#include "model/model.h"
+#include "project/new_project_dialog.h"
+#include "project/notes.h"
+#include "project/projectfile.h"
+#include "project/recent.h"
+#include "project/recovery.h"
+#include "settings/pref_keys.h"
+#include "settings/preferences.h"
+
+#include <vector>
+
+namespace {
+
+const std::string Q = "\"";
+const std::string NL = "\n";
+
+bool saveUnderAnotherName();
+
+}  // namespace
+
+void openProject(const std::string& path, OpenReason reason) {
+    // Told before anything is touched, so the shown project keeps its
+    // picture, tool and undo history.
+    if (sessionOpen(path, reason) == OpenOutcome::NoFreeSlot)
+        showMessage(lang(Text::OpenProjectTitle), lang(Text::FiveProjectsOpen), MessageKind::Notice);
+}
+
+void offerRecovery() {
+    tellUnrecoverableStates();
+    const std::vector<SessionEntry> offers = recovery.pending;
+    for (const SessionEntry& e : offers) {
+        const bool restore = askToRestore(e);
+        // Still named by the record while it opens: a state that cannot be
+        // opened (the reason has been shown) is offered again at the next
+        // start rather than thrown away.
+        if (restore && !sessionOpenRecovered(recoveredStatePath(e), e.projectPath)) continue;
+        settleOffer(e, restore);
+    }
+}
+
+// ---- saving ----
+
+bool saveProject(SaveMode mode) {
+    const SaveStart start = sessionBeginSave(mode);
+    if (start == SaveStart::NothingToSave) return true;
+    const ProjectRecord& r = activeRecord();
+    const std::string target = r.path;
+    if (start == SaveStart::AskFirst) {
+        Answer answer = showMessage(lang(Text::SaveQuestionTitle),
+                                 lang(Text::SaveQuestionProject) + NL + Q + r.name + Q + NL +
+                                     lang(Text::SaveQuestionToFile) + NL + Q + target + Q + NL +
+                                     lang(Text::SaveQuestionNow),
+                                 MessageKind::Question);
+        if (answer != Answer::Yes) {
+            // Not saved: the changes are still unsaved, and a later close must
+            // still ask about them (closing itself throws the slot away).
+            sessionKeepUnsaved();
+            return true;
+        }
+    }
+    if (sessionFileChangedElsewhere()) {
+        const Answer answer = showMessage(lang(Text::ChangedElsewhereTitle),
+                                       lang(Text::ChangedElsewhereText) + NL + Q + target + Q + NL +
+                                           lang(Text::ChangedElsewhereQuestion),
+                                       MessageKind::Choice);
+        if (answer != Answer::Yes) {
+            // Not written over: the changes are still unsaved.
+            sessionKeepUnsaved();
+            return answer == Answer::No && saveUnderAnotherName();
+        }
+    }
+    return sessionWriteSave();
+}
+
+void saveProjectAs() {
+    if (activeSlot == 0) return;  // the shortcut works with no project open
+    saveUnderAnotherName();
+}
+
+namespace {
+
+bool saveUnderAnotherName() {
+    std::string chosen =
+        uiChooseSaveFile(lang(Text::SaveAsTitle), joinPath(shell.projectsFolder, ""), lang(Text::SaveAsFilter));
+    if (chosen.empty()) return false;
+    chosen = withProjectExtension(chosen);
+    if (fileSize(chosen) > 0) {
+        const std::string question = lang(Text::SaveAsFileExists) + NL + lang(Text::SaveAsOverwriteQuestion);
+        if (showMessage(lang(Text::SaveAsOverwriteTitle), question, MessageKind::Confirm) != Answer::Yes) return false;
+    }
+    const SaveAsStart start = sessionBeginSaveAs(chosen);
+    if (!sessionEndSaveAs(start, saveProject(SaveMode::WithoutQuestion))) return false;
+    std::string failed;
+    if (!copyNotes(start.oldNotes, chosen, failed)) {
+        // The project is saved under its new name all the same, which is told
+        // next; only its notes did not come along.
+        noticeReport(failed == start.oldNotes ? FatalReport::FileRead : FatalReport::FileWrite, failed);
+    }
+    const ProjectRecord& r = activeRecord();
+    showMessage(lang(Text::SaveAsDoneTitle),
+                lang(Text::SaveAsDoneProject) + NL + Q + r.name + Q + NL + lang(Text::SaveAsDoneSavedTo) + NL + Q +
+                    r.path + Q + NL + lang(Text::SaveAsDoneWorkingOn),
+                MessageKind::Notice);
+    return true;
+}
+
+}  // namespace
+
+// ---- closing ----
+
+void closeProject() {
+    if (activeSlot == 0) return;
+    sessionBeginClose();
+    if (!saveProject()) {
+        // The user wanted the changes kept and they could not be written
+        // (the reason has been told): the project stays open with them.
+        sessionKeepOpen();
+        return;
+    }
+    sessionClose();
+}
+
+// ---- commands ----
+
+void openProjectDialog() {
+    if (openProjectCount >= 5) return;
+    PreferencesFile pf;
+    if (!requirePreferences(pf)) return;
+    std::string folder = readPrefText(pf, pref::projectsFolderToBrowse);
+    closePreferences(pf);
+    for (;;) {
+        std::string chosen = uiChooseOpenFile(lang(Text::OpenProjectTitle),
+                                              joinPath(folder, lang(Text::OpenProjectPattern)),
+                                              lang(Text::OpenProjectFilter));
+        if (chosen.empty()) return;
+        if (!isFolder(chosen) && fileSize(chosen) > 0) {
+            // Other open projects may hold unsaved work: an unreadable choice is told, not fatal.
+            openProject(chosen, OpenReason::Chosen);
+            return;
+        }
+    }
+}
+
+void openRecentEntry(int n) {
+    if (n < 1 || n > 5) return;
+    PreferencesFile pf;
+    if (!requirePreferences(pf)) return;
+    std::string path = readPrefText(pf, pref::recent, n);
+    closePreferences(pf);
+    if (!path.empty()) openProject(path, OpenReason::Recent);
+}
+
+void projectListClicked(int row) {
+    if (openProjectCount <= 0) return;
+    const int slot = projectListSlot(row);
+    if (slot != 0) sessionSwitch(slot);
+}
+
+void newProjectCommand() {
+    if (openProjectCount >= 5) return;
+    PreferencesFile pf;
+    if (!requirePreferences(pf)) return;
+    std::vector<std::string> drafters = readDrafters(pf);
+    closePreferences(pf);
+    std::string name, drafter;
+    if (!runNewProjectDialog(drafters, name, drafter)) return;
+    // Both end up as one line of the project file, and the drafter as one line
+    // of the preferences file.
+    name = singleLine(name, LineEnds::CrLfNul);
+    drafter = singleLine(drafter, LineEnds::CrLfNul);
+
+    // Preferences that cannot be read or written now end the command before
+    // anything is made: they would fail again for the recent list.
+    if (!requirePreferences(pf)) return;
+    rememberDrafter(pf, drafter);
+    std::string folder = readPrefText(pf, pref::projectsFolderToBrowse);
+    if (!closePreferences(pf)) {
+        noticeReport(FatalReport::FileWrite, shell.preferencesFile);
+        return;
+    }
+
+    bool named = projectNamePassesFileCheck(name);
+    std::string title = named ? lang(Text::NewProjectFileTitle) : lang(Text::NewProjectFileNameTitle);
+    std::string preset =
+        joinPath(folder, named ? name + lang(Text::NewProjectFileExtension)
+                               : "Projekt_" + todayUnderscored() + lang(Text::NewProjectFileNameExtension));
+    std::string chosen;
+    for (;;) {
+        chosen = uiChooseSaveFile(title, preset, "");
+        if (chosen.empty()) return;
+        // The question is about the file that will be written: "plan" becomes
+        // "plan.vql", and an existing "plan.vql" must not vanish unasked.
+        chosen = withProjectExtension(chosen);
+        if (fileSize(chosen) <= 0) break;
+        std::string question = named
+            ? lang(Text::NewProjectFileExistsBefore) + Q + fileNameOf(chosen) + Q + lang(Text::NewProjectFileExistsAfter) +
+                  NL + lang(Text::NewProjectWillBeReplaced) + NL + lang(Text::NewProjectOverwriteQuestion)
+            : lang(Text::NewProjectFileNameExistsBefore) + Q + fileNameOf(chosen) + Q +
+                  lang(Text::NewProjectFileNameExistsAfter) + NL + lang(Text::NewProjectFileNameWillBeReplaced) + NL +
+                  lang(Text::NewProjectFileNameOverwriteQuestion);
+        const Text title = named ? Text::NewProjectOverwriteTitle : Text::NewProjectFileNameOverwriteTitle;
+        if (showMessage(lang(title), question, MessageKind::Question) == Answer::Yes) break;
+    }
+    ProjectRecord record{name, chosen, drafter, "1", "1", todayDotted(), todayDotted()};
+    if (!writeProjectFile(chosen, record, ElementList{})) {
+        noticeReport(FatalReport::FileWrite, chosen);
+        return;
+    }
+    openProject(chosen);
+}
