@@ -143,8 +143,15 @@ TEST_F(VectorTest, LinesRectanglesAndPointsCoverThePixelsOfTheScreen) {
             {"rectangle", makeElement("Rechteck", 100, 100, 460, 330, "gerade", style)},
             {"rectangle from the far corner", makeElement("Rechteck", 461, 331, 101, 101, "gerade", style)},
         };
-        for (const auto& [name, e] : cases)
-            expectSameWithinOnePixel(pixelDrawing(e), vectorDrawing(e), name + " in " + style);
+        for (const auto& [name, e] : cases) {
+            const Dark pixel = pixelDrawing(e), vector = vectorDrawing(e);
+            expectSameWithinOnePixel(pixel, vector, name + " in " + style);
+            // Along a row or a column nothing is rounded: the very pixels,
+            // so a pattern that is off by one shows.
+            if (name.rfind("axis", 0) == 0 || name.rfind("rectangle", 0) == 0) {
+                EXPECT_TRUE(pixel.at == vector.at) << name << " in " << style << " is not pixel for pixel";
+            }
+        }
     }
     const DrawingElement point = makeElement("Punkt", 200, 200);
     expectSameWithinOnePixel(pixelDrawing(point), vectorDrawing(point), "point");
