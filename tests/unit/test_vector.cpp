@@ -214,6 +214,33 @@ TEST_F(VectorTest, TextsTakeTheirBoxOnTheScreen) {
     }
 }
 
+TEST_F(VectorTest, ATurnedTextHidesWhatWasDrawnBeforeIt) {
+    activeSlot = 1;
+    projectSlots[1].pageCount = "1";
+    activeList() = {makeElement("Linie", 10, 70, 400, 70, "gerade", "Linie"),
+                    makeElement("Rechteck", 30, 50, 90, 120, "gerade", "PunktPunkt"),
+                    makeElement("Text", 40, 60, 0, 0, "Klemme X1", "DejaVu Sans", "12", 2),
+                    makeElement("Punkt", 42, 100)};
+    const ExportPages pages = groupExportPages(1);
+    Raster page = makeRaster(pageWidth, pageHeight, colourWhite);
+    FileFailure failure;
+    ASSERT_TRUE(renderExportPage(pages, 1, page, FallbackFont{}, failure));
+    const Dark vector = rasterise(pageWidth, pageHeight, [&](cairo_t* cr) {
+        VectorPainter painter = makeVectorPainter(FallbackFont{});
+        const TitleBlock title;
+        cairo_translate(cr, -sheetPageX, -sheetPageY);
+        EXPECT_TRUE(drawVectorSheet(cr, painter, pages, 1, title, failure));
+    });
+    // The sheet's frame reaches into the window's lowest rows; the elements lie above.
+    auto above = [](std::vector<std::pair<int, int>> pts) {
+        std::erase_if(pts, [](const std::pair<int, int>& p) { return p.second >= 560; });
+        return pts;
+    };
+    const Dark pixel = darkOf(page);
+    EXPECT_TRUE(above(strays(pixel, vector, 2)).empty()) << where(above(strays(pixel, vector, 2)));
+    EXPECT_TRUE(above(strays(vector, pixel, 2)).empty()) << where(above(strays(vector, pixel, 2)));
+}
+
 TEST_F(VectorTest, TheDensePageAndItsSheetMatchThePictureExport) {
     DensePage& dense = densePage();
     (void)dense;
