@@ -346,32 +346,6 @@ void drawShape(cairo_t* cr, const SymbolShape& s) {
     }
 }
 
-void drawLabel(Ink& ink, const SymbolLabel& label, long long x, long long y) {
-    long long top = y;
-    for (const auto& row : label.rows) {
-        int rowW = 0, h = 0;
-        for (const LabelGlyph* g : row) rowW += (g->width + 1) * label.scale;
-        rowW = std::max(0, rowW - label.scale);
-        long long left = x + (label.width - rowW) / 2;
-        for (const LabelGlyph* g : row) {
-            for (int gy = 0; gy < g->height; ++gy)
-                for (int gx = 0; gx < g->width;) {
-                    if (!g->ink[size_t(gy) * size_t(g->width) + size_t(gx)]) {
-                        ++gx;
-                        continue;
-                    }
-                    int run = 1;  // one rectangle per run of ink in a glyph row
-                    while (gx + run < g->width && g->ink[size_t(gy) * size_t(g->width) + size_t(gx + run)]) ++run;
-                    ink.box(double(left + gx * label.scale), double(top + gy * label.scale), run * label.scale, label.scale);
-                    gx += run;
-                }
-            left += (g->width + 1) * label.scale;
-            h = std::max(h, g->height);
-        }
-        top += (h + 2) * label.scale;
-    }
-}
-
 void drawSymbolDrawing(Ink& ink, const SymbolDrawing& d, const DrawingElement& e) {
     cairo_t* cr = ink.cr;
     const SymbolPlacement p = placementOfVariant(e.variant);
@@ -383,8 +357,9 @@ void drawSymbolDrawing(Ink& ink, const SymbolDrawing& d, const DrawingElement& e
     cairo_restore(cr);
     for (const SymbolLabel& label : d.labels) {
         int x = 0, y = 0;
-        placedLabelOrigin(d, label, p, x, y);
-        drawLabel(ink, label, (long long)e.x1 + x, (long long)e.y1 + y);
+        placedLabelOrigin(d.width, d.height, label, p, x, y);
+        forEachLabelRun(label, (long long)e.x1 + x, (long long)e.y1 + y,
+                        [&](long long rx, long long ry, int w, int h) { ink.box(double(rx), double(ry), w, h); });
     }
 }
 
