@@ -49,6 +49,8 @@ seeds() {
 failed=0
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1
+# The font and type systems keep one-time caches for the life of the process.
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 for t in "${targets[@]}"; do
   bin="$build/tests/fuzz/fuzz_$t"
   [ -x "$bin" ] || { echo "fuzz.sh: no target '$t'" >&2; exit 2; }
