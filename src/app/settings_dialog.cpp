@@ -125,8 +125,9 @@ void sync() {
 }
 
 void setFoldersRelative() {
-    d.projectsField = shell.projectsFolder = relativeProjects();
-    d.finishedField = shell.finishedFolder = relativeFinished();
+    setWorkFolders(relativeProjects(), relativeFinished());
+    d.projectsField = shell.projectsFolder;
+    d.finishedField = shell.finishedFolder;
     d.foldersEnabled = false;
 }
 
@@ -138,8 +139,9 @@ void setFoldersStored() {
         finished = readPrefTextOr(pf, pref::finishedFolder, finished);
         closePreferences(pf);
     }
-    d.projectsField = shell.projectsFolder = projects;
-    d.finishedField = shell.finishedFolder = finished;
+    setWorkFolders(projects, finished);
+    d.projectsField = projects;
+    d.finishedField = finished;
     d.foldersEnabled = true;
 }
 
@@ -518,8 +520,7 @@ bool applySettings() {
     }
     preferenceValues.askBeforeSave = d.askBeforeSave ? 1 : 0;
     preferenceValues.mouseInGridUnits = d.mousePosition ? 1 : 0;
-    shell.projectsFolder = projectsFolder;
-    shell.finishedFolder = finishedFolder;
+    setWorkFolders(projectsFolder, finishedFolder);
     if (newColour) {
         regenerateGrid(d.red, d.green, d.blue);
         unmarkGridRepaint();

@@ -342,23 +342,23 @@ void readStartupPreferences(PreferencesFile& file) {
 
     if (readPref(file, pref::relativePaths) == 0) {
         // Stored folders may be relative to the working directory.
-        shell.projectsFolder = withTrailingSlash(readPrefText(file, pref::projectsFolderAtStart));
-        shell.finishedFolder = withTrailingSlash(readPrefText(file, pref::finishedFolderAtStart));
-        if (!isFolder(shell.projectsFolder)) {
-            writePref(file, pref::relativePaths, 1);
-            shell.projectsFolder = absoluteProjects;
-            shell.finishedFolder = absoluteFinished;
-            writePrefText(file, pref::projectsFolder, shell.projectsFolder);
-            writePrefText(file, pref::finishedFolder, shell.finishedFolder);
-            clearRecentKeys(file);
+        const std::string projects = withTrailingSlash(readPrefText(file, pref::projectsFolderAtStart));
+        const std::string finished = withTrailingSlash(readPrefText(file, pref::finishedFolderAtStart));
+        if (isFolder(projects)) {
+            setWorkFolders(projects, finished);
+            return;
         }
+        writePref(file, pref::relativePaths, 1);
+        setWorkFolders(absoluteProjects, absoluteFinished);
+        writePrefText(file, pref::projectsFolder, shell.projectsFolder);
+        writePrefText(file, pref::finishedFolder, shell.finishedFolder);
+        clearRecentKeys(file);
         return;
     }
 
     // A moved or copied program folder: the stored absolute folders and the
     // recent projects under them no longer apply.
-    shell.projectsFolder = absoluteProjects;
-    shell.finishedFolder = absoluteFinished;
+    setWorkFolders(absoluteProjects, absoluteFinished);
     if (readPrefText(file, pref::projectsFolder) != shell.projectsFolder) {
         writePrefText(file, pref::projectsFolder, shell.projectsFolder);
         clearRecentKeys(file);

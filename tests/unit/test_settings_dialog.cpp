@@ -150,7 +150,7 @@ TEST_F(SettingsDialog, ChangeTrackingEdgeCases) {
     d.projectsField = dir + "gibt-es-nicht/";
     settingsWidgetChanged(W::ProjectsFolder);
     EXPECT_EQ(d.settingsChanged, 1);
-    shell.projectsFolder = "/anderswo/";
+    setWorkFolders("/anderswo/", shell.finishedFolder);
     dispatchCommand(cmdSettingsOk);
     EXPECT_EQ(text("Projekt", "Pfad_Projekt"), storedProjects);
     EXPECT_EQ(shell.projectsFolder, dir + "Projects/");
