@@ -362,7 +362,7 @@ void settingsFontButton() {
     chooseFontUntilPicked("Arial", name, size);
     uiDialogKeepAbove(DialogId::Settings, true);
     d.fontName = name;
-    canvas.textFont = name;
+    setTextFont(name);
     listEdited();
     sync();
 }

@@ -38,6 +38,8 @@ void setTool(int tool) { canvas.toolMode = tool; }
 
 void dropSelection() { canvas.selectionActive = 0; }
 
+void setTextFont(const std::string& family) { canvas.textFont = family; }
+
 void takeBackPreview() {
     if (canvas.previewShown == 1) {
         uiBusyBoxClose();
