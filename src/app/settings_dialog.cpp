@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "base/messages.h"
+#include "base/resets.h"
 #include "base/shell.h"
 #include "base/ui.h"
 #include "canvas/canvas.h"
@@ -683,3 +684,7 @@ void settingsTextMenu() {
 }
 
 void resetSettingsDialog() { d = SettingsDialogState{}; }
+
+namespace {
+[[maybe_unused]] const bool settingsDialogResetRegistered = registerReset("settings dialog", resetSettingsDialog);
+}

@@ -1,9 +1,15 @@
 #include "base/shell.h"
 
+#include "base/resets.h"
 #include <climits>
 #include <unistd.h>
 
 ShellState shell;
+
+namespace {
+void resetShell() { shell = ShellState{}; }
+[[maybe_unused]] const bool shellResetRegistered = registerReset("shell", resetShell);
+}  // namespace
 
 void setProgramFolder(const std::string& folder) {
     const std::string p = folder.empty() ? "/" : withTrailingSlash(folder);

@@ -3,6 +3,7 @@
 #include "settings/preferences.h"
 #include "base/ui.h"
 #include "base/events.h"
+#include "base/resets.h"
 #include "model/model.h"
 #include "render/renderer.h"
 #include "canvas/tools.h"
@@ -26,6 +27,12 @@ void resetCanvas() {
     resetSymbols();
     resetSelection();
 }
+
+namespace {
+// The tool windows, the symbols and the selection are reset with the canvas:
+// resetCanvas is also what a tool or benchmark calls to start from nothing.
+[[maybe_unused]] const bool canvasResetRegistered = registerReset("canvas", resetCanvas);
+}  // namespace
 
 void clearSelection() {
     canvas.selectionActive = 0;

@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
         return help ? 0 : 2;
     }
     resetCoreState();
-    resetCanvas();
     installCanvasListeners();
     installProjectListeners();
     setProgramFolder(executableFolder());

@@ -1,6 +1,7 @@
 #include "library/catalogue.h"
 #include "library/catalogue_schema.h"
 #include "base/shell.h"
+#include "base/resets.h"
 
 #include <sqlite3.h>
 
@@ -8,6 +9,14 @@
 
 std::vector<CatalogueEntry> catalogueEntries;
 std::vector<FavouriteEntry> favouriteEntries;
+
+namespace {
+void resetCatalogue() {
+    catalogueEntries.clear();
+    favouriteEntries.clear();
+}
+[[maybe_unused]] const bool catalogueResetRegistered = registerReset("catalogue", resetCatalogue);
+}  // namespace
 
 std::string catalogueDatabasePath() { return shell.symbolFolder + "main.obj"; }
 

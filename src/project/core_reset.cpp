@@ -1,27 +1,19 @@
 #include "project/core_reset.h"
 
 #include "base/events.h"
-#include "base/shell.h"
-#include "model/model.h"
+#include "base/resets.h"
 #include "project/lifecycle.h"
-#include "project/new_project_dialog.h"
-#include "project/project_windows.h"
-#include "project/recent.h"
 #include "project/recovery.h"
 #include "project/undo.h"
-#include "settings/preferences.h"
 
-void resetCoreState() {
-    shell = ShellState{};
-    preferenceValues = PreferenceValues{};
-    resetModel();
-    undoState = UndoState{};
-    resetRecovery();
-    resetLifecycle();
-    resetRecentList();
-    newProjectDialog = NewProjectDialogState{};
-    resetProjectWindows();
-    clearListeners();
-}
+namespace {
+// The project's session states: undo, crash recovery and the lifecycle.
+void resetUndo() { undoState = UndoState{}; }
+[[maybe_unused]] const bool undoResetRegistered = registerReset("undo", resetUndo);
+[[maybe_unused]] const bool recoveryResetRegistered = registerReset("recovery", resetRecovery);
+[[maybe_unused]] const bool lifecycleResetRegistered = registerReset("lifecycle", resetLifecycle);
+}  // namespace
+
+void resetCoreState() { runRegisteredResets(); }
 
 void installProjectListeners() { listen(CoreEvent::ProjectModified, refreshSessionRecord); }

@@ -3,6 +3,7 @@
 #include "base/casefold.h"
 #include "base/events.h"
 #include "base/messages.h"
+#include "base/resets.h"
 #include "base/shell.h"
 #include "settings/pref_keys.h"
 
@@ -11,6 +12,10 @@
 RecentListState recentList;
 
 void resetRecentList() { recentList = RecentListState{}; }
+
+namespace {
+[[maybe_unused]] const bool recentResetRegistered = registerReset("recent", resetRecentList);
+}
 
 bool requirePreferences(PreferencesFile& pf) {
     if (openPreferences(pf)) return true;

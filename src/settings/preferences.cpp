@@ -1,6 +1,7 @@
 #include "settings/preferences.h"
 
 #include "base/casefold.h"
+#include "base/resets.h"
 #include "base/shell.h"
 #include "base/strings.h"
 #include "base/atomic_file.h"
@@ -20,6 +21,11 @@ using PrefLine = PreferencesLine;
 }  // namespace
 
 PreferenceValues preferenceValues;
+
+namespace {
+void resetPreferenceValues() { preferenceValues = PreferenceValues{}; }
+[[maybe_unused]] const bool preferencesResetRegistered = registerReset("preferences", resetPreferenceValues);
+}  // namespace
 
 namespace {
 
