@@ -222,14 +222,14 @@ std::string inputOver(Text title, Text prompt) {
 
 // The working copies take the edited lists; the trees show them again.
 void mirrorCatalogue() {
-    if (!writeCatalogue("Treealle_Cache") || !loadCatalogue("Treealle_Cache"))
-        noticeReport(FatalReport::Database, lastCatalogueError());
+    FileFailure failed;
+    if (!writeCatalogue("Treealle_Cache", failed) || !loadCatalogue("Treealle_Cache", failed)) noticeReport(failed);
     ++d.treesFilled;
     d.selectedCatalogueRow = -1;
 }
 void mirrorFavourites() {
-    if (!writeFavourites("Treeoft_Cache") || !loadFavourites("Treeoft_Cache"))
-        noticeReport(FatalReport::Database, lastCatalogueError());
+    FileFailure failed;
+    if (!writeFavourites("Treeoft_Cache", failed) || !loadFavourites("Treeoft_Cache", failed)) noticeReport(failed);
     ++d.treesFilled;
     d.selectedFavourite = -1;
 }
@@ -374,8 +374,9 @@ void settingsCancel() {
         askOver(lang(Text::SettingsCancelTitle),
                 lang(Text::SettingsCancelChanged) + "\n" + lang(Text::SettingsCancelQuestion), MessageKind::Question) != Answer::Yes)
         return;
-    if (d.settingsChanged == 1 && (!loadCatalogue("Treealle") || !loadFavourites("Treeoft")))
-        noticeReport(FatalReport::Database, lastCatalogueError());
+    FileFailure failed;
+    if (d.settingsChanged == 1 && (!loadCatalogue("Treealle", failed) || !loadFavourites("Treeoft", failed)))
+        noticeReport(failed);
     closeDialog();
 }
 
@@ -385,8 +386,9 @@ void settingsEscape() {
         askOver(lang(Text::SettingsEscapeTitle),
                 lang(Text::SettingsEscapeChanged) + "\n" + lang(Text::SettingsEscapeQuestion), MessageKind::Question) != Answer::Yes)
         return;
-    if (d.settingsChanged == 1 && (!loadCatalogue("Treealle") || !loadFavourites("Treeoft")))
-        noticeReport(FatalReport::Database, lastCatalogueError());
+    FileFailure failed;
+    if (d.settingsChanged == 1 && (!loadCatalogue("Treealle", failed) || !loadFavourites("Treeoft", failed)))
+        noticeReport(failed);
     closeDialog();
 }
 
@@ -444,12 +446,10 @@ bool applySettings() {
 
     // The edited lists first, in one transaction: a full disk leaves both
     // tables, and everything below, as they were.
-    if (!writeCatalogueAndFavourites("Treealle", "Treeoft")) {
-        noticeReport(FatalReport::Database, lastCatalogueError());
-        return applyFailed();
-    }
-    if (!loadFavourites("Treeoft") || !loadCatalogue("Treealle")) {
-        noticeReport(FatalReport::Database, lastCatalogueError());
+    FileFailure failed;
+    if (!writeCatalogueAndFavourites("Treealle", "Treeoft", failed) || !loadFavourites("Treeoft", failed) ||
+        !loadCatalogue("Treealle", failed)) {
+        noticeReport(failed);
         return applyFailed();
     }
     std::vector<std::string> names;

@@ -195,7 +195,8 @@ void runStartup(const std::string& programFolder) {
     }
 
     // The project slots are empty from the reset; the catalogue lists.
-    if (!loadCatalogue("Treealle") || !loadFavourites("Treeoft")) fatalDatabase(lastCatalogueError());
+    FileFailure unreadable;
+    if (!loadCatalogue("Treealle", unreadable) || !loadFavourites("Treeoft", unreadable)) fatalDatabase(unreadable.file);
 
     // A repaint of the grid colour that the last run did not finish.
     finishInterruptedGridRepaint();

@@ -375,8 +375,9 @@ int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     if (!setUp()) return 1;
     std::vector<std::string> libraries;
-    if (!readLibraryNames(libraries)) {
-        failure("the symbol catalogue cannot be read: " + lastCatalogueError());
+    FileFailure unreadable;
+    if (!readLibraryNames(libraries, unreadable)) {
+        failure("the symbol catalogue cannot be read: " + unreadable.file);
         return 1;
     }
     bool allOk = true;

@@ -139,8 +139,9 @@ void showLoadedSlot(int slot, bool modified) {
 // cannot be read is told.
 bool librariesAccept(std::string_view bytes, bool withHeader) {
     std::vector<std::string> libraries;
-    if (!readLibraryNames(libraries)) {
-        noticeReport(FatalReport::Database, lastCatalogueError());
+    FileFailure unreadable;
+    if (!readLibraryNames(libraries, unreadable)) {
+        noticeReport(unreadable);
         return false;
     }
     ReportText rejection;
