@@ -203,8 +203,7 @@ int clampToInt(long long v) {
 }
 
 bool folderWritable(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string folder = folderOf(path).empty() ? std::string(".") : folderOf(path);
     return isFolder(folder) && ::access(folder.c_str(), W_OK) == 0 && !isFolder(path);
 }
 
