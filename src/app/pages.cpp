@@ -1,6 +1,7 @@
 #include "app/pages.h"
 #include "base/atomic_file.h"
 #include "base/messages.h"
+#include "base/resets.h"
 #include "base/shell.h"
 #include "base/ui.h"
 #include "canvas/canvas.h"
@@ -18,6 +19,10 @@ void resetPages() {
     pages = PagesState{};
     goToPageWindow = GoToPageWindowState{};
     newPageWindow = NewPageWindowState{};
+}
+
+namespace {
+[[maybe_unused]] const bool pagesResetRegistered = registerReset("pages", resetPages);
 }
 
 namespace {

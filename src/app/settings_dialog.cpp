@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "base/messages.h"
+#include "base/resets.h"
 #include "base/shell.h"
 #include "base/ui.h"
 #include "canvas/canvas.h"
@@ -125,8 +126,9 @@ void sync() {
 }
 
 void setFoldersRelative() {
-    d.projectsField = shell.projectsFolder = relativeProjects();
-    d.finishedField = shell.finishedFolder = relativeFinished();
+    setWorkFolders(relativeProjects(), relativeFinished());
+    d.projectsField = shell.projectsFolder;
+    d.finishedField = shell.finishedFolder;
     d.foldersEnabled = false;
 }
 
@@ -138,8 +140,9 @@ void setFoldersStored() {
         finished = readPrefTextOr(pf, pref::finishedFolder, finished);
         closePreferences(pf);
     }
-    d.projectsField = shell.projectsFolder = projects;
-    d.finishedField = shell.finishedFolder = finished;
+    setWorkFolders(projects, finished);
+    d.projectsField = projects;
+    d.finishedField = finished;
     d.foldersEnabled = true;
 }
 
@@ -219,14 +222,14 @@ std::string inputOver(Text title, Text prompt) {
 
 // The working copies take the edited lists; the trees show them again.
 void mirrorCatalogue() {
-    if (!writeCatalogue("Treealle_Cache") || !loadCatalogue("Treealle_Cache"))
-        noticeReport(FatalReport::Database, lastCatalogueError());
+    FileFailure failed;
+    if (!writeCatalogue("Treealle_Cache", failed) || !loadCatalogue("Treealle_Cache", failed)) noticeReport(failed);
     ++d.treesFilled;
     d.selectedCatalogueRow = -1;
 }
 void mirrorFavourites() {
-    if (!writeFavourites("Treeoft_Cache") || !loadFavourites("Treeoft_Cache"))
-        noticeReport(FatalReport::Database, lastCatalogueError());
+    FileFailure failed;
+    if (!writeFavourites("Treeoft_Cache", failed) || !loadFavourites("Treeoft_Cache", failed)) noticeReport(failed);
     ++d.treesFilled;
     d.selectedFavourite = -1;
 }
@@ -360,7 +363,7 @@ void settingsFontButton() {
     chooseFontUntilPicked("Arial", name, size);
     uiDialogKeepAbove(DialogId::Settings, true);
     d.fontName = name;
-    canvas.textFont = name;
+    setTextFont(name);
     listEdited();
     sync();
 }
@@ -371,8 +374,9 @@ void settingsCancel() {
         askOver(lang(Text::SettingsCancelTitle),
                 lang(Text::SettingsCancelChanged) + "\n" + lang(Text::SettingsCancelQuestion), MessageKind::Question) != Answer::Yes)
         return;
-    if (d.settingsChanged == 1 && (!loadCatalogue("Treealle") || !loadFavourites("Treeoft")))
-        noticeReport(FatalReport::Database, lastCatalogueError());
+    FileFailure failed;
+    if (d.settingsChanged == 1 && (!loadCatalogue("Treealle", failed) || !loadFavourites("Treeoft", failed)))
+        noticeReport(failed);
     closeDialog();
 }
 
@@ -382,8 +386,9 @@ void settingsEscape() {
         askOver(lang(Text::SettingsEscapeTitle),
                 lang(Text::SettingsEscapeChanged) + "\n" + lang(Text::SettingsEscapeQuestion), MessageKind::Question) != Answer::Yes)
         return;
-    if (d.settingsChanged == 1 && (!loadCatalogue("Treealle") || !loadFavourites("Treeoft")))
-        noticeReport(FatalReport::Database, lastCatalogueError());
+    FileFailure failed;
+    if (d.settingsChanged == 1 && (!loadCatalogue("Treealle", failed) || !loadFavourites("Treeoft", failed)))
+        noticeReport(failed);
     closeDialog();
 }
 
@@ -441,12 +446,10 @@ bool applySettings() {
 
     // The edited lists first, in one transaction: a full disk leaves both
     // tables, and everything below, as they were.
-    if (!writeCatalogueAndFavourites("Treealle", "Treeoft")) {
-        noticeReport(FatalReport::Database, lastCatalogueError());
-        return applyFailed();
-    }
-    if (!loadFavourites("Treeoft") || !loadCatalogue("Treealle")) {
-        noticeReport(FatalReport::Database, lastCatalogueError());
+    FileFailure failed;
+    if (!writeCatalogueAndFavourites("Treealle", "Treeoft", failed) || !loadFavourites("Treeoft", failed) ||
+        !loadCatalogue("Treealle", failed)) {
+        noticeReport(failed);
         return applyFailed();
     }
     std::vector<std::string> names;
@@ -518,8 +521,7 @@ bool applySettings() {
     }
     preferenceValues.askBeforeSave = d.askBeforeSave ? 1 : 0;
     preferenceValues.mouseInGridUnits = d.mousePosition ? 1 : 0;
-    shell.projectsFolder = projectsFolder;
-    shell.finishedFolder = finishedFolder;
+    setWorkFolders(projectsFolder, finishedFolder);
     if (newColour) {
         regenerateGrid(d.red, d.green, d.blue);
         unmarkGridRepaint();
@@ -682,3 +684,7 @@ void settingsTextMenu() {
 }
 
 void resetSettingsDialog() { d = SettingsDialogState{}; }
+
+namespace {
+[[maybe_unused]] const bool settingsDialogResetRegistered = registerReset("settings dialog", resetSettingsDialog);
+}

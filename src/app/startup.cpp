@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "base/language.h"
 #include "base/messages.h"
+#include "base/resets.h"
 #include "base/shell.h"
 #include "base/ui.h"
 #include "canvas/canvas.h"
@@ -62,15 +63,18 @@ bool takeFolderLock() {
     return !held;
 }
 
+void resetRun() {
+    releaseFolderLock();
+    runState = RunState{};
+    fixedImages = FixedImages{};
+}
+[[maybe_unused]] const bool runResetRegistered = registerReset("run", resetRun);
+
 }  // namespace
 
 void resetSessionState() {
-    releaseFolderLock();
+    // Every state this program holds, the app's and the canvas's as well.
     resetCoreState();
-    runState = RunState{};
-    resetCanvas();
-    resetPages();
-    resetSettingsDialog();
     installCanvasListeners();
     installCommandHooks();
     installProjectListeners();
@@ -191,7 +195,8 @@ void runStartup(const std::string& programFolder) {
     }
 
     // The project slots are empty from the reset; the catalogue lists.
-    if (!loadCatalogue("Treealle") || !loadFavourites("Treeoft")) fatalDatabase(lastCatalogueError());
+    FileFailure unreadable;
+    if (!loadCatalogue("Treealle", unreadable) || !loadFavourites("Treeoft", unreadable)) fatalDatabase(unreadable.file);
 
     // A repaint of the grid colour that the last run did not finish.
     finishInterruptedGridRepaint();

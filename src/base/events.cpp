@@ -1,5 +1,6 @@
 #include "base/events.h"
 
+#include "base/resets.h"
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -21,4 +22,8 @@ void announce(CoreEvent event) {
 
 void clearListeners() {
     for (std::vector<Listener>& list : listeners) list.clear();
+}
+
+namespace {
+[[maybe_unused]] const bool listenersResetRegistered = registerReset("listeners", clearListeners);
 }

@@ -9,7 +9,11 @@
 
 struct FileFailure {
     FatalReport report = FatalReport::FileRead;
-    std::string file;  // the file or folder it names; empty: nothing failed
+    // The file or folder it names; empty: nothing failed. A database failure
+    // (FatalReport::Database) holds the database's own words here instead, as
+    // it said them at the failing step.
+    std::string file;
+    int code = 0;  // the underlying library's result code where it has one (the database's extended code)
     bool failed() const { return !file.empty(); }
 };
 

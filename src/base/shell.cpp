@@ -1,9 +1,15 @@
 #include "base/shell.h"
 
+#include "base/resets.h"
 #include <climits>
 #include <unistd.h>
 
 ShellState shell;
+
+namespace {
+void resetShell() { shell = ShellState{}; }
+[[maybe_unused]] const bool shellResetRegistered = registerReset("shell", resetShell);
+}  // namespace
 
 void setProgramFolder(const std::string& folder) {
     const std::string p = folder.empty() ? "/" : withTrailingSlash(folder);
@@ -11,13 +17,17 @@ void setProgramFolder(const std::string& folder) {
     shell.dataFolder = p + "Data/";
     shell.symbolFolder = p + "Objects/";
     shell.snapshotFolder = p + "Rescent/";
-    shell.projectsFolder = p + "Projects/";
-    shell.finishedFolder = p + "Finished_Projects/";
+    setWorkFolders(p + "Projects/", p + "Finished_Projects/");
     shell.imagesFolder = shell.dataFolder + "Bilder/";
     shell.preferencesFile = shell.dataFolder + "Preferences";
     shell.languageFile = shell.dataFolder + "lang.txt";
     shell.helpFile = p + "Help/vorquill2_0.chm";
     shell.pageClipboardFile = shell.dataFolder + "seite_kopie.dat";
+}
+
+void setWorkFolders(const std::string& projects, const std::string& finished) {
+    shell.projectsFolder = projects;
+    shell.finishedFolder = finished;
 }
 
 std::string executableFolder() {

@@ -33,6 +33,11 @@ extern ShellState shell;
 // Computes every folder and file path from the program folder (with or without a trailing "/").
 void setProgramFolder(const std::string& folder);
 
+// The projects and finished-projects folders the user chose (the program
+// folder's own ones until then). The only writer of both, so that start-up,
+// the preferences and the settings dialog cannot leave them half changed.
+void setWorkFolders(const std::string& projects, const std::string& finished);
+
 // The folder of the running executable, with a trailing "/".
 std::string executableFolder();
 

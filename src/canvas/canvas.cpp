@@ -3,6 +3,7 @@
 #include "settings/preferences.h"
 #include "base/ui.h"
 #include "base/events.h"
+#include "base/resets.h"
 #include "model/model.h"
 #include "render/renderer.h"
 #include "canvas/tools.h"
@@ -27,6 +28,12 @@ void resetCanvas() {
     resetSelection();
 }
 
+namespace {
+// The tool windows, the symbols and the selection are reset with the canvas:
+// resetCanvas is also what a tool or benchmark calls to start from nothing.
+[[maybe_unused]] const bool canvasResetRegistered = registerReset("canvas", resetCanvas);
+}  // namespace
+
 void clearSelection() {
     canvas.selectionActive = 0;
     announce(CoreEvent::CommandStateChanged);
@@ -37,6 +44,8 @@ void clearSelection() {
 void setTool(int tool) { canvas.toolMode = tool; }
 
 void dropSelection() { canvas.selectionActive = 0; }
+
+void setTextFont(const std::string& family) { canvas.textFont = family; }
 
 void takeBackPreview() {
     if (canvas.previewShown == 1) {

@@ -76,6 +76,9 @@ void setTool(int tool);
 // for callers that show another page or open a window right after, which
 // draws and announces anyway.
 void dropSelection();
+// The text tool's font family from outside the canvas (the settings
+// dialog's font choice); the next text tool preview loads it.
+void setTextFont(const std::string& family);
 // A preview on the canvas gives way to the clean page.
 void takeBackPreview();
 // The tool's hint in status field 1, kept so that a tool carried across a

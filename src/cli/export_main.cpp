@@ -260,7 +260,9 @@ bool exportProjectFile(const std::string& path, const Options& options, const st
     if (!pagesExist) return false;
 
     const std::string folder = withTrailingSlash(options.out.empty() ? shell.finishedFolder : options.out);
-    if (!isFolder(folder) && ::mkdir(folder.c_str(), 0777) != 0) {
+    // Exports started together may all find the folder missing: the one
+    // that makes it first is as good as making it oneself.
+    if (!isFolder(folder) && ::mkdir(folder.c_str(), 0777) != 0 && !(errno == EEXIST && isFolder(folder))) {
         failure("cannot make the folder \"" + folder + "\"");
         return false;
     }
@@ -320,8 +322,9 @@ int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     if (!setUp()) return 1;
     std::vector<std::string> libraries;
-    if (!readLibraryNames(libraries)) {
-        failure("the symbol catalogue cannot be read: " + lastCatalogueError());
+    FileFailure unreadable;
+    if (!readLibraryNames(libraries, unreadable)) {
+        failure("the symbol catalogue cannot be read: " + unreadable.file);
         return 1;
     }
     bool allOk = true;

@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
         return help ? 0 : 2;
     }
     resetCoreState();
-    resetCanvas();
     installCanvasListeners();
     installProjectListeners();
     setProgramFolder(executableFolder());
@@ -58,7 +57,9 @@ int main(int argc, char** argv) {
     }
 
     sqlite3_initialize();
-    if (!loadCatalogue("Treealle")) return failure("the symbol catalogue cannot be read: " + lastCatalogueError());
+    FileFailure unreadable;
+    if (!loadCatalogue("Treealle", unreadable))
+        return failure("the symbol catalogue cannot be read: " + unreadable.file);
     const StoredGridRepaint painted = repaintGridInColour(colour, failed);
     // Every picture that can be painted is in the stored colour now, which
     // is what the next start would finish after a repaint a kill cut short.

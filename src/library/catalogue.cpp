@@ -1,6 +1,7 @@
 #include "library/catalogue.h"
 #include "library/catalogue_schema.h"
 #include "base/shell.h"
+#include "base/resets.h"
 
 #include <sqlite3.h>
 
@@ -8,6 +9,14 @@
 
 std::vector<CatalogueEntry> catalogueEntries;
 std::vector<FavouriteEntry> favouriteEntries;
+
+namespace {
+void resetCatalogue() {
+    catalogueEntries.clear();
+    favouriteEntries.clear();
+}
+[[maybe_unused]] const bool catalogueResetRegistered = registerReset("catalogue", resetCatalogue);
+}  // namespace
 
 std::string catalogueDatabasePath() { return shell.symbolFolder + "main.obj"; }
 
@@ -19,9 +28,6 @@ struct DatabaseFailure {
     int code;
     std::string message;
 };
-
-int lastCode = SQLITE_OK;
-std::string lastError;
 
 // The error is taken from the connection before anything else runs on it: a
 // rollback that follows would replace it with its own outcome ("not an
@@ -38,14 +44,12 @@ std::string lastError;
 }
 
 template <class Work>
-bool guarded(Work work) {
+bool guarded(FileFailure& failure, Work work) {
     try {
         work();
-        lastCode = SQLITE_OK;
         return true;
     } catch (const DatabaseFailure& f) {
-        lastCode = f.code;
-        lastError = f.message;
+        failure = {FatalReport::Database, f.message, f.code};
         return false;
     }
 }
@@ -75,8 +79,8 @@ int integer(sqlite3_stmt* st, int col) {
 }
 
 template <class Row>
-bool query(const std::string& sql, int columns, Row onRow) {
-    return guarded([&] {
+bool query(FileFailure& failure, const std::string& sql, int columns, Row onRow) {
+    return guarded(failure, [&] {
         sqlite3* db = openDatabase();
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) databaseFailure(db);
@@ -116,8 +120,8 @@ void rebuildTable(sqlite3* db, const TableRebuild& t) {
 
 // Rebuilds the tables inside a single transaction, so a failure anywhere
 // keeps the old rows of every one of them.
-bool rebuild(const std::vector<TableRebuild>& tables) {
-    return guarded([&] {
+bool rebuild(FileFailure& failure, const std::vector<TableRebuild>& tables) {
+    return guarded(failure, [&] {
         sqlite3* db = openDatabase();
         exec(db, "begin immediate");
         for (const TableRebuild& t : tables) rebuildTable(db, t);
@@ -132,13 +136,10 @@ void bindText(sqlite3_stmt* st, int i, const std::string& s) {
 
 }  // namespace
 
-const std::string& lastCatalogueError() { return lastError; }
-int lastCatalogueErrorCode() { return lastCode; }
-
-bool loadCatalogue(const std::string& source) {
+bool loadCatalogue(const std::string& source, FileFailure& failure) {
     if (source != "Treealle" && source != "Treealle_Cache") return true;
     std::vector<CatalogueEntry> rows;
-    if (!query("select * from " + source + " order by Platzierung", 9, [&](sqlite3_stmt* st) {
+    if (!query(failure, "select * from " + source + " order by Platzierung", 9, [&](sqlite3_stmt* st) {
         CatalogueEntry e;
         e.Id = integer(st, 0);
         e.Bezeichnung = text(st, 1);
@@ -156,10 +157,10 @@ bool loadCatalogue(const std::string& source) {
     return true;
 }
 
-bool loadFavourites(const std::string& source) {
+bool loadFavourites(const std::string& source, FileFailure& failure) {
     if (source != "Treeoft" && source != "Treeoft_Cache") return true;
     std::vector<FavouriteEntry> rows;
-    if (!query("select * from " + source + " order by Platzierung", 6, [&](sqlite3_stmt* st) {
+    if (!query(failure, "select * from " + source + " order by Platzierung", 6, [&](sqlite3_stmt* st) {
         FavouriteEntry e;
         e.Id = integer(st, 0);
         e.Bezeichnung = text(st, 1);
@@ -209,24 +210,25 @@ bool isFavouritesTable(const std::string& t) { return t == "Treeoft" || t == "Tr
 
 }  // namespace
 
-bool writeCatalogue(const std::string& target) {
+bool writeCatalogue(const std::string& target, FileFailure& failure) {
     if (!isCatalogueTable(target)) return true;
-    return rebuild({catalogueRebuild(target)});
+    return rebuild(failure, {catalogueRebuild(target)});
 }
 
-bool writeFavourites(const std::string& target) {
+bool writeFavourites(const std::string& target, FileFailure& failure) {
     if (!isFavouritesTable(target)) return true;
-    return rebuild({favouritesRebuild(target)});
+    return rebuild(failure, {favouritesRebuild(target)});
 }
 
-bool writeCatalogueAndFavourites(const std::string& catalogueTarget, const std::string& favouritesTarget) {
+bool writeCatalogueAndFavourites(const std::string& catalogueTarget, const std::string& favouritesTarget,
+                                 FileFailure& failure) {
     if (!isCatalogueTable(catalogueTarget) || !isFavouritesTable(favouritesTarget)) return false;
-    return rebuild({favouritesRebuild(favouritesTarget), catalogueRebuild(catalogueTarget)});
+    return rebuild(failure, {favouritesRebuild(favouritesTarget), catalogueRebuild(catalogueTarget)});
 }
 
-bool readLibraryNames(std::vector<std::string>& names) {
+bool readLibraryNames(std::vector<std::string>& names, FileFailure& failure) {
     names.clear();
-    return query("select * from Libraries", 2, [&](sqlite3_stmt* st) { names.push_back(text(st, 1)); });
+    return query(failure, "select * from Libraries", 2, [&](sqlite3_stmt* st) { names.push_back(text(st, 1)); });
 }
 
 std::vector<CatalogueTreeRow> catalogueTreeRows(const std::vector<CatalogueEntry>& entries) {

@@ -6,6 +6,7 @@
 // isBuiltInKind tells the four built-in entries that give the drawing tools
 // their names (their file is the kind's keyword) from the symbols.
 #include "model/element_kind.h"
+#include "base/file_failure.h"
 
 struct CatalogueEntry {
     int Id = 0;
@@ -26,20 +27,19 @@ std::string catalogueDatabasePath();
 // Loaders and writers. `source`/`target` is the table name ("Treealle",
 // "Treealle_Cache", "Treeoft", "Treeoft_Cache"). Each answers false when the
 // database failed (the lists then stay as they were; a failed rewrite keeps
-// the old rows); lastCatalogueError() tells why in the database's own words,
-// as it said them at the failing step, and lastCatalogueErrorCode() gives its
-// (extended) result code.
-bool loadCatalogue(const std::string& source);
-bool loadFavourites(const std::string& source);
-bool writeCatalogue(const std::string& target);
-bool writeFavourites(const std::string& target);
+// the old rows) and fills `failure`: FatalReport::Database, why in the
+// database's own words, as it said them at the failing step, and its
+// (extended) result code. They show nothing; the caller tells the user.
+bool loadCatalogue(const std::string& source, FileFailure& failure);
+bool loadFavourites(const std::string& source, FileFailure& failure);
+bool writeCatalogue(const std::string& target, FileFailure& failure);
+bool writeFavourites(const std::string& target, FileFailure& failure);
 // Both lists in one transaction: either table keeps its old rows when the
 // other cannot be written, so the favourites never name a symbol the
 // catalogue they were chosen from does not hold.
-bool writeCatalogueAndFavourites(const std::string& catalogueTarget, const std::string& favouritesTarget);
-bool readLibraryNames(std::vector<std::string>& names);
-const std::string& lastCatalogueError();
-int lastCatalogueErrorCode();
+bool writeCatalogueAndFavourites(const std::string& catalogueTarget, const std::string& favouritesTarget,
+                                 FileFailure& failure);
+bool readLibraryNames(std::vector<std::string>& names, FileFailure& failure);
 
 // One row of a catalogue tree display: the entry it shows (index into
 // catalogueEntries), the row it hangs under (-1 at the top) and whether it is

@@ -1,5 +1,6 @@
 #include "model/model.h"
 
+#include "base/resets.h"
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -188,4 +189,8 @@ void resetModel() {
     openProjectCount = 0;
     clearHitMap();
     std::memset(textMask, 0, sizeof textMask);
+}
+
+namespace {
+[[maybe_unused]] const bool modelResetRegistered = registerReset("model", resetModel);
 }

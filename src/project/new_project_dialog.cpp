@@ -1,9 +1,15 @@
 #include "project/new_project_dialog.h"
 
+#include "base/resets.h"
 #include "base/shell.h"
 #include "base/ui.h"
 
 NewProjectDialogState newProjectDialog;
+
+namespace {
+void resetNewProjectDialog() { newProjectDialog = NewProjectDialogState{}; }
+[[maybe_unused]] const bool newProjectResetRegistered = registerReset("new project dialog", resetNewProjectDialog);
+}  // namespace
 
 void startNewProjectDialog(const std::vector<std::string>& drafters) {
     NewProjectDialogState& d = newProjectDialog;

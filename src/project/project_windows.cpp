@@ -3,6 +3,7 @@
 #include "project/undo.h"
 
 #include "base/atomic_file.h"
+#include "base/resets.h"
 #include "base/events.h"
 #include "base/messages.h"
 #include "base/shell.h"
@@ -18,6 +19,10 @@ NotesWindowState notesWindow;
 void resetProjectWindows() {
     propertiesWindow = PropertiesWindowState{};
     notesWindow = NotesWindowState{};
+}
+
+namespace {
+[[maybe_unused]] const bool projectWindowsResetRegistered = registerReset("project windows", resetProjectWindows);
 }
 
 namespace {

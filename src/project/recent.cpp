@@ -3,6 +3,7 @@
 #include "base/casefold.h"
 #include "base/events.h"
 #include "base/messages.h"
+#include "base/resets.h"
 #include "base/shell.h"
 #include "settings/pref_keys.h"
 
@@ -11,6 +12,10 @@
 RecentListState recentList;
 
 void resetRecentList() { recentList = RecentListState{}; }
+
+namespace {
+[[maybe_unused]] const bool recentResetRegistered = registerReset("recent", resetRecentList);
+}
 
 bool requirePreferences(PreferencesFile& pf) {
     if (openPreferences(pf)) return true;
@@ -25,11 +30,9 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) { return foldC
 }  // namespace
 
 std::string recentDisplayText(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string folder = folderOf(path);
     if (folder.size() <= 30) return path;
-    return path.substr(0, 6) + "..." + folder.substr(folder.size() - 25) + file;
+    return path.substr(0, 6) + "..." + folder.substr(folder.size() - 25) + fileNameOf(path);
 }
 
 std::vector<RecentItem> startupRecentItems(PreferencesFile& pf) {

@@ -1,5 +1,6 @@
 #include "project/recovery.h"
 
+#include "base/resets.h"
 #include "base/atomic_file.h"
 #include "base/messages.h"
 #include "base/shell.h"
@@ -436,3 +437,7 @@ void endSession() {
     recovery.written.clear();
     removeUnnamedStates({});
 }
+
+namespace {
+[[maybe_unused]] const bool resetRegistered = registerReset("recovery", resetRecovery);
+}  // namespace

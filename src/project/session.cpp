@@ -1,5 +1,6 @@
 #include "project/session.h"
 
+#include "base/resets.h"
 #include "base/messages.h"
 #include "base/casefold.h"
 #include "base/shell.h"
@@ -137,8 +138,9 @@ void showLoadedSlot(int slot, bool modified) {
 // cannot be read is told.
 bool librariesAccept(std::string_view bytes, bool withHeader) {
     std::vector<std::string> libraries;
-    if (!readLibraryNames(libraries)) {
-        noticeReport(FatalReport::Database, lastCatalogueError());
+    FileFailure unreadable;
+    if (!readLibraryNames(libraries, unreadable)) {
+        noticeReport(unreadable);
         return false;
     }
     ReportText rejection;
@@ -418,3 +420,7 @@ void sessionSwitch(int slot) {
     if (slot >= 1 && slot <= slotCount && !projectSlots[size_t(slot)].name.empty())
         sessionOpen(projectSlots[size_t(slot)].path);
 }
+
+namespace {
+[[maybe_unused]] const bool resetRegistered = registerReset("session", resetSession);
+}  // namespace

@@ -1,5 +1,6 @@
 #include "project/undo.h"
 
+#include "base/resets.h"
 #include "base/events.h"
 #include "base/messages.h"
 #include "base/shell.h"
@@ -83,3 +84,8 @@ bool redoStep() {
     ++undoState.undoPosition;
     return readSnapshot();
 }
+
+namespace {
+void resetUndo() { undoState = UndoState{}; }
+[[maybe_unused]] const bool resetRegistered = registerReset("undo", resetUndo);
+}  // namespace

@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include "base/messages.h"
+#include "base/resets.h"
 #include "base/shell.h"
 #include "base/ui.h"
 #include "render/linestyle.h"
@@ -347,6 +348,14 @@ const Raster& blankPageImage() { return loadFixedImage(blankPageCache, shell.ima
 static FallbackFont pageFallback;
 
 const FallbackFont& pageFallbackFont() { return pageFallback; }
+
+namespace {
+// The page pictures are loaded by every start before they are used, and a
+// cached file is checked against the file on each use, so the fallback font
+// of the last redraw is the only state of the renderer a new run must lose.
+void resetPageFallback() { pageFallback = FallbackFont{}; }
+[[maybe_unused]] const bool rendererResetRegistered = registerReset("renderer", resetPageFallback);
+}  // namespace
 
 void renderPage(const FallbackFont& fallback) {
     if (openProjectCount <= 0 || activeSlot < 1 || activeSlot > slotCount) return;

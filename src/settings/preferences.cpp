@@ -1,6 +1,7 @@
 #include "settings/preferences.h"
 
 #include "base/casefold.h"
+#include "base/resets.h"
 #include "base/shell.h"
 #include "base/strings.h"
 #include "base/atomic_file.h"
@@ -20,6 +21,11 @@ using PrefLine = PreferencesLine;
 }  // namespace
 
 PreferenceValues preferenceValues;
+
+namespace {
+void resetPreferenceValues() { preferenceValues = PreferenceValues{}; }
+[[maybe_unused]] const bool preferencesResetRegistered = registerReset("preferences", resetPreferenceValues);
+}  // namespace
 
 namespace {
 
@@ -197,8 +203,7 @@ int clampToInt(long long v) {
 }
 
 bool folderWritable(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string folder = folderOf(path).empty() ? std::string(".") : folderOf(path);
     return isFolder(folder) && ::access(folder.c_str(), W_OK) == 0 && !isFolder(path);
 }
 
@@ -342,23 +347,23 @@ void readStartupPreferences(PreferencesFile& file) {
 
     if (readPref(file, pref::relativePaths) == 0) {
         // Stored folders may be relative to the working directory.
-        shell.projectsFolder = withTrailingSlash(readPrefText(file, pref::projectsFolderAtStart));
-        shell.finishedFolder = withTrailingSlash(readPrefText(file, pref::finishedFolderAtStart));
-        if (!isFolder(shell.projectsFolder)) {
-            writePref(file, pref::relativePaths, 1);
-            shell.projectsFolder = absoluteProjects;
-            shell.finishedFolder = absoluteFinished;
-            writePrefText(file, pref::projectsFolder, shell.projectsFolder);
-            writePrefText(file, pref::finishedFolder, shell.finishedFolder);
-            clearRecentKeys(file);
+        const std::string projects = withTrailingSlash(readPrefText(file, pref::projectsFolderAtStart));
+        const std::string finished = withTrailingSlash(readPrefText(file, pref::finishedFolderAtStart));
+        if (isFolder(projects)) {
+            setWorkFolders(projects, finished);
+            return;
         }
+        writePref(file, pref::relativePaths, 1);
+        setWorkFolders(absoluteProjects, absoluteFinished);
+        writePrefText(file, pref::projectsFolder, shell.projectsFolder);
+        writePrefText(file, pref::finishedFolder, shell.finishedFolder);
+        clearRecentKeys(file);
         return;
     }
 
     // A moved or copied program folder: the stored absolute folders and the
     // recent projects under them no longer apply.
-    shell.projectsFolder = absoluteProjects;
-    shell.finishedFolder = absoluteFinished;
+    setWorkFolders(absoluteProjects, absoluteFinished);
     if (readPrefText(file, pref::projectsFolder) != shell.projectsFolder) {
         writePrefText(file, pref::projectsFolder, shell.projectsFolder);
         clearRecentKeys(file);

@@ -5,9 +5,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     inputAsFile(data, size, "Objects/main.obj");
-    if (loadCatalogue("Treealle")) catalogueTreeRows(catalogueEntries);
-    loadFavourites("Treeoft");
+    FileFailure failure;
+    if (loadCatalogue("Treealle", failure)) catalogueTreeRows(catalogueEntries);
+    loadFavourites("Treeoft", failure);
     std::vector<std::string> names;
-    readLibraryNames(names);
+    readLibraryNames(names, failure);
     return 0;
 }

@@ -31,6 +31,7 @@ CatalogueEntry entry(const std::string& name, const std::string& datei, const st
 }
 
 struct Catalogue : ::testing::Test {
+    FileFailure failure;  // what the last failed step told
     std::string dir;
     void SetUp() override {
         dir = copyProgramFolder();
@@ -67,13 +68,13 @@ TEST_F(Catalogue, RebuildRenumbersInListOrderAndKeepsQuotesAndTheExactTable) {
         entry("Wechsler 'alt'", "wechsler", "o'brien", 0, 2, 1, 12),
         entry("Linie", "Linie", "", 0, 5, 0),
     };
-    writeCatalogue("Treealle_Cache");
+    writeCatalogue("Treealle_Cache", failure);
     EXPECT_EQ(createStatement("Treealle_Cache"),
               "CREATE TABLE Treealle_Cache(Id integer primary key autoincrement, Bezeichnung text, Datei text, "
               "Library text, Ordner integer, Parentid integer, Platzierung integer, Ebene integer, Objektid integer)");
 
     catalogueEntries.clear();
-    loadCatalogue("Treealle_Cache");
+    loadCatalogue("Treealle_Cache", failure);
     ASSERT_EQ(catalogueEntries.size(), 3u);
     const char* names[] = {"Schalter", "Wechsler 'alt'", "Linie"};
     for (int i = 0; i < 3; ++i) {
@@ -88,7 +89,7 @@ TEST_F(Catalogue, RebuildRenumbersInListOrderAndKeepsQuotesAndTheExactTable) {
     EXPECT_EQ(catalogueEntries[1].Objektid, 12);
 
     // The shipped table is untouched by a rebuild of its working copy.
-    loadCatalogue("Treealle");
+    loadCatalogue("Treealle", failure);
     EXPECT_GT(catalogueEntries.size(), 3u);
 }
 
@@ -101,9 +102,9 @@ TEST_F(Catalogue, FavouritesGetNoObjektidAndAnEmptyListLeavesAnEmptyTable) {
     f.Objektid = 77;
     favouriteEntries = {f, f};
     favouriteEntries[1].Bezeichnung = "Zweite";
-    writeFavourites("Treeoft_Cache");
+    writeFavourites("Treeoft_Cache", failure);
     favouriteEntries.clear();
-    loadFavourites("Treeoft_Cache");
+    loadFavourites("Treeoft_Cache", failure);
     ASSERT_EQ(favouriteEntries.size(), 2u);
     EXPECT_EQ(favouriteEntries[0].Bezeichnung, "Lampe 'rot'");
     EXPECT_EQ(favouriteEntries[0].Platzierung, 1);
@@ -111,15 +112,15 @@ TEST_F(Catalogue, FavouritesGetNoObjektidAndAnEmptyListLeavesAnEmptyTable) {
     EXPECT_EQ(favouriteEntries[0].Objektid, 0);  // stored as NULL
 
     favouriteEntries.clear();
-    writeFavourites("Treeoft_Cache");
+    writeFavourites("Treeoft_Cache", failure);
     EXPECT_NE(createStatement("Treeoft_Cache"), "");
     favouriteEntries = {f};
-    loadFavourites("Treeoft_Cache");
+    loadFavourites("Treeoft_Cache", failure);
     EXPECT_TRUE(favouriteEntries.empty());
 }
 
 TEST_F(Catalogue, RebuildThatCannotFinishKeepsTheOldRowsAndEndsTheProgram) {
-    loadCatalogue("Treealle_Cache");
+    loadCatalogue("Treealle_Cache", failure);
     const size_t before = catalogueEntries.size();
     ASSERT_GT(before, 3u);
 
@@ -131,22 +132,23 @@ TEST_F(Catalogue, RebuildThatCannotFinishKeepsTheOldRowsAndEndsTheProgram) {
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
 
     catalogueEntries = {entry("Neu", "neu", "original", 0, 1, 1)};
-    EXPECT_FALSE(writeCatalogue("Treealle_Cache"));
-    EXPECT_EQ(lastCatalogueError(), sqlite3_errstr(SQLITE_BUSY));
-    EXPECT_EQ(lastCatalogueErrorCode(), SQLITE_BUSY);
+    EXPECT_FALSE(writeCatalogue("Treealle_Cache", failure));
+    EXPECT_EQ(failure.report, FatalReport::Database);
+    EXPECT_EQ(failure.file, sqlite3_errstr(SQLITE_BUSY));
+    EXPECT_EQ(failure.code, SQLITE_BUSY);
     EXPECT_TRUE(fakeUi.messages.empty());
     sqlite3_finalize(st);
     sqlite3_close(reader);
 
-    loadCatalogue("Treealle_Cache");
+    loadCatalogue("Treealle_Cache", failure);
     EXPECT_EQ(catalogueEntries.size(), before);
 }
 
 // A full disk is told as what it is, whichever rebuild meets it, and the
 // favourites and the catalogue written together keep their old rows both.
 TEST_F(Catalogue, AFullDiskIsToldAsSuchAndKeepsEveryTable) {
-    loadCatalogue("Treealle");
-    loadFavourites("Treeoft");
+    loadCatalogue("Treealle", failure);
+    loadFavourites("Treeoft", failure);
     const std::vector<CatalogueEntry> shippedCatalogue = catalogueEntries;
     const std::vector<FavouriteEntry> shippedFavourites = favouriteEntries;
     ASSERT_GT(shippedFavourites.size(), 1u);
@@ -154,12 +156,12 @@ TEST_F(Catalogue, AFullDiskIsToldAsSuchAndKeepsEveryTable) {
     const std::string huge(300000, 'x');
     struct Case {
         const char* what;
-        bool (*write)();
+        bool (*write)(FileFailure&);
     };
     const Case cases[] = {
-        {"catalogue", [] { return writeCatalogue("Treealle"); }},
-        {"favourites", [] { return writeFavourites("Treeoft"); }},
-        {"both", [] { return writeCatalogueAndFavourites("Treealle", "Treeoft"); }},
+        {"catalogue", [](FileFailure& failure) { return writeCatalogue("Treealle", failure); }},
+        {"favourites", [](FileFailure& failure) { return writeFavourites("Treeoft", failure); }},
+        {"both", [](FileFailure& failure) { return writeCatalogueAndFavourites("Treealle", "Treeoft", failure); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,13 +171,13 @@ TEST_F(Catalogue, AFullDiskIsToldAsSuchAndKeepsEveryTable) {
         else catalogueEntries.insert(catalogueEntries.begin(), entry(huge, "", "", 1, 1, 0));
         {
             DatabaseFull full;
-            EXPECT_FALSE(c.write());
+            EXPECT_FALSE(c.write(failure));
         }
-        EXPECT_EQ(lastCatalogueError(), sqlite3_errstr(SQLITE_FULL));
-        EXPECT_EQ(lastCatalogueErrorCode(), SQLITE_FULL);
+        EXPECT_EQ(failure.file, sqlite3_errstr(SQLITE_FULL));
+        EXPECT_EQ(failure.code, SQLITE_FULL);
 
-        ASSERT_TRUE(loadCatalogue("Treealle"));
-        ASSERT_TRUE(loadFavourites("Treeoft"));
+        ASSERT_TRUE(loadCatalogue("Treealle", failure));
+        ASSERT_TRUE(loadFavourites("Treeoft", failure));
         EXPECT_EQ(catalogueEntries.size(), shippedCatalogue.size());
         EXPECT_EQ(catalogueEntries.front().Bezeichnung, shippedCatalogue.front().Bezeichnung);
         EXPECT_EQ(favouriteEntries.size(), shippedFavourites.size());
@@ -183,9 +185,9 @@ TEST_F(Catalogue, AFullDiskIsToldAsSuchAndKeepsEveryTable) {
     // Without the fault the same pair is written.
     catalogueEntries.insert(catalogueEntries.begin(), entry("Neu", "", "", 1, 1, 0));
     favouriteEntries.resize(1);
-    EXPECT_TRUE(writeCatalogueAndFavourites("Treealle", "Treeoft"));
-    ASSERT_TRUE(loadCatalogue("Treealle"));
-    ASSERT_TRUE(loadFavourites("Treeoft"));
+    EXPECT_TRUE(writeCatalogueAndFavourites("Treealle", "Treeoft", failure));
+    ASSERT_TRUE(loadCatalogue("Treealle", failure));
+    ASSERT_TRUE(loadFavourites("Treeoft", failure));
     EXPECT_EQ(catalogueEntries.front().Bezeichnung, "Neu");
     EXPECT_EQ(favouriteEntries.size(), 1u);
 }
@@ -197,7 +199,7 @@ TEST_F(Catalogue, LibraryNamesComeFromTheSecondColumn) {
         << sqlite3_errmsg(db);
     sqlite3_close(db);
     std::vector<std::string> names;
-    EXPECT_TRUE(readLibraryNames(names));
+    EXPECT_TRUE(readLibraryNames(names, failure));
     EXPECT_EQ(names, (std::vector<std::string>{"original", "eigene 'Teile'"}));
 }
 

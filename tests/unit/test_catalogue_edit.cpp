@@ -63,6 +63,7 @@ int rowOf(const std::string& name) {
 }
 
 struct CatalogueEditing : ::testing::Test {
+    FileFailure failure;  // what a catalogue step that failed told
     std::string dir;
     void SetUp() override {
         dir = startFreshProgram();
@@ -212,7 +213,7 @@ TEST_F(CatalogueEditing, EachEditGivesItsTreeOrItsMessage) {
         EXPECT_EQ(settingsDialog.settingsChanged, changedList ? 1 : 0);
         if (changedList) {
             // The edit went through the working copy: it reads back the same.
-            ASSERT_TRUE(loadCatalogue("Treealle_Cache"));
+            ASSERT_TRUE(loadCatalogue("Treealle_Cache", failure));
             EXPECT_EQ(rowsOf(catalogueEntries), rowsOf(want));
             for (size_t i = 0; i < catalogueEntries.size(); ++i) EXPECT_EQ(catalogueEntries[i].Platzierung, int(i) + 1);
         }
@@ -242,9 +243,9 @@ TEST_F(CatalogueEditing, EditsReachThePermanentTablesOnlyThroughOk) {
     const std::vector<CatalogueEntry> shipped = catalogueEntries;
     fakeUi.inputAnswers.push_back("Neu");
     dispatchCommand(cmdNewTopFolder);
-    ASSERT_TRUE(loadCatalogue("Treealle"));
+    ASSERT_TRUE(loadCatalogue("Treealle", failure));
     EXPECT_EQ(rowsOf(catalogueEntries), rowsOf(shipped));
-    ASSERT_TRUE(loadCatalogue("Treealle_Cache"));
+    ASSERT_TRUE(loadCatalogue("Treealle_Cache", failure));
     EXPECT_EQ(catalogueEntries.front().Bezeichnung, "Neu");
     fakeUi.answers.push_back(Answer::Yes);
     dispatchCommand(cmdSettingsCancel);  // Escape, discarding
@@ -254,7 +255,7 @@ TEST_F(CatalogueEditing, EditsReachThePermanentTablesOnlyThroughOk) {
     fakeUi.inputAnswers.push_back("Neu");
     dispatchCommand(cmdNewTopFolder);
     dispatchCommand(cmdSettingsOk);
-    ASSERT_TRUE(loadCatalogue("Treealle"));
+    ASSERT_TRUE(loadCatalogue("Treealle", failure));
     EXPECT_EQ(catalogueEntries.front().Bezeichnung, "Neu");
     EXPECT_EQ(catalogueEntries.size(), shipped.size() + 1);
 }
@@ -277,7 +278,7 @@ TEST_F(CatalogueEditing, FavouritesTakeDroppedSymbolsAndReorder) {
     EXPECT_EQ(favouriteNames(), (std::vector<std::string>{"c", "r"}));
     dragSymbol("d", 0);    // after the row it lands on
     EXPECT_EQ(favouriteNames(), (std::vector<std::string>{"c", "d", "r"}));
-    ASSERT_TRUE(loadFavourites("Treeoft_Cache"));
+    ASSERT_TRUE(loadFavourites("Treeoft_Cache", failure));
     EXPECT_EQ(favouriteNames(), (std::vector<std::string>{"c", "d", "r"}));
     EXPECT_EQ(favouriteEntries[1].Datei, "d");
     EXPECT_EQ(favouriteEntries[1].Library, "original");
@@ -312,7 +313,7 @@ TEST_F(CatalogueEditing, FavouritesTakeDroppedSymbolsAndReorder) {
     EXPECT_EQ(settingsDialog.settingsChanged, 1);
     dispatchCommand(cmdSettingsOk);
     EXPECT_EQ(fakeUi.favouriteRows, (std::vector<std::string>{"d", "r"}));
-    ASSERT_TRUE(loadFavourites("Treeoft"));
+    ASSERT_TRUE(loadFavourites("Treeoft", failure));
     EXPECT_EQ(favouriteNames(), (std::vector<std::string>{"d", "r"}));
 }
 

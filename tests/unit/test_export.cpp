@@ -448,7 +448,7 @@ TEST_F(ExportTest, FailuresAreToldAndTheProgramGoesOn) {
         {"no finished folder", [](ExportTest& t) { removeTree(t.finished()); }, true, FatalReport::FileWrite, nothing,
          {"<no folder>"}, {}},
         // Nobody, not even the superuser, makes folders in /proc.
-        {"a finished folder that takes no folders", [](ExportTest&) { shell.finishedFolder = "/proc/"; }, false,
+        {"a finished folder that takes no folders", [](ExportTest&) { setWorkFolders(shell.projectsFolder, "/proc/"); }, false,
          FatalReport::FileWrite, [](ExportTest&) { return std::string("/proc/Plan_1"); }, {}, {}},
         // An export stopped before its first picture leaves no empty folder.
         {"no blank export page", [](ExportTest&) { std::remove(blankExportPagePath().c_str()); }, false,
@@ -499,8 +499,7 @@ TEST_F(ExportTest, RelativeFoldersTwiceInARow) {
     // Folders relative to the working folder, as start-up keeps them when
     // they exist there.
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    shell.projectsFolder = "Projects/";
-    shell.finishedFolder = "Finished_Projects/";
+    setWorkFolders("Projects/", "Finished_Projects/");
     activeRecord().pageCount = "1";
     for (const char* folder : {"Plan_1", "Plan_2"}) {
         exportNow();
@@ -532,7 +531,7 @@ TEST_F(ExportTest, TakenNamesAreSkippedAndTheMessageNamesTheRealFolder) {
         if (c.link) {
             ASSERT_EQ(symlink((dir + "nirgends").c_str(), finished("Plan_1").c_str()), 0);
         }
-        shell.finishedFolder = c.finishedFolder;
+        setWorkFolders(shell.projectsFolder, c.finishedFolder);
         exportNow();
         const size_t taken = c.files.size() + (c.link ? 1 : 0);
         const std::string expected = finished(taken == 0 ? "Plan_1" : taken == 1 ? "Plan_2" : "Plan_3");

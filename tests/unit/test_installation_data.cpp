@@ -56,6 +56,7 @@ bool isGridPoint(int x, int y) { return x % 10 == 0 && y % 10 == 0; }
 
 class CatalogueOfProgramFolder : public ::testing::Test {
 protected:
+    FileFailure failure;  // what a catalogue step that failed told
     void SetUp() override {
         savedFolder = shell.symbolFolder;
         savedEntries = catalogueEntries;
@@ -146,12 +147,12 @@ TEST_F(CatalogueOfProgramFolder, HasTheTablesTheProgramRebuildsAndNamesTheLibrar
               "Ordner integer, Parentid integer, Platzierung integer, Ebene integer, Objektid integer)");
 
     std::vector<std::string> libraries;
-    ASSERT_TRUE(readLibraryNames(libraries));
+    ASSERT_TRUE(readLibraryNames(libraries, failure));
     EXPECT_EQ(libraries, std::vector<std::string>{"original"});
 }
 
 TEST_F(CatalogueOfProgramFolder, EndsWithTheFourDrawingToolEntriesAndCachesEqualTheTables) {
-    loadCatalogue("Treealle");
+    loadCatalogue("Treealle", failure);
     std::vector<CatalogueEntry> tree = catalogueEntries;
     ASSERT_GT(tree.size(), 4u);
     const char* builtIns[] = {"Linie", "Rechteck", "Punkt", "Text"};
@@ -180,7 +181,7 @@ TEST_F(CatalogueOfProgramFolder, EndsWithTheFourDrawingToolEntriesAndCachesEqual
     }
     EXPECT_GE(symbols, 40u);
 
-    loadCatalogue("Treealle_Cache");
+    loadCatalogue("Treealle_Cache", failure);
     ASSERT_EQ(catalogueEntries.size(), tree.size());
     for (size_t i = 0; i < tree.size(); ++i) {
         EXPECT_EQ(catalogueEntries[i].Bezeichnung, tree[i].Bezeichnung);
@@ -188,7 +189,7 @@ TEST_F(CatalogueOfProgramFolder, EndsWithTheFourDrawingToolEntriesAndCachesEqual
         EXPECT_EQ(catalogueEntries[i].Ebene, tree[i].Ebene);
     }
 
-    loadFavourites("Treeoft");
+    loadFavourites("Treeoft", failure);
     std::vector<FavouriteEntry> favs = favouriteEntries;
     EXPECT_GE(favs.size(), 5u);
     EXPECT_LE(favs.size(), 8u);
@@ -198,13 +199,13 @@ TEST_F(CatalogueOfProgramFolder, EndsWithTheFourDrawingToolEntriesAndCachesEqual
             inTree = inTree || (tree[i].Ordner == 0 && tree[i].Datei == f.Datei && tree[i].Library == f.Library);
         EXPECT_TRUE(inTree) << f.Bezeichnung;
     }
-    loadFavourites("Treeoft_Cache");
+    loadFavourites("Treeoft_Cache", failure);
     ASSERT_EQ(favouriteEntries.size(), favs.size());
     for (size_t i = 0; i < favs.size(); ++i) EXPECT_EQ(favouriteEntries[i].Datei, favs[i].Datei);
 }
 
 TEST_F(CatalogueOfProgramFolder, EverySymbolHasItsVariantFilesWithMatchingPictureAndMask) {
-    loadCatalogue("Treealle");
+    loadCatalogue("Treealle", failure);
     int checked = 0;
     for (const CatalogueEntry& e : catalogueEntries) {
         if (e.Ordner != 0 || isBuiltInKind(e.Datei)) continue;

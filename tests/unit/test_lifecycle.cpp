@@ -32,6 +32,14 @@
 
 namespace {
 
+// What the symbol database says when its libraries are read now.
+FileFailure libraryNamesFailure() {
+    std::vector<std::string> names;
+    FileFailure failure;
+    readLibraryNames(names, failure);
+    return failure;
+}
+
 struct Projects : ::testing::Test {
     std::string dir;
     void SetUp() override {
@@ -967,9 +975,9 @@ TEST_F(Projects, FilesAnActionCannotHaveAreToldAndNothingIsHalfDone) {
              fakeUi.openFileAnswers = {project("voll.vql")};
              dispatchCommand(cmdOpenProject);
          },
-         FatalReport::Database, [] { return lastCatalogueError(); }, 1,
+         FatalReport::Database, [] { return libraryNamesFailure().file; }, 1,
          [&] {
-             EXPECT_FALSE(lastCatalogueError().empty());
+             EXPECT_FALSE(libraryNamesFailure().file.empty());
              EXPECT_EQ(openProjectCount, 1);
              EXPECT_EQ(activeRecord().name, "Haus");
          }},

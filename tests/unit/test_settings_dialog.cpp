@@ -35,6 +35,7 @@ using W = SettingsWidget;
 SettingsDialogState& d = settingsDialog;
 
 struct SettingsDialog : ::testing::Test {
+    FileFailure failure;  // what a catalogue step that failed told
     std::string dir;
     void SetUp() override {
         dir = startFreshProgram();
@@ -150,7 +151,7 @@ TEST_F(SettingsDialog, ChangeTrackingEdgeCases) {
     d.projectsField = dir + "gibt-es-nicht/";
     settingsWidgetChanged(W::ProjectsFolder);
     EXPECT_EQ(d.settingsChanged, 1);
-    shell.projectsFolder = "/anderswo/";
+    setWorkFolders("/anderswo/", shell.finishedFolder);
     dispatchCommand(cmdSettingsOk);
     EXPECT_EQ(text("Projekt", "Pfad_Projekt"), storedProjects);
     EXPECT_EQ(shell.projectsFolder, dir + "Projects/");
@@ -398,7 +399,7 @@ TEST_F(SettingsDialog, AFailedApplyTellsWhyAndKeepsTheDialogWithTheChange) {
         EXPECT_EQ(preferenceValues.askBeforeSave, 1);
         EXPECT_FALSE(pathExists(gridRepaintMarkerPath()));
         std::vector<FavouriteEntry> shown = favouriteEntries;
-        ASSERT_TRUE(loadFavourites("Treeoft"));
+        ASSERT_TRUE(loadFavourites("Treeoft", failure));
         EXPECT_EQ(favouriteEntries.size(), favouritesBefore.size());
         favouriteEntries = shown;
 
@@ -409,16 +410,16 @@ TEST_F(SettingsDialog, AFailedApplyTellsWhyAndKeepsTheDialogWithTheChange) {
         EXPECT_FALSE(d.frame.exists);
         EXPECT_EQ(text("Projekt", "Speichern fragen"), "0");
         EXPECT_EQ(text("Fenster Main", "Grid_Rot"), "120");
-        ASSERT_TRUE(loadCatalogue("Treealle"));
+        ASSERT_TRUE(loadCatalogue("Treealle", failure));
         EXPECT_TRUE(catalogueEntries.front().Bezeichnung == c.folderName);
-        ASSERT_TRUE(loadFavourites("Treeoft"));
+        ASSERT_TRUE(loadFavourites("Treeoft", failure));
         EXPECT_EQ(favouriteEntries.size(), favouritesBefore.size() - 1);
         EXPECT_FALSE(database() == dbBefore);
         // Back to the start for the next case.
         writeTextFile(shell.preferencesFile, prefsBefore);
         writeTextFile(shell.symbolFolder + "main.obj", dbBefore);
-        ASSERT_TRUE(loadCatalogue("Treealle"));
-        ASSERT_TRUE(loadFavourites("Treeoft"));
+        ASSERT_TRUE(loadCatalogue("Treealle", failure));
+        ASSERT_TRUE(loadFavourites("Treeoft", failure));
         preferenceValues.askBeforeSave = 1;
     }
 }
