@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # vorquill-export without any X display: a project of three pages as one PDF
-# of three A4 landscape pages with title, author and creator, each page the
-# sheet the BMP export writes; exports of one project at once; --version and
-# the refusal of a damaged project.
+# of three A4 landscape vector pages with title, author and creator, embedded
+# fonts and text a reader finds; A3 paper; one SVG per page; the same bytes
+# on every run; exports of one project at once; --version and the refusal of
+# a damaged project.
 set -euo pipefail
 built=$1
 work=$(mktemp -d)
@@ -24,17 +25,34 @@ info=$(pdfinfo "$pdf")
 grep -q '^Pages: *3$' <<<"$info" || fail "page count: $info"
 grep -q '^Title: *Werk$' <<<"$info" || fail "title: $info"
 grep -q '^Author: *M. Ohm$' <<<"$info" || fail "author: $info"
-grep -q '^Creator: *vorquill-export' <<<"$info" || fail "creator: $info"
+grep -q '^Creator: *Vorquill' <<<"$info" || fail "creator: $info"
 grep -Eq '^Page size: *841.8[0-9]* x 595.2[0-9]* pts' <<<"$info" || fail "not A4 landscape: $info"
 ls -A "$work/out" | grep -qv '^werk_1.pdf$' && fail "left behind: $(ls -A "$work/out")"
-# The embedded picture is the sheet at its own pixel size, kept whole.
-pdfimages -list "$pdf" | awk 'NR > 2 { if ($4 != 910 || $5 != 641) bad = 1; n++ } END { exit !(n == 3 && !bad) }' ||
-  fail "the pages do not carry the 910 x 641 sheets: $(pdfimages -list "$pdf")"
-pdfimages -f 3 -l 3 -png "$pdf" "$work/page"
-env -u DISPLAY "$cli" --format bmp --pages 3 --out "$work/out" "$project" || fail "bmp export failed"
-convert "$work/page-000.png" -depth 8 rgb:"$work/a.rgb"
-convert "$work/out/werk_1/3.bmp" -depth 8 rgb:"$work/b.rgb"
-cmp -s "$work/a.rgb" "$work/b.rgb" || fail "page 3 of the PDF differs from the BMP sheet of page 3"
+# Vector pages: no picture anywhere, the fonts embedded, the words findable.
+[ "$(pdfimages -list "$pdf" | awk 'NR > 2' | wc -l)" = 0 ] || fail "pictures in the PDF: $(pdfimages -list "$pdf")"
+fonts=$(pdffonts "$pdf" | awk 'NR > 2')
+[ -n "$fonts" ] || fail "no fonts in the PDF"
+awk '{ if ($(NF-4) != "yes") bad = 1 } END { exit bad }' <<<"$fonts" || fail "a font is not embedded: $fonts"
+text=$(pdftotext -layout "$pdf" -)
+for word in "Projekt: Werk" "M. Ohm" "Seite drei" "Seite 3 von 3"; do
+  grep -qF "$word" <<<"$text" || fail "pdftotext does not find '$word' in: $text"
+done
+# Exported again, the same bytes.
+env -u DISPLAY "$cli" --format pdf --out "$work/out" "$project" || fail "second pdf export failed"
+cmp "$pdf" "$work/out/werk_2.pdf" || fail "a second export of the same project differs"
+env -u DISPLAY "$cli" --format pdf --paper a3 --pages 2 --out "$work/a3" "$project" || fail "a3 export failed"
+info=$(pdfinfo "$work/a3/werk_1.pdf")
+grep -Eq '^Page size: *1190.5[0-9]* x 841.8[0-9]* pts' <<<"$info" || fail "not A3 landscape: $info"
+grep -q '^Pages: *1$' <<<"$info" || fail "--pages 2 gave: $info"
+if env -u DISPLAY "$cli" --format pdf --paper letter "$project" 2>/dev/null; then fail "an unknown paper was taken"; fi
+# One SVG per page, again the same bytes on a second run.
+env -u DISPLAY "$cli" --format svg --out "$work/svg" "$project" || fail "svg export failed"
+env -u DISPLAY "$cli" --format svg --out "$work/svg" "$project" || fail "second svg export failed"
+[ "$(ls -A "$work/svg/werk_1" | tr '\n' ' ')" = "1.svg 2.svg 3.svg " ] || fail "svg folder holds: $(ls -A "$work/svg/werk_1")"
+for n in 1 2 3; do
+  head -c 300 "$work/svg/werk_1/$n.svg" | grep -q '<svg' || fail "$n.svg is no SVG drawing"
+done
+diff -r "$work/svg/werk_1" "$work/svg/werk_2" >/dev/null || fail "a second SVG export differs"
 
 # Four exports of one project at once, as PDF and as pictures, on one and on
 # two processes each: every one succeeds with a result of its own, complete,
@@ -53,8 +71,7 @@ for format in pdf bmp; do
       fail "four PDF exports at once left: $(ls -A "$work/many_pdf")"
     for i in 1 2 3 4; do
       grep -q '^Pages: *3$' <<<"$(pdfinfo "$work/many_pdf/werk_$i.pdf")" || fail "werk_$i.pdf does not hold 3 pages"
-      pdfimages -list "$work/many_pdf/werk_$i.pdf" | awk 'NR > 2 { n++ } END { exit n != 3 }' ||
-        fail "werk_$i.pdf does not carry 3 sheets"
+      cmp -s "$work/many_pdf/werk_$i.pdf" "$pdf" || fail "werk_$i.pdf differs from the export made alone"
     done
   else
     [ "$(ls -A "$work/many_bmp" | sort | tr '\n' ' ')" = "werk_1 werk_2 werk_3 werk_4 " ] ||

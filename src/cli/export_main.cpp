@@ -1,8 +1,8 @@
 // vorquill-export: the editor's export of a project's pages as pictures, for
 // scripts and build servers, without a display. It runs the editor's own core
 // from the program folder it lies in (language file, preferences, symbols,
-// fonts), so its pictures are the editor's, byte for byte; and it can put all
-// pages of a project into one PDF file.
+// fonts), so its pictures are the editor's, byte for byte; and it writes the
+// pages as vector drawings, all in one PDF or one SVG per page.
 #include "base/atomic_file.h"
 #include "base/language.h"
 #include "base/messages.h"
@@ -13,10 +13,9 @@
 #include "project/export.h"
 #include "project/lifecycle.h"
 #include "project/projectfile.h"
+#include "project/vector_export.h"
 #include "settings/preferences.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -44,8 +43,10 @@ const char* const usageText =
     "Exports every page of each project as a framed sheet with its title block,\n"
     "exactly as the editor's \"Seiten als Bilder exportieren\" does.\n"
     "\n"
-    "  --format bmp|png|jpg|pdf  picture format (default: the preference \"Ausgabeformat\");\n"
-    "                            pdf puts all pages of a project into one A4 landscape file\n"
+    "  --format bmp|png|jpg|pdf|svg  picture format (default: the preference \"Ausgabeformat\");\n"
+    "                            pdf puts all pages of a project into one file of vector\n"
+    "                            pages, svg makes one vector drawing per page\n"
+    "  --paper a4|a3             the paper of a PDF, landscape (default: a4)\n"
     "  --pages LIST              only these pages, e.g. 2,4-6 (default: all)\n"
     "  --out DIR                 put the export folders (or PDF files) into DIR\n"
     "                            (default: the program's finished-projects folder)\n"
@@ -58,7 +59,8 @@ const char* const usageText =
     "1 when one failed (the others are still exported), 2 for a wrong command line.\n";
 
 struct Options {
-    std::string format;        // "", "bmp", "png", "jpg" or "pdf"
+    std::string format;        // "", "bmp", "png", "jpg", "pdf" or "svg"
+    Paper paper = Paper::A4;
     std::set<int> pages;       // empty: all pages
     std::string out;
     int jobs = 0;
@@ -120,8 +122,13 @@ Options parseOptions(int argc, char** argv) {
         } else if (is("--format")) {
             o.format = value(i, "--format");
             if (o.format == "jpeg") o.format = "jpg";
-            if (o.format != "bmp" && o.format != "png" && o.format != "jpg" && o.format != "pdf")
-                usageError("unknown format '" + o.format + "' (bmp, png, jpg or pdf)");
+            if (o.format != "bmp" && o.format != "png" && o.format != "jpg" && o.format != "pdf" && o.format != "svg")
+                usageError("unknown format '" + o.format + "' (bmp, png, jpg, pdf or svg)");
+        } else if (is("--paper")) {
+            const std::string paper = value(i, "--paper");
+            const std::optional<Paper> known = paperFromKeyword(paper);
+            if (!known) usageError("unknown paper '" + paper + "' (a4 or a3)");
+            o.paper = *known;
         } else if (is("--pages")) {
             o.pages = parsePages(value(i, "--pages"));
         } else if (is("--out")) {
@@ -220,67 +227,6 @@ bool exportPages(const std::vector<int>& pages, int jobs, Write&& write) {
     return ok;
 }
 
-bool writeRawSheet(const std::string& path, const Raster& sheet) {
-    return writeFileAtomically(path, std::string(reinterpret_cast<const char*>(sheet.pixels.data()), sheet.pixels.size()));
-}
-
-// One A4 landscape page per sheet, each sheet embedded whole at its own pixel
-// size (cairo keeps image data lossless) and scaled to fit the paper.
-bool bindPdf(const ByteSink& sink, const std::string& sheetsFolder, const std::vector<int>& pages,
-             const ProjectRecord& record) {
-    const double paperWidth = 841.89, paperHeight = 595.28, margin = 18;
-    cairo_write_func_t toSink = [](void* closure, const unsigned char* data, unsigned int length) {
-        const ByteSink& out = *static_cast<const ByteSink*>(closure);
-        return out(reinterpret_cast<const char*>(data), length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-    };
-    cairo_surface_t* pdf =
-        cairo_pdf_surface_create_for_stream(toSink, const_cast<ByteSink*>(&sink), paperWidth, paperHeight);
-    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, record.name.c_str());
-    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_AUTHOR, record.drafter.c_str());
-    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, versionText);
-    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_SUBJECT, (std::to_string(pages.size()) + " Seiten").c_str());
-    cairo_t* cr = cairo_create(pdf);
-    bool ok = true;
-    for (int page : pages) {
-        std::string bytes;
-        if (!readWholeFile(sheetsFolder + std::to_string(page) + ".rgb", bytes) ||
-            bytes.size() != size_t(sheetWidth) * sheetHeight * 3) {
-            ok = false;
-            break;
-        }
-        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, sheetWidth, sheetHeight);
-        unsigned char* data = cairo_image_surface_get_data(image);
-        const int stride = cairo_image_surface_get_stride(image);
-        for (int y = 0; y < sheetHeight; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
-            const auto* src = reinterpret_cast<const unsigned char*>(bytes.data()) + size_t(y) * sheetWidth * 3;
-            for (int x = 0; x < sheetWidth; ++x, src += 3) row[x] = uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | src[2];
-        }
-        cairo_surface_mark_dirty(image);
-        const double scale = std::min((paperWidth - 2 * margin) / sheetWidth, (paperHeight - 2 * margin) / sheetHeight);
-        cairo_save(cr);
-        cairo_translate(cr, (paperWidth - sheetWidth * scale) / 2, (paperHeight - sheetHeight * scale) / 2);
-        cairo_scale(cr, scale, scale);
-        cairo_set_source_surface(cr, image, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-        cairo_surface_destroy(image);
-        cairo_show_page(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_finish(pdf);
-    ok = ok && cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(pdf);
-    return ok;
-}
-
-// Bound through the whole-file writer: the target's name never holds a
-// half-made document.
-bool writePdf(const std::string& target, const std::string& sheetsFolder, const std::vector<int>& pages,
-              const ProjectRecord& record) {
-    return writeFileAtomically(target, [&](const ByteSink& sink) { return bindPdf(sink, sheetsFolder, pages, record); });
-}
-
 // One project: checked and loaded as the editor opens it, then exported.
 bool exportProjectFile(const std::string& path, const Options& options, const std::vector<std::string>& libraries) {
     ReportText rejection;
@@ -319,10 +265,10 @@ bool exportProjectFile(const std::string& path, const Options& options, const st
         return false;
     }
     const std::string base = baseNameOf(path);
-    const bool pdf = options.format == "pdf";
-    // Pictures are made in a work folder of this run, which becomes NAME_n
-    // when all are in; for a PDF the sheets are made there page by page, then
-    // bound in order, and the PDF alone becomes NAME_n.pdf.
+    const bool pdf = options.format == "pdf", svg = options.format == "svg";
+    // Everything is made in a work folder of this run: the pictures or
+    // drawings become the folder NAME_n when all are in; a PDF is written
+    // there and alone becomes NAME_n.pdf.
     removeStaleExportWork(folder);
     const std::string work = makeExportWorkFolder(folder, base, pdf ? sheetWorkEnding : pictureWorkEnding);
     if (work.empty()) {
@@ -330,28 +276,27 @@ bool exportProjectFile(const std::string& path, const Options& options, const st
         return false;
     }
 
-    const bool sheetsOk = exportPages(pages, options.jobs, [&](int page, const Raster& sheet) {
-        if (pdf) {
-            if (writeRawSheet(work + std::to_string(page) + ".rgb", sheet)) return true;
-            failure("cannot write into \"" + work + "\"");
-            return false;
+    bool ok = true;
+    if (pdf || svg) {
+        const FileFailure stop = pdf ? writeProjectPdf(boundPdfIn(work), options.paper, pages) : writeProjectSvgs(work, pages);
+        if (stop.failed()) {
+            failure(stop);
+            ok = false;
         }
-        PictureFormat format = pictureFormatOf(options.format);
-        if (options.format.empty() && !readPictureFormat(format)) {
-            failure("cannot read the preferences \"" + shell.preferencesFile + "\"");
+    } else {
+        ok = exportPages(pages, options.jobs, [&](int page, const Raster& sheet) {
+            PictureFormat format = pictureFormatOf(options.format);
+            if (options.format.empty() && !readPictureFormat(format)) {
+                failure("cannot read the preferences \"" + shell.preferencesFile + "\"");
+                return false;
+            }
+            const std::string picture = work + std::to_string(page) + extensionOf(format);
+            if (savePicture(picture, sheet, format)) return true;
+            failure("cannot write \"" + picture + "\"");
             return false;
-        }
-        const std::string picture = work + std::to_string(page) + extensionOf(format);
-        if (savePicture(picture, sheet, format)) return true;
-        failure("cannot write \"" + picture + "\"");
-        return false;
-    });
-    bool ok = sheetsOk;
-    std::string target;
-    if (ok && pdf && !writePdf(boundPdfIn(work), work, pages, record)) {
-        failure("cannot write \"" + boundPdfIn(work) + "\"");
-        ok = false;
+        });
     }
+    std::string target;
     if (ok) {
         const std::string name = publishExport(pdf ? boundPdfIn(work) : work, folder, base, pdf ? ".pdf" : "");
         if (name.empty()) {
@@ -361,7 +306,7 @@ bool exportProjectFile(const std::string& path, const Options& options, const st
         target = folder + name;
     }
     // Whatever is left of the work: all of it when the export failed (a
-    // part of it would pass for the whole), the sheets of a PDF.
+    // part of it would pass for the whole), the emptied folder of a PDF.
     if (pdf || !ok) removeExportWorkFolder(work);
     if (ok && isatty(STDERR_FILENO))
         std::fprintf(stderr, "%s: %zu %s -> %s\n", path.c_str(), pages.size(), pages.size() == 1 ? "page" : "pages",

@@ -91,14 +91,17 @@ FileFailure makeSheet(SheetMaker& maker, int32_t page, Raster& sheet) {
     record.currentPage = decimal(page);
     FileFailure failure;
     if (!renderExportPage(maker.pages, page, maker.exportPage, maker.fallback, failure)) return failure;
-    const TitleBlock title{
+    composeSheet(maker.exportPage, titleBlockOf(record, page), maker.titleFont, sheet);
+    return {};
+}
+
+TitleBlock titleBlockOf(const ProjectRecord& record, int32_t page) {
+    return {
         lang(Text::TitleBlockProject) + record.name,
         lang(Text::TitleBlockDrafter) + record.drafter,
         lang(Text::TitleBlockCreated) + record.createdDate + lang(Text::TitleBlockOpened) + record.openedDate,
-        lang(Text::TitleBlockPage) + record.currentPage + lang(Text::TitleBlockOf) + record.pageCount,
+        lang(Text::TitleBlockPage) + decimal(page) + lang(Text::TitleBlockOf) + record.pageCount,
     };
-    composeSheet(maker.exportPage, title, maker.titleFont, sheet);
-    return {};
 }
 
 std::string exportFolderFor(const std::string& projectPath) {
@@ -152,7 +155,7 @@ bool madeByExport(const std::string& name) {
     const size_t dot = name.find('.');
     if (dot == std::string::npos || !allDigits(name.substr(0, dot))) return false;
     const std::string ext = name.substr(dot);
-    return ext == ".bmp" || ext == ".png" || ext == ".jpg" || ext == ".rgb";
+    return ext == ".bmp" || ext == ".png" || ext == ".jpg" || ext == ".rgb" || ext == ".svg";
 }
 
 }  // namespace

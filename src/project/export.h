@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "model/model.h"
 #include "render/raster.h"
 #include "render/renderer.h"
 #include "render/sheet.h"
@@ -29,6 +30,9 @@ struct SheetMaker {
     FallbackFont fallback;
     Raster exportPage;
 };
+// The title block of page `page` of the active project, as every export shows it.
+TitleBlock titleBlockOf(const ProjectRecord& record, int32_t page);
+
 // The sheet of page `page` of the active project; sets its currentPage to
 // that page (the title block shows it). What stopped it comes back as a
 // failure: the empty export page that cannot be loaded, an element's file.

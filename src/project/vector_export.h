@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/file_failure.h"
 #include "render/vector.h"
@@ -17,10 +18,13 @@
 // cannot be drawn stops it (nothing is written) and comes back; so does a
 // file that cannot be written. Leaves the record's current page as it was.
 FileFailure writeProjectPdf(const std::string& target, Paper paper);
+// The same for the listed pages only, in the order given.
+FileFailure writeProjectPdf(const std::string& target, Paper paper, const std::vector<int32_t>& pages);
 
 // Page n of the active project as `folder` + n + ".svg" (folder "" or ending
 // in "/"), each written atomically; the sheet at one unit per sheet pixel.
 FileFailure writeProjectSvgs(const std::string& folder);
+FileFailure writeProjectSvgs(const std::string& folder, const std::vector<int32_t>& pages);
 
 // Page `page` of the active project as its sheet, fitted into the
 // width x height area of `cr` (a printer's page, in its units).

@@ -350,3 +350,37 @@ void renderTextCoverage(const TextFont& font, const std::string& text, long long
                     pic.coverage.data() + size_t(yy - pic.boxY0) * picStride + size_t(xa - pic.boxX0),
                     size_t(xb - xa));
 }
+
+SurfaceText beginSurfaceText(cairo_t* cr) {
+    PangoContext* context = pango_cairo_create_context(cr);
+    pango_cairo_context_set_resolution(context, 96.0);
+    cairo_font_options_t* options = cairo_font_options_create();
+    // Unhinted outlines: hinting is for screen pixels, and the metrics must
+    // stay those the raster drawing measures with.
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    return SurfaceText{context, pango_layout_new(context)};
+}
+
+void endSurfaceText(SurfaceText& text) {
+    if (text.layout) g_object_unref(static_cast<PangoLayout*>(text.layout));
+    if (text.context) g_object_unref(static_cast<PangoContext*>(text.context));
+    text = SurfaceText{};
+}
+
+void showSurfaceText(SurfaceText& surfaceText, cairo_t* cr, const TextFont& font, const std::string& text) {
+    if (!font.valid() || !surfaceText.layout) return;
+    auto* context = static_cast<PangoContext*>(surfaceText.context);
+    auto* layout = static_cast<PangoLayout*>(surfaceText.layout);
+    // The transform may have turned since the last text (turned texts).
+    pango_cairo_update_context(cr, context);
+    pango_layout_context_changed(layout);
+    pango_layout_set_font_description(layout, static_cast<const PangoFontDescription*>(font.handle));
+    const std::string valid = validUtf8(text);
+    pango_layout_set_text(layout, valid.data(), int(std::min<size_t>(valid.size(), INT32_MAX)));
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_show_layout(cr, layout);
+}

@@ -8,6 +8,8 @@
 
 #include "render/raster.h"
 
+#include <cairo.h>
+
 // A loaded font: family and size in points. Cheap to copy; the font data
 // behind it is kept for the whole run.
 struct TextFont {
@@ -43,3 +45,17 @@ void dropTextPictures();
 // x0..x0+width-1 x y0..y0+height-1 only, row by row into `coverage`.
 void renderTextCoverage(const TextFont& font, const std::string& text, long long x0, long long y0, int width,
                         int height, std::vector<uint8_t>& coverage);
+
+// Texts laid out on a cairo surface for vector output: the glyphs stay text,
+// so a PDF embeds the font and its reader finds and selects the words. The
+// layout is the raster drawing's (96 dpi, unhinted metrics), so a text takes
+// the same box on paper as on the screen. One begin per surface and drawing.
+struct SurfaceText {
+    void* context = nullptr;
+    void* layout = nullptr;
+};
+SurfaceText beginSurfaceText(cairo_t* cr);
+void endSurfaceText(SurfaceText& text);
+// Draws `text` with the top-left corner of its text box at the origin of
+// cr's user space, in cr's source colour.
+void showSurfaceText(SurfaceText& surfaceText, cairo_t* cr, const TextFont& font, const std::string& text);

@@ -8,7 +8,9 @@
 // a label is redrawn upright where its centre lands, so that a turned motor
 // still reads "M" and not "W".
 #include "gen_data.h"
+#include "base/atomic_file.h"
 #include "render/raster.h"
+#include "render/symbol_drawing.h"
 
 #include <cmath>
 #include <map>
@@ -491,9 +493,12 @@ Raster previewPicture(const Mask& m, uint32_t inkColour) {
     return r;
 }
 
-void writeSymbol(const Symbol& sym, const std::string& folder) {
+void writeSymbol(const Symbol& sym, const std::string& folder, const std::string& description) {
     makeFolders(folder);
     writeOutputFile(folder + sym.name + ".txt", std::to_string(sym.variants) + "\n");
+    // The description goes along, so that print-quality output draws the
+    // symbol's shapes rather than its pixels.
+    writeOutputFile(folder + sym.name + ".sym", description);
     for (int v = 1; v <= sym.variants; ++v) {
         Mask m = variantMask(sym, v);
         std::string base = folder + std::to_string(v);
@@ -524,6 +529,13 @@ void makeSymbolLibrary(const std::string& dataDir, const std::string& programDir
     for (const std::string& name : folderNames) {
         std::vector<SourceLine> lines;  // kept alive for the messages of the later checks
         Symbol sym = readSymbol(sourceDir + name + ".sym", name, glyphs, lines);
-        writeSymbol(sym, libraryDir + name + "/");
+        std::string description;
+        if (!readWholeFile(sourceDir + name + ".sym", description)) throw GenError(sourceDir + name + ".sym: cannot read file");
+        // The program reads the description again for its vector output; one
+        // it would refuse would quietly fall back to the pixels there.
+        SymbolDrawing drawing;
+        if (!readSymbolDrawing(description, drawing) || drawing.variants != sym.variants)
+            throw GenError(sourceDir + name + ".sym: the program's reader of descriptions refuses it");
+        writeSymbol(sym, libraryDir + name + "/", description);
     }
 }
