@@ -44,7 +44,7 @@ std::string outputOf(const std::string& command) {
 }
 // The value of one "Key: value" line of pdfinfo about `pdf`.
 std::string pdfInfo(const std::string& pdf, const std::string& key) {
-    const std::string info = outputOf("pdfinfo '" + pdf + "' 2>/dev/null");
+    const std::string info = "\n" + outputOf("pdfinfo '" + pdf + "' 2>/dev/null");
     const size_t at = info.find("\n" + key + ":");
     if (at == std::string::npos) return "";
     size_t from = info.find_first_not_of(' ', at + key.size() + 2);
