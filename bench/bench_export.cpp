@@ -11,12 +11,15 @@
 #include "fake_ui.h"
 #include "model/model.h"
 #include "project/export.h"
+#include "project/vector_export.h"
 #include "render/encoders.h"
 #include "render/raster.h"
 #include "render/renderer.h"
 #include "render/sheet.h"
 #include "settings/preferences.h"
 #include "test_env.h"
+
+#include <cairo-pdf.h>
 
 #include <algorithm>
 #include <chrono>
@@ -221,5 +224,95 @@ void BM_Export99Pages(benchmark::State& state, std::string format) {
 BENCHMARK_CAPTURE(BM_Export99Pages, bmp, std::string("bmp"))->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_Export99Pages, png, std::string("png"))->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_Export99Pages, jpg, std::string("jpg"))->Unit(benchmark::kSecond)->Iterations(2);
+
+// The vector PDF of the dense page against the picture export of the same
+// page to BMP, both timed in this run: the ratio is what print quality costs.
+void BM_VectorPdfDensePage(benchmark::State& state) {
+    installDenseProject();
+    setFormat("bmp");
+    const std::string target = shell.finishedFolder + "Bench.pdf";
+    auto pdfOnce = [&] { writeProjectPdf(target, Paper::A4); };
+    for (auto _ : state) pdfOnce();
+    const Seconds pdf = best(10, pdfOnce);
+    std::string bytes;
+    readWholeFile(target, bytes);
+    std::remove(target.c_str());
+    const Seconds bmp = best(10, [] {
+        fakeUi.messages.clear();
+        exportProject();
+    }, removeExport);
+    // The parts: the drawing alone (recorded, not written), and the drawing
+    // with texts and symbols left out.
+    const ExportPages pages = groupExportPages(1);
+    const TitleBlock title{"Projekt: Bench", "Gezeichnet von: Anna", "Angelegt: 01.02.2025", "Seite 1 von 1"};
+    VectorPainter painter = makeVectorPainter(FallbackFont{});
+    auto recordSheet = [&](const ExportPages& which) {
+        cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, nullptr);
+        cairo_t* cr = cairo_create(surface);
+        FileFailure failure;
+        drawVectorSheet(cr, painter, which, 1, title, failure);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    };
+    const Seconds drawing = best(10, [&] { recordSheet(pages); });
+    const ElementList all = activeList();
+    ElementList shapes;
+    for (const DrawingElement& e : all)
+        if (kindOf(e) != ElementKind::Text && kindOf(e) != ElementKind::Symbol) shapes.push_back(e);
+    activeList() = shapes;
+    const ExportPages shapePages = groupExportPages(1);
+    const Seconds shapesOnly = best(10, [&] { recordSheet(shapePages); });
+    auto pdfSheet = [&](const ExportPages& which) {
+        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+            [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }, nullptr, 841.89, 595.28);
+        cairo_t* cr = cairo_create(surface);
+        FileFailure failure;
+        drawVectorSheet(cr, painter, which, 1, title, failure);
+        cairo_show_page(cr);
+        cairo_destroy(cr);
+        cairo_surface_finish(surface);
+        cairo_surface_destroy(surface);
+    };
+    const Seconds pdfShapes = best(10, [&] { pdfSheet(shapePages); });
+    state.counters["pdf_shapes_ms"] = pdfShapes.cpu * 1e3;
+    activeList() = all;
+    state.counters["draw_ms"] = drawing.cpu * 1e3;
+    state.counters["draw_shapes_ms"] = shapesOnly.cpu * 1e3;
+    state.counters["pdf_ms"] = pdf.cpu * 1e3;
+    state.counters["pdf_wall_ms"] = pdf.wall * 1e3;
+    state.counters["bmp_export_ms"] = bmp.cpu * 1e3;
+    state.counters["ratio_to_bmp"] = pdf.cpu / bmp.cpu;
+    state.counters["file_kb"] = double(bytes.size()) / 1024.0;
+}
+BENCHMARK(BM_VectorPdfDensePage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 100,000 elements over 99 pages as one vector PDF, per page against the
+// dense page's picture export to BMP of the same run.
+void BM_VectorPdf99Pages(benchmark::State& state) {
+    installDenseProject();
+    setFormat("bmp");
+    const Seconds bmp = best(5, [] {
+        fakeUi.messages.clear();
+        exportProject();
+    }, removeExport);
+    installBigProject();
+    const std::string target = shell.finishedFolder + "Bench.pdf";
+    Seconds whole;
+    for (auto _ : state) {
+        const double c = threadSeconds(), w = wallSeconds();
+        writeProjectPdf(target, Paper::A4);
+        whole.cpu = std::min(whole.cpu, threadSeconds() - c);
+        whole.wall = std::min(whole.wall, wallSeconds() - w);
+    }
+    std::string bytes;
+    readWholeFile(target, bytes);
+    std::remove(target.c_str());
+    state.counters["pdf_s"] = whole.cpu;
+    state.counters["pdf_wall_s"] = whole.wall;
+    state.counters["ms_per_page"] = whole.cpu * 1e3 / 99;
+    state.counters["page_ratio_to_bmp_page"] = whole.cpu / 99 / bmp.cpu;
+    state.counters["file_mb"] = double(bytes.size()) / 1048576.0;
+}
+BENCHMARK(BM_VectorPdf99Pages)->Unit(benchmark::kSecond)->Iterations(2);
 
 }  // namespace

@@ -54,6 +54,8 @@ for n in 1 2 3; do
 done
 diff -r "$work/svg/werk_1" "$work/svg/werk_2" >/dev/null || fail "a second SVG export differs"
 
+env -u DISPLAY "$cli" --format bmp --pages 3 --out "$work/bmp" "$project" || fail "bmp export failed"
+
 # Four exports of one project at once, as PDF and as pictures, on one and on
 # two processes each: every one succeeds with a result of its own, complete,
 # and no work of theirs is left.
@@ -77,7 +79,7 @@ for format in pdf bmp; do
     [ "$(ls -A "$work/many_bmp" | sort | tr '\n' ' ')" = "werk_1 werk_2 werk_3 werk_4 " ] ||
       fail "four picture exports at once left: $(ls -A "$work/many_bmp")"
     for i in 1 2 3 4; do
-      cmp -s "$work/many_bmp/werk_$i/3.bmp" "$work/out/werk_1/3.bmp" || fail "werk_$i/3.bmp is not the sheet of page 3"
+      cmp -s "$work/many_bmp/werk_$i/3.bmp" "$work/bmp/werk_1/3.bmp" || fail "werk_$i/3.bmp is not the sheet of page 3"
       [ "$(ls -A "$work/many_bmp/werk_$i" | tr '\n' ' ')" = "1.bmp 2.bmp 3.bmp " ] ||
         fail "werk_$i holds: $(ls -A "$work/many_bmp/werk_$i")"
     done

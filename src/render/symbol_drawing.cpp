@@ -16,7 +16,6 @@ const char glyphSource[] =
 
 constexpr int gridStep = 10;
 constexpr int maxGridSteps = 20;  // the widest symbol box the library knows, each way
-constexpr int rowGap = 2;         // blank rows between the lines of a label, before scaling
 
 std::vector<std::string_view> splitWords(std::string_view line) {
     std::vector<std::string_view> words;
@@ -94,38 +93,10 @@ bool utf8Characters(std::string_view text, std::vector<std::string_view>& chars)
     return true;
 }
 
-int rowWidth(const std::vector<const LabelGlyph*>& row, int scale) {
-    int w = 0;
-    for (const LabelGlyph* g : row) w += (g->width + 1) * scale;
-    return std::max(0, w - scale);
-}
-
 bool readLabel(const std::vector<std::string_view>& words, SymbolLabel& label) {
-    if (words.size() != 5 || !toInt(words[1], label.x) || !toInt(words[2], label.y) || !toInt(words[3], label.scale))
-        return false;
-    if (label.scale < 1 || label.scale > 4) return false;
-    std::vector<std::string_view> chars;
-    if (!utf8Characters(words[4], chars)) return false;
-    const GlyphSet& glyphs = labelGlyphs();
-    label.rows.emplace_back();
-    for (std::string_view ch : chars) {
-        if (ch == "|") {
-            label.rows.emplace_back();
-            continue;
-        }
-        auto it = glyphs.find(ch);
-        if (it == glyphs.end()) return false;
-        label.rows.back().push_back(&it->second);
-    }
-    for (const auto& row : label.rows) {
-        if (row.empty()) return false;
-        int h = 0;
-        for (const LabelGlyph* g : row) h = std::max(h, g->height);
-        label.width = std::max(label.width, rowWidth(row, label.scale));
-        label.height += h * label.scale;
-    }
-    label.height += int(label.rows.size() - 1) * rowGap * label.scale;
-    return true;
+    int scale = 0;
+    return words.size() == 5 && toInt(words[1], label.x) && toInt(words[2], label.y) && toInt(words[3], scale) &&
+           layOutLabel(words[4], scale, label);
 }
 
 struct ShapeSyntax {
@@ -175,6 +146,39 @@ bool readShape(const std::vector<std::string_view>& words, const ShapeSyntax& sy
 
 }  // namespace
 
+bool layOutLabel(std::string_view text, int scale, SymbolLabel& label, std::string* problem) {
+    auto refuse = [&](const std::string& what) {
+        if (problem) *problem = what;
+        return false;
+    };
+    label.rows.clear();
+    label.width = label.height = 0;
+    label.scale = scale;
+    if (scale < 1 || scale > 4) return refuse("text scale must be 1 to 4");
+    std::vector<std::string_view> chars;
+    if (!utf8Characters(text, chars)) return refuse("text is not valid UTF-8");
+    const GlyphSet& glyphs = labelGlyphs();
+    label.rows.emplace_back();
+    for (std::string_view ch : chars) {
+        if (ch == "|") {
+            label.rows.emplace_back();
+            continue;
+        }
+        auto it = glyphs.find(ch);
+        if (it == glyphs.end()) return refuse("no glyph for '" + std::string(ch) + "'");
+        label.rows.back().push_back(&it->second);
+    }
+    for (const auto& row : label.rows) {
+        if (row.empty()) return refuse("empty line in text");
+        int h = 0;
+        for (const LabelGlyph* g : row) h = std::max(h, g->height);
+        label.width = std::max(label.width, labelRowWidth(row, scale));
+        label.height += h * scale;
+    }
+    label.height += int(label.rows.size() - 1) * labelRowGap * scale;
+    return true;
+}
+
 bool readSymbolDrawing(std::string_view text, SymbolDrawing& drawing) {
     drawing = SymbolDrawing{};
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -223,10 +227,10 @@ SymbolPlacement placementOfVariant(int variant) {
     return {variant > 4, (variant - 1) % 4};
 }
 
-void placedLabelOrigin(const SymbolDrawing& drawing, const SymbolLabel& label, SymbolPlacement p, int& x, int& y) {
+void placedLabelOrigin(int boxWidth, int boxHeight, const SymbolLabel& label, SymbolPlacement p, int& x, int& y) {
     // The centre in doubled coordinates, so that half-pixel centres stay exact.
     long long x2 = 2LL * label.x + label.width - 1, y2 = 2LL * label.y + label.height - 1;
-    long long width = drawing.width, height = drawing.height;
+    long long width = boxWidth, height = boxHeight;
     if (p.mirrored) x2 = 2 * (width - 1) - x2;
     for (int k = 0; k < p.turns; ++k) {
         const long long nx = 2 * (height - 1) - y2, ny = x2;

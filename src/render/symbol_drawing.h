@@ -39,6 +39,17 @@ struct SymbolDrawing {
     std::vector<SymbolLabel> labels;
 };
 
+// Lays a label's text out in the label letters at `scale` (1..4); a '|'
+// starts a new line, and the lines are centred on each other. False, with
+// what is wrong in `problem` when given, for a letter without a glyph, an
+// empty line or bytes that are not UTF-8.
+bool layOutLabel(std::string_view text, int scale, SymbolLabel& label, std::string* problem = nullptr);
+
+// The ink of a label with its top-left at (x, y), as rectangles: fn(x, y,
+// width, height) once per run of ink in a glyph row, scaled.
+template <typename Fn>
+void forEachLabelRun(const SymbolLabel& label, long long x, long long y, Fn&& fn);
+
 // Reads a description; false when any line is not understood or a value
 // lies outside what a symbol box can hold.
 bool readSymbolDrawing(std::string_view text, SymbolDrawing& drawing);
@@ -53,7 +64,45 @@ SymbolPlacement placementOfVariant(int variant);
 
 // The top-left of a label in the placed variant: the label stays upright and
 // only its centre follows the drawing.
-void placedLabelOrigin(const SymbolDrawing& drawing, const SymbolLabel& label, SymbolPlacement p, int& x, int& y);
+// `boxWidth` x `boxHeight` is the box as described.
+void placedLabelOrigin(int boxWidth, int boxHeight, const SymbolLabel& label, SymbolPlacement p, int& x, int& y);
 
 // The description's file in a symbol folder, beside the variant files.
 std::string symbolDrawingPath(const std::string& library, const std::string& kind);
+
+// ---- implementation of the template above ----
+inline constexpr int labelRowGap = 2;  // blank rows between the lines of a label, before scaling
+
+inline int labelRowWidth(const std::vector<const LabelGlyph*>& row, int scale) {
+    int w = 0;
+    for (const LabelGlyph* g : row) w += (g->width + 1) * scale;
+    return w > scale ? w - scale : 0;
+}
+
+template <typename Fn>
+void forEachLabelRun(const SymbolLabel& label, long long x, long long y, Fn&& fn) {
+    const int s = label.scale;
+    long long top = y;
+    for (const auto& row : label.rows) {
+        long long left = x + (label.width - labelRowWidth(row, s)) / 2;
+        int h = 0;
+        for (const LabelGlyph* g : row) {
+            for (int gy = 0; gy < g->height; ++gy) {
+                const uint8_t* ink = g->ink.data() + size_t(gy) * size_t(g->width);
+                for (int gx = 0; gx < g->width;) {
+                    if (!ink[gx]) {
+                        ++gx;
+                        continue;
+                    }
+                    int run = 1;
+                    while (gx + run < g->width && ink[gx + run]) ++run;
+                    fn(left + (long long)gx * s, top + (long long)gy * s, run * s, s);
+                    gx += run;
+                }
+            }
+            left += (g->width + 1) * s;
+            if (g->height > h) h = g->height;
+        }
+        top += (long long)(h + labelRowGap) * s;
+    }
+}

@@ -7,6 +7,7 @@
 #include "render/linestyle.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -54,11 +55,51 @@ std::vector<double> dashesOf(LineStyle style) {
     return {};
 }
 
+// The black shapes of a page's elements, gathered into one path per kind:
+// a dense page's thousands of separate fills and strokes would cost a PDF an
+// operator and a graphics state each and its reader as many paint steps.
+// Everything of an element is black, so the order among them does not show;
+// the gathered shapes are painted before anything white (a turned text's
+// box) and at the end of the page. A dash pattern starts afresh with every
+// line of a path, as each line's own pattern does on the screen.
+struct Ink {
+    cairo_t* cr = nullptr;
+    std::vector<std::array<double, 4>> boxes;                // x, y, width, height
+    std::array<std::vector<std::array<double, 4>>, 4> lines;  // by style: from x, y to x, y; one page pixel a step
+
+    void box(double x, double y, double w, double h) { boxes.push_back({x, y, w, h}); }
+    void paint() {
+        if (!boxes.empty()) {
+            cairo_new_path(cr);
+            for (const auto& b : boxes) cairo_rectangle(cr, b[0], b[1], b[2], b[3]);
+            cairo_fill(cr);
+            boxes.clear();
+        }
+        for (LineStyle style : lineStyles) {
+            auto& segments = lines[size_t(style)];
+            if (segments.empty()) continue;
+            cairo_save(cr);
+            cairo_new_path(cr);
+            for (const auto& l : segments) {
+                cairo_move_to(cr, l[0], l[1]);
+                cairo_line_to(cr, l[2], l[3]);
+            }
+            const std::vector<double> dashes = dashesOf(style);
+            cairo_set_dash(cr, dashes.data(), int(dashes.size()), 0);
+            cairo_set_line_width(cr, 1);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+            segments.clear();
+        }
+    }
+};
+
 // A line of pixel steps: step k's pixel centre is start + k * step, for k =
 // 0..last. Each step is one pixel long along the line, so the dashes are the
 // pixel patterns stretched to the step's length, and the stroke ends half a
 // step beyond the first and last centre, as the pixels do.
-void strokeSteps(cairo_t* cr, double sx, double sy, double dx, double dy, long long last, LineStyle style) {
+void strokeSteps(Ink& ink, double sx, double sy, double dx, double dy, long long last, LineStyle style) {
     if (last < 0) return;
     // The steps whose pixels can touch the page.
     double kFrom = 0, kTo = double(last);
@@ -76,98 +117,106 @@ void strokeSteps(cairo_t* cr, double sx, double sy, double dx, double dy, long l
     }
     if (kFrom > kTo) return;
     const double unit = std::hypot(dx, dy);
-    const std::vector<double> dashes = dashesOf(style);
-    cairo_save(cr);
-    cairo_set_line_width(cr, 1);
     if (unit == 0) {  // one pixel
-        fillPixels(cr, sx - 0.5, sy - 0.5, 1, 1);
-        cairo_restore(cr);
+        ink.box(sx - 0.5, sy - 0.5, 1, 1);
         return;
     }
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    if (!dashes.empty()) {
-        double period = 0;
-        std::vector<double> scaled;
-        for (double v : dashes) {
-            scaled.push_back(v * unit);
-            period += v;
-        }
-        cairo_set_dash(cr, scaled.data(), int(scaled.size()), std::fmod(kFrom, period) * unit);
+    const std::vector<double> dashes = dashesOf(style);
+    double period = 0;
+    for (double v : dashes) period += v;
+    // Started a whole number of periods early, the pattern lies as it does
+    // from the first step; those steps lie off the page.
+    if (period > 0) kFrom -= std::fmod(kFrom, period);
+    const std::array<double, 4> line{sx + (kFrom - 0.5) * dx, sy + (kFrom - 0.5) * dy, sx + (kTo + 0.5) * dx,
+                                     sy + (kTo + 0.5) * dy};
+    if (dashes.empty() || unit == 1) {
+        ink.lines[size_t(style)].push_back(line);
+        return;
     }
-    cairo_move_to(cr, sx + (kFrom - 0.5) * dx, sy + (kFrom - 0.5) * dy);
-    cairo_line_to(cr, sx + (kTo + 0.5) * dx, sy + (kTo + 0.5) * dy);
+    // A slanted patterned line has steps longer than a page pixel: dashes of its own.
+    cairo_t* cr = ink.cr;
+    cairo_save(cr);
+    std::vector<double> scaled;
+    for (double v : dashes) scaled.push_back(v * unit);
+    cairo_set_dash(cr, scaled.data(), int(scaled.size()), 0);
+    cairo_set_line_width(cr, 1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_new_path(cr);
+    cairo_move_to(cr, line[0], line[1]);
+    cairo_line_to(cr, line[2], line[3]);
     cairo_stroke(cr);
     cairo_restore(cr);
 }
 
 // From pixel (x1, y1) towards (x2, y2) along a row or a column, the second
 // left out, patterned as the pixel renderer's axis lines are.
-void styledAxisLine(cairo_t* cr, int32_t x1, int32_t y1, int32_t x2, int32_t y2, LineStyle style) {
+void styledAxisLine(Ink& ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2, LineStyle style) {
     const bool vertical = x1 == x2;
     const long long a = vertical ? y1 : x1, b = vertical ? y2 : x2;
     if (a == b) return;
     const double dir = b > a ? 1 : -1;
     const long long steps = std::llabs(b - a);
-    if (vertical) strokeSteps(cr, x1 + 0.5, y1 + 0.5, 0, dir, steps - 1, style);
-    else strokeSteps(cr, x1 + 0.5, y1 + 0.5, dir, 0, steps - 1, style);
+    if (vertical) strokeSteps(ink, x1 + 0.5, y1 + 0.5, 0, dir, steps - 1, style);
+    else strokeSteps(ink, x1 + 0.5, y1 + 0.5, dir, 0, steps - 1, style);
 }
 
 // Both ends included, stepped along the longer axis (y when both are equal).
-void anyAngleLine(cairo_t* cr, int32_t x1, int32_t y1, int32_t x2, int32_t y2, LineStyle style) {
+void anyAngleLine(Ink& ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2, LineStyle style) {
     const long long dx = (long long)x2 - x1, dy = (long long)y2 - y1;
     const long long n = std::max(std::llabs(dx), std::llabs(dy));
     if (n == 0) {
-        strokeSteps(cr, x1 + 0.5, y1 + 0.5, 0, 0, 0, style);
+        strokeSteps(ink, x1 + 0.5, y1 + 0.5, 0, 0, 0, style);
         return;
     }
-    strokeSteps(cr, x1 + 0.5, y1 + 0.5, double(dx) / double(n), double(dy) / double(n), n, style);
+    strokeSteps(ink, x1 + 0.5, y1 + 0.5, double(dx) / double(n), double(dy) / double(n), n, style);
 }
 
 // A solid run of pixels from one end to the other, both included.
-void solidAxisRun(cairo_t* cr, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void solidAxisRun(Ink& ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const double left = std::max<double>(std::min(x1, x2), -reach), right = std::min<double>(std::max(x1, x2), pageWidth + reach);
     const double top = std::max<double>(std::min(y1, y2), -reach), bottom = std::min<double>(std::max(y1, y2), pageHeight + reach);
     if (left > right || top > bottom) return;
-    fillPixels(cr, left, top, right - left + 1, bottom - top + 1);
+    ink.box(left, top, right - left + 1, bottom - top + 1);
 }
 
-void solidLine(cairo_t* cr, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    if (x1 == x2 || y1 == y2) solidAxisRun(cr, x1, y1, x2, y2);
-    else anyAngleLine(cr, x1, y1, x2, y2, LineStyle::Solid);
+void solidLine(Ink& ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (x1 == x2 || y1 == y2) solidAxisRun(ink, x1, y1, x2, y2);
+    else anyAngleLine(ink, x1, y1, x2, y2, LineStyle::Solid);
 }
 
-void lineElement(cairo_t* cr, const DrawingElement& e) {
+void lineElement(Ink& ink, const DrawingElement& e) {
     const LineStyle style = lineStyleOf(e.styleOrFont);
     if (isKeyword(e.formOrText, "gerade")) {
-        if (isKeyword(e.styleOrFont, lineStyleKeyword(LineStyle::Solid))) solidLine(cr, e.x1, e.y1, e.x2, e.y2);
-        else if (style != LineStyle::Solid) styledAxisLine(cr, e.x1, e.y1, e.x2, e.y2, style);
+        if (isKeyword(e.styleOrFont, lineStyleKeyword(LineStyle::Solid))) solidLine(ink, e.x1, e.y1, e.x2, e.y2);
+        else if (style != LineStyle::Solid) styledAxisLine(ink, e.x1, e.y1, e.x2, e.y2, style);
         return;
     }
-    anyAngleLine(cr, e.x1, e.y1, e.x2, e.y2, style);
+    anyAngleLine(ink, e.x1, e.y1, e.x2, e.y2, style);
 }
 
-void rectangleElement(cairo_t* cr, const DrawingElement& e) {
+void rectangleElement(Ink& ink, const DrawingElement& e) {
     const int32_t x1 = e.x1, y1 = e.y1, x2 = e.x2, y2 = e.y2;
     if (isKeyword(e.styleOrFont, lineStyleKeyword(LineStyle::Solid))) {
-        solidAxisRun(cr, x1, y1, x2, y1);
-        solidAxisRun(cr, x1, y2, x2, y2);
-        solidAxisRun(cr, x1, y1, x1, y2);
-        solidAxisRun(cr, x2, y1, x2, y2);
+        solidAxisRun(ink, x1, y1, x2, y1);
+        solidAxisRun(ink, x1, y2, x2, y2);
+        solidAxisRun(ink, x1, y1, x1, y2);
+        solidAxisRun(ink, x2, y1, x2, y2);
         return;
     }
     const std::optional<LineStyle> style = lineStyleFromKeyword(e.styleOrFont);
     if (!style) return;  // an unknown keyword draws nothing, as on the screen
-    styledAxisLine(cr, x1, y1, x2, y1, *style);
-    styledAxisLine(cr, x1, y2, x2, y2, *style);
-    styledAxisLine(cr, x1, y1, x1, y2, *style);
-    styledAxisLine(cr, x2, y1, x2, y2, *style);
+    styledAxisLine(ink, x1, y1, x2, y1, *style);
+    styledAxisLine(ink, x1, y2, x2, y2, *style);
+    styledAxisLine(ink, x1, y1, x1, y2, *style);
+    styledAxisLine(ink, x2, y1, x2, y2, *style);
 }
 
 bool farOff(long long x, long long y, long long size) {
     return x > pageWidth + reach || y > pageHeight + reach || x + size < -reach || y + size < -reach;
 }
 
-void textElement(cairo_t* cr, VectorPainter& painter, SurfaceText& surfaceText, const DrawingElement& e) {
+void textElement(Ink& ink, VectorPainter& painter, SurfaceText& surfaceText, const DrawingElement& e) {
+    cairo_t* cr = ink.cr;
     const TextFont font = textFontOrStandIn(e.styleOrFont, pageNumberValue(e.sizeOrLibrary), painter.fallback);
     int w = 0, h = 0;
     measureText(font, e.formOrText, w, h);
@@ -178,6 +227,7 @@ void textElement(cairo_t* cr, VectorPainter& painter, SurfaceText& surfaceText, 
     } else {
         // Turned a quarter counter-clockwise, reading from bottom to top, on
         // its own white box, as the screen shows it.
+        ink.paint();
         cairo_set_source_rgb(cr, 1, 1, 1);
         fillPixels(cr, e.x1, e.y1, h, w);
         cairo_set_source_rgb(cr, 0, 0, 0);
@@ -296,58 +346,30 @@ void drawShape(cairo_t* cr, const SymbolShape& s) {
     }
 }
 
-void drawLabel(cairo_t* cr, const SymbolLabel& label, int x, int y) {
-    int top = y;
-    for (const auto& row : label.rows) {
-        int rowW = 0, h = 0;
-        for (const LabelGlyph* g : row) rowW += (g->width + 1) * label.scale;
-        rowW = std::max(0, rowW - label.scale);
-        int left = x + (label.width - rowW) / 2;
-        for (const LabelGlyph* g : row) {
-            for (int gy = 0; gy < g->height; ++gy)
-                for (int gx = 0; gx < g->width;) {
-                    if (!g->ink[size_t(gy) * size_t(g->width) + size_t(gx)]) {
-                        ++gx;
-                        continue;
-                    }
-                    int run = 1;  // one rectangle per run of ink in a glyph row
-                    while (gx + run < g->width && g->ink[size_t(gy) * size_t(g->width) + size_t(gx + run)]) ++run;
-                    cairo_rectangle(cr, left + gx * label.scale, top + gy * label.scale, run * label.scale, label.scale);
-                    gx += run;
-                }
-            left += (g->width + 1) * label.scale;
-            h = std::max(h, g->height);
-        }
-        top += (h + 2) * label.scale;
-    }
-    cairo_fill(cr);
-}
-
-void drawSymbolDrawing(cairo_t* cr, const SymbolDrawing& d, const DrawingElement& e) {
+void drawSymbolDrawing(Ink& ink, const SymbolDrawing& d, const DrawingElement& e) {
+    cairo_t* cr = ink.cr;
     const SymbolPlacement p = placementOfVariant(e.variant);
     cairo_save(cr);
     cairo_translate(cr, e.x1, e.y1);
-    cairo_save(cr);
     const cairo_matrix_t m = placementMatrix(d, p);
     cairo_transform(cr, &m);
     for (const SymbolShape& s : d.shapes) drawShape(cr, s);
     cairo_restore(cr);
     for (const SymbolLabel& label : d.labels) {
         int x = 0, y = 0;
-        placedLabelOrigin(d, label, p, x, y);
-        drawLabel(cr, label, x, y);
+        placedLabelOrigin(d.width, d.height, label, p, x, y);
+        forEachLabelRun(label, (long long)e.x1 + x, (long long)e.y1 + y,
+                        [&](long long rx, long long ry, int w, int h) { ink.box(double(rx), double(ry), w, h); });
     }
-    cairo_restore(cr);
 }
 
 // A symbol without a description, exactly as its mask sets the page's
 // pixels: drawn by the pixel renderer onto a blank page, then one rectangle
 // per run of set pixels.
-bool drawSymbolMask(cairo_t* cr, VectorPainter& painter, const DrawingElement& e, FileFailure& failure) {
+bool drawSymbolMask(Ink& ink, VectorPainter& painter, const DrawingElement& e, FileFailure& failure) {
     static Raster scratch;
     scratch = makeRaster(pageWidth, pageHeight, colourWhite);
     if (!drawElement(e, scratch, false, painter.fallback, failure)) return false;
-    bool any = false;
     for (int y = 0; y < scratch.height; ++y)
         for (int x = 0; x < scratch.width;) {
             if (scratch.at(x, y)[0] == 0xFF) {
@@ -356,18 +378,16 @@ bool drawSymbolMask(cairo_t* cr, VectorPainter& painter, const DrawingElement& e
             }
             int run = 1;
             while (x + run < scratch.width && scratch.at(x + run, y)[0] != 0xFF) ++run;
-            cairo_rectangle(cr, x, y, run, 1);
-            any = true;
+            ink.box(x, y, run, 1);
             x += run;
         }
-    if (any) cairo_fill(cr);
     return true;
 }
 
-bool symbolElement(cairo_t* cr, VectorPainter& painter, const DrawingElement& e, FileFailure& failure) {
+bool symbolElement(Ink& ink, VectorPainter& painter, const DrawingElement& e, FileFailure& failure) {
     const std::string library = e.sizeOrLibrary.empty() ? std::string("original") : e.sizeOrLibrary;
     if (!isPlainName(library) || !isPlainName(e.kind))
-        return drawSymbolMask(cr, painter, e, failure);  // refused there, and named
+        return drawSymbolMask(ink, painter, e, failure);  // refused there, and named
     const std::string path = symbolDrawingPath(library, e.kind);
     auto known = painter.drawings.find(path);
     if (known == painter.drawings.end()) {
@@ -381,22 +401,22 @@ bool symbolElement(cairo_t* cr, VectorPainter& painter, const DrawingElement& e,
         known = painter.drawings.emplace(path, std::move(drawing)).first;
     }
     const bool variantDrawn = known->second && e.variant >= 1 && e.variant <= known->second->variants;
-    if (!variantDrawn) return drawSymbolMask(cr, painter, e, failure);
+    if (!variantDrawn) return drawSymbolMask(ink, painter, e, failure);
     if (farOff(e.x1, e.y1, std::max(known->second->width, known->second->height))) return true;
-    drawSymbolDrawing(cr, *known->second, e);
+    drawSymbolDrawing(ink, *known->second, e);
     return true;
 }
 
-bool drawElementOn(cairo_t* cr, VectorPainter& painter, SurfaceText& surfaceText, const DrawingElement& e,
+bool drawElementOn(Ink& ink, VectorPainter& painter, SurfaceText& surfaceText, const DrawingElement& e,
                    FileFailure& failure) {
     switch (kindOf(e)) {
-    case ElementKind::Line: lineElement(cr, e); break;
-    case ElementKind::Rectangle: rectangleElement(cr, e); break;
+    case ElementKind::Line: lineElement(ink, e); break;
+    case ElementKind::Rectangle: rectangleElement(ink, e); break;
     case ElementKind::Point:
-        if (!farOff(e.x1, e.y1, 3)) fillPixels(cr, e.x1, e.y1, 3, 3);
+        if (!farOff(e.x1, e.y1, 3)) ink.box(e.x1, e.y1, 3, 3);
         break;
-    case ElementKind::Text: textElement(cr, painter, surfaceText, e); break;
-    case ElementKind::Symbol: return symbolElement(cr, painter, e, failure);
+    case ElementKind::Text: textElement(ink, painter, surfaceText, e); break;
+    case ElementKind::Symbol: return symbolElement(ink, painter, e, failure);
     }
     return true;
 }
@@ -407,7 +427,10 @@ bool drawVectorElement(cairo_t* cr, VectorPainter& painter, const DrawingElement
     SurfaceText surfaceText = beginSurfaceText(cr);
     cairo_save(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    const bool ok = drawElementOn(cr, painter, surfaceText, element, failure);
+    Ink ink;
+    ink.cr = cr;
+    const bool ok = drawElementOn(ink, painter, surfaceText, element, failure);
+    ink.paint();
     cairo_restore(cr);
     endSurfaceText(surfaceText);
     return ok;
@@ -428,8 +451,11 @@ bool drawVectorSheet(cairo_t* cr, VectorPainter& painter, const ExportPages& pag
     cairo_clip(cr);
     const ElementList& list = activeList();
     auto at = std::lower_bound(pages.entries.begin(), pages.entries.end(), std::make_pair(page, uint32_t(0)));
+    Ink ink;
+    ink.cr = cr;
     for (; ok && at != pages.entries.end() && at->first == page; ++at)
-        ok = drawElementOn(cr, painter, surfaceText, list[at->second], failure);
+        ok = drawElementOn(ink, painter, surfaceText, list[at->second], failure);
+    ink.paint();
     cairo_restore(cr);
 
     // The frame round the page and the title block, as the picture export

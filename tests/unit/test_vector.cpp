@@ -18,6 +18,7 @@
 #include "render/renderer.h"
 #include "render/sheet.h"
 #include "render/symbol_drawing.h"
+#include "project/vector_export.h"
 #include "render/vector.h"
 #include "test_env.h"
 
@@ -212,6 +213,59 @@ TEST_F(VectorTest, TextsTakeTheirBoxOnTheScreen) {
             EXPECT_TRUE(strays(vector, pixel, 2).empty()) << text << " " << where(strays(vector, pixel, 2));
         }
     }
+}
+
+TEST_F(VectorTest, ATurnedTextHidesWhatWasDrawnBeforeIt) {
+    activeSlot = 1;
+    projectSlots[1].pageCount = "1";
+    activeList() = {makeElement("Linie", 10, 70, 400, 70, "gerade", "Linie"),
+                    makeElement("Rechteck", 30, 50, 90, 120, "gerade", "PunktPunkt"),
+                    makeElement("Text", 40, 60, 0, 0, "Klemme X1", "DejaVu Sans", "12", 2),
+                    makeElement("Punkt", 42, 100)};
+    const ExportPages pages = groupExportPages(1);
+    Raster page = makeRaster(pageWidth, pageHeight, colourWhite);
+    FileFailure failure;
+    ASSERT_TRUE(renderExportPage(pages, 1, page, FallbackFont{}, failure));
+    const Dark vector = rasterise(pageWidth, pageHeight, [&](cairo_t* cr) {
+        VectorPainter painter = makeVectorPainter(FallbackFont{});
+        const TitleBlock title;
+        cairo_translate(cr, -sheetPageX, -sheetPageY);
+        EXPECT_TRUE(drawVectorSheet(cr, painter, pages, 1, title, failure));
+    });
+    // The sheet's frame reaches into the window's lowest rows; the elements lie above.
+    auto above = [](std::vector<std::pair<int, int>> pts) {
+        std::erase_if(pts, [](const std::pair<int, int>& p) { return p.second >= 560; });
+        return pts;
+    };
+    const Dark pixel = darkOf(page);
+    EXPECT_TRUE(above(strays(pixel, vector, 2)).empty()) << where(above(strays(pixel, vector, 2)));
+    EXPECT_TRUE(above(strays(vector, pixel, 2)).empty()) << where(above(strays(vector, pixel, 2)));
+}
+
+TEST_F(VectorTest, APdfThatCannotBeMadeLeavesNoFileAndNamesWhy) {
+    const std::string folder = copyProgramFolder();
+    resetShell(folder);
+    activeSlot = 1;
+    projectSlots[1].name = "Werk";
+    projectSlots[1].pageCount = "2";
+    activeList() = {makeElement("Linie", 10, 70, 400, 70, "gerade", "Linie"),
+                    makeElement("motor", 100, 100, 0, 0, "", "", "original", 1, 2)};
+    const std::string target = folder + "werk.pdf";
+    {
+        FileWritesFail full;
+        const FileFailure failure = writeProjectPdf(target, Paper::A4);
+        EXPECT_EQ(failure.report, FatalReport::FileWrite);
+        EXPECT_EQ(failure.file, target);
+    }
+    EXPECT_FALSE(pathExists(target));
+    // A symbol with neither description nor mask stops it, named.
+    ASSERT_EQ(::unlink((shell.symbolFolder + "original/motor/motor.sym").c_str()), 0);
+    ASSERT_EQ(::unlink((shell.symbolFolder + "original/motor/1.lst").c_str()), 0);
+    const FileFailure failure = writeProjectPdf(target, Paper::A4);
+    EXPECT_EQ(failure.file, shell.symbolFolder + "original/motor/1.lst");
+    EXPECT_FALSE(pathExists(target));
+    EXPECT_EQ(folderEntries(folder).size(), folderEntries(VQ_PROGRAM_DIR "/").size()) << "a temporary file stayed";
+    removeTree(folder);
 }
 
 TEST_F(VectorTest, TheDensePageAndItsSheetMatchThePictureExport) {

@@ -25,62 +25,7 @@ struct Mask {
     uint8_t at(int x, int y) const { return ink[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-struct Glyph {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> ink;
-};
-using GlyphSet = std::map<std::string, Glyph>;
-
 const uint32_t gridColour = colourBlue;  // the first-run grid colour of the page
-
-// --- glyphs --------------------------------------------------------------
-
-// A glyph is "glyph <character>" followed by rows of 'X' (ink) and '.'.
-GlyphSet readGlyphs(const std::string& path) {
-    GlyphSet glyphs;
-    Glyph* current = nullptr;
-    const SourceLine* header = nullptr;
-    auto finish = [&]() {
-        if (current && current->height == 0) failAt(*header, "glyph without rows");
-    };
-    std::vector<SourceLine> lines = readSourceLines(path);
-    for (const SourceLine& line : lines) {
-        if (line.words[0] == "glyph") {
-            finish();
-            expectWords(line, 2, 2);
-            const std::string& key = line.words[1];
-            if (glyphs.count(key)) failAt(line, "glyph '" + key + "' defined twice");
-            current = &glyphs[key];
-            header = &line;
-            continue;
-        }
-        if (!current) failAt(line, "glyph rows before the first 'glyph' line");
-        if (line.words.size() != 1 || line.text.find_first_not_of("X.") != std::string::npos)
-            failAt(line, "a glyph row holds only 'X' and '.'");
-        int w = int(line.text.size());
-        if (current->height > 0 && w != current->width) failAt(line, "glyph rows differ in length");
-        current->width = w;
-        current->height += 1;
-        for (char c : line.text) current->ink.push_back(c == 'X' ? 1 : 0);
-    }
-    finish();
-    if (glyphs.empty()) throw GenError(path + ": no glyphs");
-    return glyphs;
-}
-
-// Splits UTF-8 text into characters so that glyph names like "Ω" work.
-std::vector<std::string> utf8Characters(const SourceLine& line, const std::string& text) {
-    std::vector<std::string> chars;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = (unsigned char)text[i];
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > text.size()) failAt(line, "text is not valid UTF-8");
-        chars.push_back(text.substr(i, len));
-        i += len;
-    }
-    return chars;
-}
 
 // --- rasterising -----------------------------------------------------------
 
@@ -167,15 +112,11 @@ std::vector<std::pair<int, int>> pointList(const SourceLine& line, size_t first,
     return pts;
 }
 
-// A label: one or more lines of glyphs (a '|' in the text starts a new line),
-// each line centred in the block. The block keeps its reading position in
-// every variant: only its centre follows the turned or mirrored drawing.
+// A label as described, laid out by the program's own label layout, so that
+// the pictures and the vector drawing of a symbol read the same.
 struct TextBlock {
     const SourceLine* line = nullptr;
-    int x = 0, y = 0;  // top-left as described
-    int scale = 1;
-    std::vector<std::vector<const Glyph*>> rows;
-    int width = 0, height = 0;
+    SymbolLabel label;
 };
 
 struct Symbol {
@@ -186,66 +127,27 @@ struct Symbol {
     int variants = 4;
 };
 
-int rowWidth(const std::vector<const Glyph*>& row, int scale) {
-    int w = 0;
-    for (const Glyph* g : row) w += (g->width + 1) * scale;
-    return std::max(0, w - scale);
-}
-
-constexpr int rowGap = 2;  // blank pixel rows between the lines of a label, before scaling
-
-TextBlock readText(const SourceLine& l, const GlyphSet& glyphs) {
+TextBlock readText(const SourceLine& l) {
     expectWords(l, 5, 5);
     TextBlock t;
     t.line = &l;
-    t.x = wordToInt(l, 1);
-    t.y = wordToInt(l, 2);
-    t.scale = wordToInt(l, 3);
-    if (t.scale < 1 || t.scale > 4) failAt(l, "text scale must be 1 to 4");
-    t.rows.emplace_back();
-    for (const std::string& ch : utf8Characters(l, l.words[4])) {
-        if (ch == "|") {
-            t.rows.emplace_back();
-            continue;
-        }
-        auto it = glyphs.find(ch);
-        if (it == glyphs.end()) failAt(l, "no glyph for '" + ch + "'");
-        t.rows.back().push_back(&it->second);
-    }
-    for (const auto& row : t.rows) {
-        if (row.empty()) failAt(l, "empty line in text");
-        int h = 0;
-        for (const Glyph* g : row) h = std::max(h, g->height);
-        t.width = std::max(t.width, rowWidth(row, t.scale));
-        t.height += h * t.scale;
-    }
-    t.height += int(t.rows.size() - 1) * rowGap * t.scale;
+    t.label.x = wordToInt(l, 1);
+    t.label.y = wordToInt(l, 2);
+    std::string problem;
+    if (!layOutLabel(l.words[4], wordToInt(l, 3), t.label, &problem)) failAt(l, problem);
     return t;
 }
 
 // Draws the label upright with its top-left at x, y.
 void drawText(Canvas& c, const TextBlock& t, int x, int y) {
     c.line = t.line;
-    int top = y;
-    for (const auto& row : t.rows) {
-        int left = x + (t.width - rowWidth(row, t.scale)) / 2;
-        int h = 0;
-        for (const Glyph* g : row) {
-            for (int gy = 0; gy < g->height; ++gy)
-                for (int gx = 0; gx < g->width; ++gx)
-                    if (g->ink[size_t(gy) * size_t(g->width) + size_t(gx)])
-                        for (int sy = 0; sy < t.scale; ++sy)
-                            for (int sx = 0; sx < t.scale; ++sx)
-                                c.ink(left + gx * t.scale + sx, top + gy * t.scale + sy);
-            left += (g->width + 1) * t.scale;
-            h = std::max(h, g->height);
-        }
-        top += (h + rowGap) * t.scale;
-    }
+    forEachLabelRun(t.label, x, y, [&](long long rx, long long ry, int w, int h) {
+        for (int yy = 0; yy < h; ++yy)
+            for (int xx = 0; xx < w; ++xx) c.ink(int(rx) + xx, int(ry) + yy);
+    });
 }
 
-Symbol readSymbol(const std::string& path, const std::string& name, const GlyphSet& glyphs,
-                  std::vector<SourceLine>& lines) {
+Symbol readSymbol(const std::string& path, const std::string& name, std::vector<SourceLine>& lines) {
     lines = readSourceLines(path);
     if (lines.empty()) throw GenError(path + ": empty symbol description");
     const SourceLine& first = lines[0];
@@ -333,7 +235,7 @@ Symbol readSymbol(const std::string& path, const std::string& name, const GlyphS
                 if (a <= span + 1e-9 || a >= 360.0 - 1e-9) c.ink(cx + dx, cy + dy);
             }
         } else if (op == "text") {  // x y scale text: drawn per variant, always upright
-            sym.texts.push_back(readText(l, glyphs));
+            sym.texts.push_back(readText(l));
         } else if (op == "pin") {  // a connection point; checked once everything is drawn
             expectWords(l, 3, 3);
             sym.pins.emplace_back(wordToInt(l, 1), wordToInt(l, 2));
@@ -377,20 +279,9 @@ Symbol readSymbol(const std::string& path, const std::string& name, const GlyphS
     return sym;
 }
 
-// One variant: mirrored left to right first when `mirrored`, then turned
-// `turns` quarter turns clockwise as seen on the screen.
-struct Placement {
-    bool mirrored = false;
-    int turns = 0;
-};
-
-Placement placementOf(int variant) {  // 1-based, as the files are numbered
-    return {variant > 4, (variant - 1) % 4};
-}
-
 // Where a point given in doubled coordinates (so that half-pixel centres
 // stay exact) of a width x height box lands in the placed variant.
-std::pair<int, int> placeDoubled(int x2, int y2, int width, int height, Placement p) {
+std::pair<int, int> placeDoubled(int x2, int y2, int width, int height, SymbolPlacement p) {
     if (p.mirrored) x2 = 2 * (width - 1) - x2;
     for (int k = 0; k < p.turns; ++k) {
         int nx = 2 * (height - 1) - y2, ny = x2;
@@ -401,7 +292,7 @@ std::pair<int, int> placeDoubled(int x2, int y2, int width, int height, Placemen
     return {x2, y2};
 }
 
-Mask placeMask(const Mask& m, Placement p) {
+Mask placeMask(const Mask& m, SymbolPlacement p) {
     Mask r;
     bool swapped = p.turns % 2 == 1;
     r.width = swapped ? m.height : m.width;
@@ -438,17 +329,17 @@ bool touching(const Mask& a, const Mask& b, int& atX, int& atY) {
 // or another label: a minus sign run into a lead reads as part of the
 // drawing, so one blank pixel parts a label's glyphs from everything else.
 Mask variantMask(const Symbol& sym, int variant) {
-    Placement p = placementOf(variant);
+    const SymbolPlacement p = placementOfVariant(variant);
     Canvas c;
     c.mask = placeMask(sym.mask, p);
     Mask strokes = c.mask;
     Mask labels = strokes;
     labels.ink.assign(labels.ink.size(), 0);
     for (const TextBlock& t : sym.texts) {
-        auto [cx2, cy2] = placeDoubled(2 * t.x + t.width - 1, 2 * t.y + t.height - 1, sym.mask.width, sym.mask.height, p);
-        int x = (cx2 - (t.width - 1)) / 2, y = (cy2 - (t.height - 1)) / 2;
+        int x = 0, y = 0;
+        placedLabelOrigin(sym.mask.width, sym.mask.height, t.label, p, x, y);
         std::string where = "in variant " + std::to_string(variant) + " the text ";
-        if (x < 1 || y < 1 || x + t.width > c.mask.width - 1 || y + t.height > c.mask.height - 1)
+        if (x < 1 || y < 1 || x + t.label.width > c.mask.width - 1 || y + t.label.height > c.mask.height - 1)
             failAt(*t.line, where + "leaves the box or touches its border");
         Canvas own;
         own.mask = strokes;
@@ -514,7 +405,6 @@ void writeSymbol(const Symbol& sym, const std::string& folder, const std::string
 void makeSymbolLibrary(const std::string& dataDir, const std::string& programDir,
                        const std::vector<std::string>& folderNames) {
     std::string sourceDir = dataDir + "symbols/";
-    GlyphSet glyphs = readGlyphs(sourceDir + "glyphs.txt");
 
     std::set<std::string> described;
     for (const std::string& file : listFiles(sourceDir, ".sym")) described.insert(file.substr(0, file.size() - 4));
@@ -528,7 +418,7 @@ void makeSymbolLibrary(const std::string& dataDir, const std::string& programDir
     std::string libraryDir = programDir + "Objects/original/";
     for (const std::string& name : folderNames) {
         std::vector<SourceLine> lines;  // kept alive for the messages of the later checks
-        Symbol sym = readSymbol(sourceDir + name + ".sym", name, glyphs, lines);
+        Symbol sym = readSymbol(sourceDir + name + ".sym", name, lines);
         std::string description;
         if (!readWholeFile(sourceDir + name + ".sym", description)) throw GenError(sourceDir + name + ".sym: cannot read file");
         // The program reads the description again for its vector output; one
