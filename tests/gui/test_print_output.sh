@@ -81,10 +81,12 @@ read -r dw dh < <(xwininfo -id "$dlg" | awk '/Width:/ {w=$2} /Height:/ {h=$2} EN
 settle "$dx" "$dy" "$dw" "$dh"
 shot print_dialog
 # The printer list has the focus; its first printer is the file (no other
-# printer is set up here). Choosing it shows the file's name field.
+# printer is set up here). Choosing it shows the file's name field. The
+# printers come into the list while the dialog is up: a key pressed before
+# the first one is there chooses nothing, and the dialog stays as it was.
 before=$(area_sum "$dx" "$dy" "$dw" "$dh")
-xdotool key Down
-until_true "$VQ_WAIT" area_changed "$dx" "$dy" "$dw" "$dh" "$before" || fail "no printer could be chosen"
+choose_first_printer() { xdotool key Down; until_true 3 area_changed "$dx" "$dy" "$dw" "$dh" "$before"; }
+until_true "$VQ_WAIT" choose_first_printer || fail "no printer could be chosen"
 settle
 shot print_to_file
 xdotool key Tab ctrl+a
