@@ -54,8 +54,8 @@ std::string uiChooseSaveFile(const std::string& title, const std::string& preset
 // printing into a file) and its run. The pages are drawn by the caller
 // through `drawPage`, a plain procedure, so the seam needs nothing of the
 // layers above: page counts from 1, `width` x `height` is the printable area
-// of the paper in the units of `cr`. It answers false to stop the job; the
-// pages not yet drawn are not printed then.
+// of the paper in the units of `cr`. It answers false to cancel the job; no
+// further page is asked for then.
 typedef struct _cairo cairo_t;
 struct PrintJob {
     std::string name;  // how the print queue shows it
@@ -65,8 +65,8 @@ struct PrintJob {
     bool (*drawPage)(void* context, cairo_t* cr, int page, double width, double height) = nullptr;
 };
 // Printed: the job went to the printer or file. Cancelled: the dialog was
-// cancelled, `drawPage` stopped the job, or there was no page to print. Failed: the print system's
-// message is in `error`.
+// cancelled, `drawPage` stopped the job, or there was no page to print.
+// Failed: the print system's message is in `error`.
 enum class PrintResult { Printed, Cancelled, Failed };
 struct PrintOutcome {
     PrintResult result = PrintResult::Cancelled;
