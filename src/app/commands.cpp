@@ -13,8 +13,10 @@
 #include "canvas/selection.h"
 #include "canvas/tools.h"
 #include "model/model.h"
+#include "render/page_redraw.h"
 #include "project/export.h"
 #include "app/project_commands.h"
+#include "project/vector_export.h"
 #include "project/recent.h"
 #include "project/new_project_dialog.h"
 #include "project/project_windows.h"
@@ -113,6 +115,35 @@ void exportCommand() {
     toolOff();
     exportProject();
 }
+void exportPdfCommand() {
+    if (!projectOpen()) return;
+    toolOff();
+    exportProjectPdf();
+}
+
+// What the print dialog's page drawing needs between its calls; the first
+// page that cannot be drawn stops the job and is told afterwards.
+struct PrintRun {
+    VectorPainter painter;
+    FileFailure failure;
+};
+bool printPage(void* context, cairo_t* cr, int page, double width, double height) {
+    PrintRun& run = *static_cast<PrintRun*>(context);
+    run.failure = drawProjectSheet(cr, run.painter, page, width, height);
+    return !run.failure.failed();
+}
+void printCommand() {
+    if (!projectOpen()) return;
+    toolOff();
+    const ProjectRecord& record = activeRecord();
+    PrintRun run{makeVectorPainter(readFallbackFont()), {}};
+    const PrintOutcome outcome = uiPrint(
+        {record.name, pageNumberValue(record.pageCount), pageNumberValue(record.currentPage), &run, printPage});
+    if (run.failure.failed()) noticeReport(run.failure);
+    else if (outcome.result == PrintResult::Failed)
+        showMessage(lang(Text::PrintFailedTitle), lang(Text::PrintFailedText) + "\n" + outcome.error,
+                    MessageKind::Notice);
+}
 void closeCommand() {
     if (!projectOpen()) return;
     toolOff();
@@ -166,6 +197,9 @@ std::vector<CommandRow> buildTable() {
          .menuRule = A::Open},
         {.id = cmdProperties, .handler = propertiesCommand, .caption = Text::MenuProperties, .menuRule = A::Open},
         {.id = cmdNotes, .handler = notesCommand, .caption = Text::MenuNotes, .menuRule = A::Open},
+        {.id = cmdExportPdf, .handler = exportPdfCommand, .caption = Text::MenuExportPdf, .menuRule = A::Open},
+        {.id = cmdPrint, .handler = printCommand, .caption = Text::MenuPrint, .shortcut = "Ctrl+P",
+         .menuRule = A::Open},
         {.id = cmdCloseProject, .handler = closeCommand, .caption = Text::MenuCloseProject, .menuRule = A::Open},
         {.id = cmdRecent1, .handler = recentEntry<1>},
         {.id = cmdRecent2, .handler = recentEntry<2>},
@@ -301,7 +335,8 @@ const CommandRow* commandRow(int id) {
 const std::vector<MenuLayout>& menuBarLayout() {
     static const std::vector<MenuLayout> menus = {
         {Text::MenuFile, "", {cmdNewProject, cmdOpenProject, cmdSave, cmdSaveAs, cmdCloseProject, cmdNone,
-                              cmdProperties, cmdExport, cmdNotes, cmdNone, cmdRecent1, cmdNone, cmdExit}},
+                              cmdProperties, cmdExport, cmdNotes, cmdExportPdf, cmdPrint, cmdNone, cmdRecent1,
+                              cmdNone, cmdExit}},
         {Text::MenuEdit, "", {cmdCut, cmdCopy, cmdPaste, cmdDelete, cmdNone, cmdFrameSelect, cmdPointer}},
         {Text::MenuPage, "", {cmdGoToPage, cmdNewPage, cmdCopyPage, cmdDeletePage}},
         {Text::MenuDraw, "", {cmdSymbolTool, cmdPointTool, cmdStraightLineTool, cmdLineTool, cmdRectangleTool,

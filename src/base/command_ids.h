@@ -89,4 +89,7 @@ enum CommandId : int {
     cmdNotesHelp = 276,
     // Element menu: change a placed text through the text window.
     cmdChangeText = 277,
+    // File menu: print-quality output of the active project.
+    cmdExportPdf = 278,
+    cmdPrint = 279,
 };

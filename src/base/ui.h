@@ -50,6 +50,30 @@ std::string uiInputText(const std::string& title, const std::string& prompt);
 std::string uiChooseOpenFile(const std::string& title, const std::string& preset, const std::string& filter);
 std::string uiChooseSaveFile(const std::string& title, const std::string& preset, const std::string& filter);
 
+// Printing: the toolkit's print dialog (printer, paper, pages, copies, and
+// printing into a file) and its run. The pages are drawn by the caller
+// through `drawPage`, a plain procedure, so the seam needs nothing of the
+// layers above: page counts from 1, `width` x `height` is the printable area
+// of the paper in the units of `cr`. It answers false to cancel the job; no
+// further page is asked for then.
+typedef struct _cairo cairo_t;
+struct PrintJob {
+    std::string name;  // how the print queue shows it
+    int pages = 0;
+    int shownPage = 0;  // what the dialog offers as the current page; 0 for none
+    void* context = nullptr;
+    bool (*drawPage)(void* context, cairo_t* cr, int page, double width, double height) = nullptr;
+};
+// Printed: the job went to the printer or file. Cancelled: the dialog was
+// cancelled, `drawPage` stopped the job, or there was no page to print.
+// Failed: the print system's message is in `error`.
+enum class PrintResult { Printed, Cancelled, Failed };
+struct PrintOutcome {
+    PrintResult result = PrintResult::Cancelled;
+    std::string error;
+};
+PrintOutcome uiPrint(const PrintJob& job);
+
 // ---- main window ----
 
 // Status bar field 0 (pointer position) or 1 (tool hint).

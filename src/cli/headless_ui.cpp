@@ -26,6 +26,8 @@ std::string uiChooseSaveFile(const std::string&, const std::string&, const std::
 std::string uiChooseFolder(const std::string&, const std::string&) { return ""; }
 bool uiChooseColour(int&, int&, int&) { return false; }
 std::string uiInputText(const std::string&, const std::string&) { return ""; }
+// Without a display there is no print dialog: as if it were cancelled.
+PrintOutcome uiPrint(const PrintJob&) { return {}; }
 void uiSetStatus(int, const std::string&) {}
 void uiShowCanvas(CanvasPicture) {}
 bool uiOpenSplash(const Raster&) { return false; }

@@ -5,6 +5,7 @@
 #include "base/shell.h"
 #include "model/model.h"
 #include "project/session.h"
+#include "project/vector_export.h"
 #include "render/page_redraw.h"
 #include "render/encoders.h"
 #include "render/sheet.h"
@@ -296,5 +297,61 @@ void exportProject() {
     showMessage(lang(Text::ExportDoneTitle),
                 lang(Text::ExportDoneProject) + "\n" + record.name + "\n" + lang(Text::ExportDoneFolder) + "\n" +
                     exportDir + "\n" + lang(Text::ExportDoneOnePerPage),
+                MessageKind::Notice);
+}
+
+namespace {
+
+// The base name of the active project's file, without ".vql".
+std::string projectBaseName() {
+    const std::string file = fileNameOf(activeRecord().path);
+    return file.size() >= 4 ? file.substr(0, file.size() - 4) : std::string();
+}
+
+}  // namespace
+
+void exportProjectPdf() {
+    if (activeSlot == 0) return;
+    showMessage(lang(Text::ExportTitle), lang(Text::ExportPdfAllPages) + "\n" + lang(Text::ExportMayTakeAMoment),
+                MessageKind::Notice);
+
+    const ProjectRecord& record = activeRecord();
+    const std::string base = projectBaseName();
+    if (!isFolder(shell.finishedFolder)) {
+        showMessage(lang(Text::ExportFolderMissingTitle), lang(Text::ExportFolderMissingText), MessageKind::Notice);
+        return;
+    }
+    const std::string parent = withTrailingSlash(shell.finishedFolder);
+    // The name the file will most likely get: what a failure names, as the
+    // hidden work folder means nothing to the user.
+    long long n = 1;
+    while (nameTaken(parent + base + "_" + decimal(n) + ".pdf")) ++n;
+    std::string target = parent + base + "_" + decimal(n) + ".pdf";
+
+    removeStaleExportWork(parent);
+    const std::string work = makeExportWorkFolder(parent, base, sheetWorkEnding);
+    if (work.empty()) {
+        noticeReport(FatalReport::FileWrite, target);
+        return;
+    }
+    busyBox("uhr");
+    const std::string bound = boundPdfIn(work);
+    FileFailure stop = writeProjectPdf(bound, Paper::A4);
+    if (stop.failed() && stop.file == bound) stop.file = target;
+    if (!stop.failed()) {
+        const std::string name = publishExport(bound, parent, base, ".pdf");
+        if (name.empty()) stop = {FatalReport::FileWrite, target};
+        else target = parent + name;
+    }
+    removeExportWorkFolder(work);
+    busyBox("normal");
+
+    if (stop.failed()) {
+        noticeReport(stop);
+        return;
+    }
+    showMessage(lang(Text::ExportDoneTitle),
+                lang(Text::ExportDoneProject) + "\n" + record.name + "\n" + lang(Text::ExportPdfDoneFile) + "\n" +
+                    target + "\n" + lang(Text::ExportPdfDoneEnd),
                 MessageKind::Notice);
 }

@@ -78,3 +78,10 @@ std::string publishExport(const std::string& made, const std::string& parent, co
 // is told, and the export stops there, leaving no folder behind: the pictures
 // appear under the folder's name only all together.
 void exportProject();
+
+// Asks first like exportProject, then writes every page of the active project
+// on A4 paper into one PDF file, finishedFolder + base name + "_" + n + ".pdf"
+// (the first n whose name nothing holds), and tells its name. It is bound in
+// a work folder of its own and given that name only when complete: a failure
+// is told naming the file, and nothing is left under it. The shown page stays.
+void exportProjectPdf();

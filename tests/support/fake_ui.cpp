@@ -1,5 +1,6 @@
 #include "fake_ui.h"
 #include <stdexcept>
+#include <cairo.h>
 #include "canvas/tool_windows.h"
 #include "canvas/symbols.h"
 #include "app/pages.h"
@@ -267,4 +268,41 @@ std::string uiInputText(const std::string& title, const std::string& prompt) {
 void uiFillFavouritesList(const std::vector<std::string>& rows) {
     fakeUi.favouriteRows = rows;
     ++fakeUi.favouritesFilled;
+}
+
+namespace {
+// Pixels of a drawn print page that are not white.
+int inkOf(cairo_surface_t* page) {
+    cairo_surface_flush(page);
+    const unsigned char* data = cairo_image_surface_get_data(page);
+    const int stride = cairo_image_surface_get_stride(page);
+    int ink = 0;
+    for (int y = 0; y < cairo_image_surface_get_height(page); ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < cairo_image_surface_get_width(page); ++x) ink += (row[x] & 0xffffff) != 0xffffff;
+    }
+    return ink;
+}
+}  // namespace
+
+PrintOutcome uiPrint(const PrintJob& job) {
+    fakeUi.printJobs.push_back(job);
+    if (!fakeUi.printAnswers.empty()) {
+        const PrintOutcome answer = fakeUi.printAnswers.front();
+        fakeUi.printAnswers.pop_front();
+        if (answer.result != PrintResult::Printed) return answer;
+    }
+    const double width = 842, height = 595;  // landscape A4 in points
+    for (int page = 1; page <= job.pages; ++page) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height));
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        const bool goOn = job.drawPage(job.context, cr, page, width, height);
+        cairo_destroy(cr);
+        if (goOn) fakeUi.printedInk.push_back(inkOf(surface));
+        cairo_surface_destroy(surface);
+        if (!goOn) return {PrintResult::Cancelled, ""};
+    }
+    return {PrintResult::Printed, ""};
 }

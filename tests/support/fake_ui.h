@@ -71,6 +71,15 @@ struct FakeUi {
     std::vector<std::array<int, 3>> colourPresets;
     std::deque<std::string> inputAnswers;
     std::vector<ChooserCall> inputCalls;  // title, prompt (in text)
+    // Print dialog: every job it was opened for, and what it answers (none
+    // left: Printed). A job that is printed has its pages drawn as the
+    // toolkit would, each onto a landscape A4 page (points), through a
+    // recording surface into a picture; `printedInk` holds per page how many
+    // of its pixels are not white. A page whose drawing says stop ends the
+    // job as Cancelled.
+    std::vector<PrintJob> printJobs;
+    std::deque<PrintOutcome> printAnswers;
+    std::vector<int> printedInk;
     // The favourites list of the main window as last filled again.
     std::vector<std::string> favouriteRows;
     int favouritesFilled = 0;

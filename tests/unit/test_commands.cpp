@@ -107,7 +107,7 @@ TEST(CommandTable, SuffixesAndAcceleratorsComeFromOneShortcut) {
         {cmdPointTool, "\tAlt+V", "<Alt>v"},       {cmdStraightLineTool, "\tAlt+L", "<Alt>l"},
         {cmdLineTool, "\tAlt+E", "<Alt>e"},        {cmdRectangleTool, "\tAlt+R", "<Alt>r"},
         {cmdTextTool, "\tAlt+T", "<Alt>t"},        {cmdHelp, "\tF1", "F1"},
-        {cmdLeaveTool, "\tEscape", "Escape"},
+        {cmdLeaveTool, "\tEscape", "Escape"},     {cmdPrint, "\tCtrl+P", "<Control>p"},
         // The window manager's close key is shown, never registered.
         {cmdExit, "\tAlt+F4", ""},
         {cmdSave, "", ""},
@@ -121,7 +121,7 @@ TEST(CommandTable, SuffixesAndAcceleratorsComeFromOneShortcut) {
     }
     int registered = 0;
     for (const CommandRow& r : commandTable()) registered += !acceleratorOf(r).empty();
-    EXPECT_EQ(registered, 21) << "the main window has 21 shortcuts";
+    EXPECT_EQ(registered, 22) << "the main window has 22 shortcuts";
 }
 
 TEST(CommandTable, HelpTopicsAreTheHelpFilesTopics) {
@@ -171,7 +171,8 @@ TEST(CommandTable, MenusShowTheirCaptionsInOrder) {
             if (id != cmdNone && id != cmdRecent1) items.push_back({id, int(commandRow(id)->caption)});
     const std::vector<std::pair<int, int>> expected = {
         {cmdNewProject, 255}, {cmdOpenProject, 256}, {cmdSave, 257}, {cmdSaveAs, 258}, {cmdCloseProject, 259},
-        {cmdProperties, 260}, {cmdExport, 261}, {cmdNotes, 263}, {cmdExit, 266}, {cmdCut, 268}, {cmdCopy, 269},
+        {cmdProperties, 260}, {cmdExport, 261}, {cmdNotes, 263}, {cmdExportPdf, int(Text::MenuExportPdf)},
+        {cmdPrint, int(Text::MenuPrint)}, {cmdExit, 266}, {cmdCut, 268}, {cmdCopy, 269},
         {cmdPaste, 270}, {cmdDelete, 271}, {cmdFrameSelect, 272}, {cmdPointer, 273}, {cmdGoToPage, 275},
         {cmdNewPage, 276}, {cmdCopyPage, 277}, {cmdDeletePage, 278}, {cmdSymbolTool, 280}, {cmdPointTool, 281},
         {cmdStraightLineTool, 282}, {cmdLineTool, 283}, {cmdRectangleTool, 284}, {cmdTextTool, 285},
@@ -222,3 +223,17 @@ TEST(CommandTable, PopupLayoutsAreThePopupMenusOfTheSeamInOrder) {
 }
 
 }  // namespace
+
+// The GUI tests and the users' habits reach the File menu's items by their
+// places from the top: the print-quality items come after the notes, before
+// the separator, so nothing above them moves.
+TEST(CommandTable, OutputItemsFollowTheNotesAndMoveNothingAbove) {
+    const std::vector<CommandId>& file = menuBarLayout()[0].items;
+    const std::vector<CommandId> above = {cmdNewProject, cmdOpenProject, cmdSave, cmdSaveAs, cmdCloseProject,
+                                          cmdNone,       cmdProperties,  cmdExport, cmdNotes};
+    ASSERT_GE(file.size(), above.size() + 3);
+    EXPECT_EQ(std::vector<CommandId>(file.begin(), file.begin() + long(above.size())), above);
+    EXPECT_EQ(file[above.size()], cmdExportPdf);
+    EXPECT_EQ(file[above.size() + 1], cmdPrint);
+    EXPECT_EQ(file[above.size() + 2], cmdNone);
+}

@@ -37,7 +37,7 @@
 namespace {
 
 constexpr int firstEntry = 1;
-constexpr int lastEntry = 435;
+constexpr int lastEntry = 442;
 
 struct Entry {
     bool present = false;
