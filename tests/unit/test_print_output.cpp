@@ -10,7 +10,7 @@
 #include "base/shell.h"
 #include "fake_ui.h"
 #include "model/model.h"
-#include "project/lifecycle.h"
+#include "project/session.h"
 #include "render/renderer.h"
 #include "test_env.h"
 
