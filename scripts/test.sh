@@ -27,4 +27,4 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== fuzzing"
 # A few seconds per reader; scripts/fuzz.sh 600 searches for longer.
-"$root/scripts/fuzz.sh" 5
+VQ_WERROR=ON "$root/scripts/fuzz.sh" 5

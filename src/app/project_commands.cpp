@@ -32,11 +32,24 @@ void openProject(const std::string& path, OpenReason reason) {
         showMessage(lang(Text::OpenProjectTitle), lang(Text::FiveProjectsOpen), MessageKind::Notice);
 }
 
+// The first line of both recovery messages: which project, in which file.
+static std::string recoveryProjectText(const SessionEntry& e) {
+    return lang(Text::RecoveryEndedBefore) + Q + e.name + Q + lang(Text::RecoveryEndedAfter) + NL + Q + e.projectPath +
+           Q + NL;
+}
+
 void offerRecovery() {
-    tellUnrecoverableStates();
+    // What cannot be restored is told first: the project file stays as it is.
+    for (const SessionEntry& e : takeUnrecoverableStates()) {
+        std::string text = recoveryProjectText(e);
+        if (!e.stateFile.empty()) text += lang(Text::RecoveryDamaged) + NL + Q + recoveredStatePath(e) + Q;
+        else text += lang(Text::RecoveryMissing);
+        showMessage(lang(Text::RecoveryLostTitle), text, MessageKind::Notice);
+    }
     const std::vector<SessionEntry> offers = recovery.pending;
     for (const SessionEntry& e : offers) {
-        const bool restore = askToRestore(e);
+        const bool restore = showMessage(lang(Text::RecoveryTitle), recoveryProjectText(e) + lang(Text::RecoveryQuestion),
+                                         MessageKind::Question) == Answer::Yes;
         // Still named by the record while it opens: a state that cannot be
         // opened (the reason has been shown) is offered again at the next
         // start rather than thrown away.

@@ -15,6 +15,12 @@ std::string singleLine(std::string_view text, LineEnds ends = LineEnds::CrLf);
 // as replacement characters, as list, text and layout widgets need it.
 std::string validUtf8(std::string_view text);
 
+// The length of the UTF-8 sequence a lead byte starts: 1 to 4, or 0 for a
+// byte that starts none (a continuation byte or one UTF-8 never uses).
+constexpr size_t utf8SequenceLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+}
+
 // Today's local date, DD.MM.YYYY (the project file's dates) and DD_MM_YYYY
 // (the default name of a new project).
 std::string todayDotted();

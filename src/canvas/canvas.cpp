@@ -26,10 +26,11 @@ void resetCanvas() {
     resetToolWindows();
     resetSymbols();
     resetSelection();
+    resetPointer();
 }
 
 namespace {
-// The tool windows, the symbols and the selection are reset with the canvas:
+// The tool windows, the symbols, the selection and the pointer are reset with the canvas:
 // resetCanvas is also what a tool or benchmark calls to start from nothing.
 [[maybe_unused]] const bool canvasResetRegistered = registerReset("canvas", resetCanvas);
 }  // namespace

@@ -62,6 +62,8 @@ void backToPointer(const std::string& hint) {
 
 }  // namespace
 
+void resetPointer() { reportedUnreadable.clear(); }
+
 void pointerHover() {
     const int32_t cell = hitMapGet(canvas.pointerX, canvas.pointerY);
     // Over an empty cell the last highlight stays, and with it what a click picks.

@@ -49,6 +49,8 @@ void placeTextAtPointer();
 // highlight stays on the canvas. Sets no previewShown: leaving the canvas
 // keeps the highlight.
 void pointerHover();
+// Forgets which unreadable highlight was told, with the rest of the canvas.
+void resetPointer();
 
 // Pointer mode's clicks: the left click picks the hovered element up (a move
 // mode follows), the right click opens the element menu.

@@ -389,31 +389,13 @@ void prepareRecovery() {
     refreshSessionRecord();
 }
 
-void tellUnrecoverableStates() {
-    const std::string Q = "\"";
-    // What cannot be restored is told first: the project file stays as it is.
-    const std::vector<SessionEntry> lost = std::move(recovery.unrecoverable);
+std::vector<SessionEntry> takeUnrecoverableStates() {
+    std::vector<SessionEntry> lost = std::move(recovery.unrecoverable);
     recovery.unrecoverable.clear();
-    for (const SessionEntry& e : lost) {
-        // Opens the way the question below does.
-        std::string text = lang(Text::RecoveryEndedBefore) + Q + e.name + Q + lang(Text::RecoveryEndedAfter) + "\n" +
-                           Q + e.projectPath + Q + "\n";
-        if (!e.stateFile.empty()) text += lang(Text::RecoveryDamaged) + "\n" + Q + inSnapshotFolder(e.stateFile) + Q;
-        else text += lang(Text::RecoveryMissing);
-        showMessage(lang(Text::RecoveryLostTitle), text, MessageKind::Notice);
-    }
+    return lost;
 }
 
 std::string recoveredStatePath(const SessionEntry& e) { return inSnapshotFolder(e.stateFile); }
-
-bool askToRestore(const SessionEntry& e) {
-    const std::string Q = "\"";
-    const Answer answer = showMessage(lang(Text::RecoveryTitle),
-                                   lang(Text::RecoveryEndedBefore) + Q + e.name + Q + lang(Text::RecoveryEndedAfter) +
-                                       "\n" + Q + e.projectPath + Q + "\n" + lang(Text::RecoveryQuestion),
-                                   MessageKind::Question);
-    return answer == Answer::Yes;
-}
 
 void settleOffer(const SessionEntry& e, bool restored) {
     if (restored && e.active != 0) recovery.activeAtCrash = e.projectPath;

@@ -110,12 +110,13 @@ void forgetSlot(int slot);
 void prepareRecovery();
 // The offer at start, in pieces the session puts together (it opens what
 // the user wants back; recovery itself never opens a project).
-// Tells which projects' unsaved edits cannot be restored, once.
-void tellUnrecoverableStates();
+// The projects whose unsaved edits cannot be restored, handed out once: the
+// caller tells the user, the project files stay as they are. An entry's
+// `stateFile` is empty when its state is missing, else it names the state
+// put aside as damaged.
+std::vector<SessionEntry> takeUnrecoverableStates();
 // The file holding a pending entry's state.
 std::string recoveredStatePath(const SessionEntry& e);
-// Asks whether to restore a pending entry; true for yes.
-bool askToRestore(const SessionEntry& e);
 // A pending entry answered: restored (opened) or declined. Its kept state is
 // removed and the record follows; the restored entry that was shown when
 // the last run ended is remembered for the end of the start.

@@ -20,17 +20,21 @@ pass() { echo "PASS: $*"; }
 # xdpyinfo_ok: true once the X server answers.
 xdpyinfo_ok() { xdpyinfo >/dev/null 2>&1; }
 
+# display_told: true once the X server has written its display number and the line's end.
+display_told() { [ -s "$VQ_TMP/display" ] && [ -z "$(tail -c1 "$VQ_TMP/display")" ]; }
+
 # start_x [WxH]: a new X server on a free display number, with openbox.
+# The server picks the number itself and tells it: tests that looked for a
+# free number on their own could pick the same one when they started at
+# once, and then talked to each other's servers.
 start_x() {
   local size=${1:-1280x1024}
-  local n
-  for n in $(seq 90 140); do
-    [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] || break
-  done
-  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$VQ_TMP/xvfb.log" 2>&1 &
+  rm -f "$VQ_TMP/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$VQ_TMP/display" >"$VQ_TMP/xvfb.log" 2>&1 &
   VQ_PIDS+=($!)
-  export DISPLAY=":$n"
-  wait_for "X server did not start" xdpyinfo_ok
+  wait_for "X server did not start" display_told
+  export DISPLAY=":$(head -n1 "$VQ_TMP/display")"
+  wait_for "X server does not answer" xdpyinfo_ok
   if [ "${2:-wm}" = wm ]; then
     openbox --sm-disable >"$VQ_TMP/wm.log" 2>&1 &
     VQ_PIDS+=($!)
@@ -219,11 +223,13 @@ written_since() { [ "$(sig "$1")" != "$2" ] && [ -e "$1" ]; }
 # pixel_is X Y COLOUR: true when the screen pixel has the colour "r,g,b".
 pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
 
-# page_found WIN: prints page_origin once the page is drawn.
+# page_found WIN: prints page_origin once the page is drawn: two looks, one
+# after the other, must agree, for a window still being uncovered (a message
+# just closed over it) can show a later grid dot first.
 page_found() {
   local o
   o=$(page_origin "$1")
-  [ -n "$o" ] && echo "$o"
+  [ -n "$o" ] && [ "$(page_origin "$1")" = "$o" ] && echo "$o"
 }
 
 # wait_page WIN: prints "x y" of page pixel (0,0) once the page shows on the
@@ -270,5 +276,12 @@ page_origin() {
   read -r ox oy < <(client_origin "$1")
   import -window root -crop "1020x670+$ox+$oy" -depth 8 txt:- 2>/dev/null |
     awk -F'[,: ()]+' -v ox="$ox" -v oy="$oy" '
-      /#0000FF/ { print ox + $1 - 10, oy + $2 - 10; exit }'
+      /#0000FF/ { blue[$1 "," $2] = 1; if (!n++) first = $1 "," $2 }
+      END {
+        # The first blue pixel is the page only with the grid dots to its
+        # right and below it: a lone one belongs to a half-drawn window.
+        if (n == 0) exit
+        split(first, p, ",")
+        if (blue[(p[1] + 10) "," p[2]] && blue[p[1] "," (p[2] + 10)]) print ox + p[1] - 10, oy + p[2] - 10
+      }'
 }

@@ -99,7 +99,7 @@ shown() {
   xdotool mousemove 5 5
   ox=
   for _ in $(seq 1 $((limit * 2))); do
-    read -r ox oy < <(page_origin "$win")
+    read -r ox oy < <(page_found "$win")
     [ -n "$ox" ] && return 0
     sleep 0.5
   done
@@ -425,7 +425,7 @@ on_page() {
     if [ -n "$win" ]; then
       xdotool windowactivate --sync "$win" 2>/dev/null || true
       xdotool mousemove 5 5
-      read -r ox oy < <(page_origin "$win" 2>/dev/null) || ox=
+      read -r ox oy < <(page_found "$win" 2>/dev/null) || ox=
       [ -n "$ox" ] && return 0
     fi
     sleep 0.5

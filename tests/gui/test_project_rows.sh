@@ -23,7 +23,9 @@ activate "$win"
 # The first recent entry opens the second project of the same name.
 xdotool mousemove --window "$win" 29 12 click 1
 wait_for "the File menu did not open" menu_open
-xdotool key Down Down Down Down Down Down Down Down Right
+# New, Open, Save as, Close, Properties, Export, Notes, Export as PDF, Print
+# (Save is disabled), then the recent submenu.
+xdotool key Down Down Down Down Down Down Down Down Down Down Right
 wait_for "the recent submenu did not open" submenu_open
 xdotool key Return
 wait_window "$second" >/dev/null || fail "the second project did not open"

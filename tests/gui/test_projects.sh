@@ -76,7 +76,9 @@ pass "last project reloaded after a restart"
 activate "$win"
 xdotool mousemove --window "$win" 29 12 click 1
 wait_for "the File menu did not open" menu_open
-xdotool key Down Down Down Down Down Down Down Down Right
+# New, Open, Save as, Close, Properties, Export, Notes, Export as PDF, Print
+# (Save is disabled), then the recent submenu.
+xdotool key Down Down Down Down Down Down Down Down Down Down Right
 wait_for "the recent submenu did not open" submenu_open
 xdotool key Down Return
 wait_window "$main - Haus$page_words" >/dev/null || fail "the second recent entry did not open Haus"

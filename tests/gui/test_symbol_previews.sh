@@ -56,11 +56,17 @@ shows_picture() {
 # rows are tried one by one, some without a tooltip: the wait for one is
 # shorter than the general bound, yet many times the toolkit's half second.
 tooltip_at() {
-  xdotool mousemove "$3" "$4"
-  until_true "$VQ_WAIT" no_tooltip || return 1
-  xdotool mousemove "$1" "$2"
-  xdotool mousemove_relative 1 0  # one more motion wakes the toolkit's timer
-  until_true 15 tooltip_window
+  local try
+  # A busy machine can let the toolkit see the pointer arrive before the
+  # widget under it is ready for it; the pointer then comes again.
+  for try in 1 2 3 4; do
+    xdotool mousemove "$3" "$4"
+    until_true "$VQ_WAIT" no_tooltip || return 1
+    xdotool mousemove "$1" "$2"
+    xdotool mousemove_relative 1 0  # one more motion wakes the toolkit's timer
+    until_true 15 tooltip_window && return 0
+  done
+  return 1
 }
 gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 

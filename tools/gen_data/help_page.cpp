@@ -4,6 +4,7 @@
 // program offers, drawn exactly as the program places it.
 #include "gen_data.h"
 #include "base/atomic_file.h"
+#include "base/strings.h"
 #include "render/encoders.h"
 
 #include <cstdint>
@@ -56,7 +57,7 @@ std::string html(const std::string& text) {
             ++i;
             continue;
         }
-        size_t len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        const size_t len = utf8SequenceLength(c);
         if (len == 0 || i + len > text.size()) throw GenError("name is not valid UTF-8: " + text);
         uint32_t cp = c & (0x7F >> len);
         for (size_t k = 1; k < len; ++k) cp = cp << 6 | (uint32_t((unsigned char)text[i + k]) & 0x3F);
