@@ -16,6 +16,7 @@ struct SymbolShape {
     ShapeKind kind = ShapeKind::Line;
     std::vector<int> values;  // as written after the keyword: points, sizes, radii
     double from = 0, to = 0;  // an arc's angles in degrees
+    int line = 0;             // description line it was read from; 0 when drawn anew
 };
 
 // One row of a label's glyphs: 1 = ink, row by row.
@@ -28,15 +29,30 @@ struct LabelGlyph {
 struct SymbolLabel {
     int x = 0, y = 0;  // top-left as described
     int scale = 1;
+    std::string text;  // as written, '|' between lines
+    int line = 0;
     std::vector<std::vector<const LabelGlyph*>> rows;
     int width = 0, height = 0;
 };
 
+struct SymbolPin {
+    int x = 0, y = 0;
+    int line = 0;
+};
+
 struct SymbolDrawing {
-    int width = 0, height = 0;  // pixels of the box
+    int width = 0, height = 0;  // pixels of the box: columns x 10 + 1 by rows x 10 + 1
     int variants = 4;
     std::vector<SymbolShape> shapes;
     std::vector<SymbolLabel> labels;
+    std::vector<SymbolPin> pins;
+};
+
+// What a description reader refused: the line (1-based, counting every line
+// of the file) and what is wrong there.
+struct DescriptionProblem {
+    int line = 0;
+    std::string what;
 };
 
 // Lays a label's text out in the label letters at `scale` (1..4); a '|'
@@ -51,8 +67,16 @@ template <typename Fn>
 void forEachLabelRun(const SymbolLabel& label, long long x, long long y, Fn&& fn);
 
 // Reads a description; false when any line is not understood or a value
-// lies outside what a symbol box can hold.
-bool readSymbolDrawing(std::string_view text, SymbolDrawing& drawing);
+// lies outside what a symbol box can hold, with the line and what is wrong in
+// `problem` when given. The rules a library symbol keeps are not checked
+// here (see checkSymbolRules).
+bool readSymbolDrawing(std::string_view text, SymbolDrawing& drawing, DescriptionProblem* problem = nullptr);
+
+// The description of a drawing in its one written form: "size", "variants",
+// the shapes, labels and pins in their order, one line each, values as
+// integers (arc angles as the shortest text that reads back the same).
+// Reading it back gives the same drawing.
+std::string writeSymbolDrawing(const SymbolDrawing& drawing);
 
 // Where a variant (1-based, as the mask files are numbered) puts the
 // drawing: mirrored left to right first, then turned clockwise.
