@@ -26,8 +26,9 @@ trap cleanup EXIT
 die() { echo "help_screenshots: $*" >&2; exit 1; }
 
 # The server picks a free display number itself and tells it, so that two
-# builds at once cannot end up drawing on one server.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+# builds at once cannot end up drawing on one server; -noreset keeps it from
+# starting over, and refusing clients meanwhile, when its first client leaves.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || die "the X server did not start"

@@ -26,11 +26,13 @@ display_told() { [ -s "$VQ_TMP/display" ] && [ -z "$(tail -c1 "$VQ_TMP/display")
 # start_x [WxH]: a new X server on a free display number, with openbox.
 # The server picks the number itself and tells it: tests that looked for a
 # free number on their own could pick the same one when they started at
-# once, and then talked to each other's servers.
+# once, and then talked to each other's servers. Without -noreset the server
+# starts over whenever its last client leaves, and a client that connects in
+# that moment (the window manager after the first look) is turned away.
 start_x() {
   local size=${1:-1280x1024}
   rm -f "$VQ_TMP/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$VQ_TMP/display" >"$VQ_TMP/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$VQ_TMP/display" >"$VQ_TMP/xvfb.log" 2>&1 &
   VQ_PIDS+=($!)
   wait_for "X server did not start" display_told
   export DISPLAY=":$(head -n1 "$VQ_TMP/display")"
