@@ -12,6 +12,7 @@
 #include "model/model.h"
 #include "project/export.h"
 #include "project/vector_export.h"
+#include "realistic_page.h"
 #include "render/encoders.h"
 #include "render/raster.h"
 #include "render/renderer.h"
@@ -165,6 +166,51 @@ void BM_ExportDensePage(benchmark::State& state, std::string format) {
 BENCHMARK_CAPTURE(BM_ExportDensePage, bmp, std::string("bmp"))->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_ExportDensePage, png, std::string("png"))->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_ExportDensePage, jpg, std::string("jpg"))->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The two pages of a star-delta starter, as a drafter's project: the whole
+// export per page, and the encoding of its sheets alone, in the same run.
+void BM_ExportRealisticProject(benchmark::State& state, std::string format) {
+    installDenseProject();
+    installRealisticProject(1);
+    setFormat(format);
+    auto exportOnce = [] {
+        fakeUi.messages.clear();
+        exportProject();
+    };
+    for (auto _ : state) {
+        exportOnce();
+        state.PauseTiming();
+        removeExport();
+        state.ResumeTiming();
+    }
+    const Seconds whole = best(10, exportOnce, removeExport);
+    Raster page, sheet;
+    FileFailure unreadable;
+    const TextFont font = loadTitleFont();
+    const ExportPages pages = groupExportPages(2);
+    double encodeCpu = 0, bytes = 0;
+    for (int p = 1; p <= 2; ++p) {
+        loadBlankExportPage(page);
+        renderExportPage(pages, p, page, FallbackFont{}, unreadable);
+        composeSheet(page, TitleBlock{"Projekt: Bench", "Gezeichnet von: Anna", "Angelegt: 01.02.2025",
+                                      "Seite " + std::to_string(p) + " von 2"}, font, sheet);
+        std::string encoded;
+        encodeCpu += best(10, [&] {
+            if (format == "png") encodePng(sheet, encoded);
+            else if (format == "jpg") encodeJpeg(sheet, 100, encoded);
+            else encodeBmp(sheet, encoded);
+        }).cpu;
+        bytes += double(encoded.size());
+    }
+    state.counters["elements"] = double(activeList().size());
+    state.counters["ms_per_page"] = whole.cpu * 1e3 / 2;
+    state.counters["wall_ms_per_page"] = whole.wall * 1e3 / 2;
+    state.counters["encode_ms_per_page"] = encodeCpu * 1e3 / 2;
+    state.counters["file_kb_per_page"] = bytes / 2 / 1024.0;
+}
+BENCHMARK_CAPTURE(BM_ExportRealisticProject, bmp, std::string("bmp"))->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ExportRealisticProject, png, std::string("png"))->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ExportRealisticProject, jpg, std::string("jpg"))->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // 100,000 elements over 99 pages: the dense page's elements dealt out in
 // turn, about 1,010 of every kind's share to a page.

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "dense_page.h"
+#include "realistic_page.h"
 #include "fake_ui.h"
 #include "model/model.h"
 #include "render/raster.h"
@@ -65,6 +66,18 @@ void BM_RenderDensePage(benchmark::State& state) {
     state.counters["ratio_to_floor"] = perRedraw / base;
 }
 BENCHMARK(BM_RenderDensePage)->Unit(benchmark::kMillisecond);
+
+// Page 1 of the star-delta project: what a redraw costs on a drafter's page.
+void BM_RenderRealisticPage(benchmark::State& state) {
+    installRealisticProject(1);
+    renderPage(FallbackFont{});
+    for (auto _ : state) {
+        renderPage(FallbackFont{});
+        benchmark::DoNotOptimize(pageImage.pixels.data());
+    }
+    state.counters["elements"] = double(realisticProject().pageOneCount);
+}
+BENCHMARK(BM_RenderRealisticPage)->Unit(benchmark::kMicrosecond);
 
 void BM_ClearHitMapAndCopyPage(benchmark::State& state) {
     densePage();

@@ -179,7 +179,7 @@ bool layOutLabel(std::string_view text, int scale, SymbolLabel& label, std::stri
     return true;
 }
 
-bool readSymbolDrawing(std::string_view text, SymbolDrawing& drawing) {
+bool readSymbolDrawing(std::string_view text, SymbolDrawing& drawing, DescriptionProblem*) {
     drawing = SymbolDrawing{};
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     bool sized = false, variantsGiven = false;
