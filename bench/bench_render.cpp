@@ -8,6 +8,7 @@
 #include "model/model.h"
 #include "render/raster.h"
 #include "render/renderer.h"
+#include "render/symbol_files.h"
 
 #include <algorithm>
 #include <ctime>
@@ -105,6 +106,7 @@ void BM_DrawKind(benchmark::State& state, std::string kind) {
     Raster target = pageImage;
     for (auto _ : state) {
         FileFailure failure;
+        const SymbolFilePass pass;  // as in a redraw: each symbol file checked once
         for (const DrawingElement& e : subset) drawElement(e, target, true, FallbackFont{}, failure);
         benchmark::DoNotOptimize(target.pixels.data());
     }
