@@ -2,6 +2,8 @@
 // clearing the hit map and copying the page image once.
 #include <benchmark/benchmark.h>
 
+#include "quick.h"
+
 #include "dense_page.h"
 #include "realistic_page.h"
 #include "fake_ui.h"
@@ -41,7 +43,7 @@ double bestSecondsPerCall(int batches, int callsPerBatch, Work&& work) {
 // The floor every redraw pays: one hit-map clear plus one page copy.
 double floorSeconds() {
     Raster copy;
-    return bestSecondsPerCall(20, 50, [&] {
+    return bestSecondsPerCall(benchRepeat(20), benchRepeat(50), [&] {
         clearHitMap();
         copyRaster(copy, pageImage);
         benchmark::DoNotOptimize(copy.pixels.data());
@@ -55,7 +57,7 @@ void BM_RenderDensePage(benchmark::State& state) {
         renderPage(FallbackFont{});
         benchmark::DoNotOptimize(pageImage.pixels.data());
     }
-    const double perRedraw = bestSecondsPerCall(10, 5, [] {
+    const double perRedraw = bestSecondsPerCall(benchRepeat(10), benchRepeat(5), [] {
         renderPage(FallbackFont{});
         benchmark::DoNotOptimize(pageImage.pixels.data());
     });

@@ -5,6 +5,8 @@
 // what drawing the overlay adds.
 #include <benchmark/benchmark.h>
 
+#include "quick.h"
+
 #include "canvas/canvas.h"
 #include "canvas/tools.h"
 #include "canvas/symbols.h"
@@ -339,16 +341,16 @@ void BM_Paste1000(benchmark::State& state) {
     state.counters["ratio_to_render"] = paste / render;
 }
 
-BENCHMARK(BM_SelectWholePage)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_SelectQuarterPage)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SelectWholePage)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(40));
+BENCHMARK(BM_SelectQuarterPage)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(40));
 BENCHMARK(BM_PreviewPasteWholePage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Paste1000)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_Paste1000)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(40));
 BENCHMARK(BM_PreviewPlaceSymbol)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewMoveSymbol)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewMoveText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewMoveLine)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DropSymbol)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_DropLine)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_DropSymbol)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(40));
+BENCHMARK(BM_DropLine)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(40));
 BENCHMARK(BM_PreviewStraightLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewAnyAngleLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewRectangle)->Unit(benchmark::kMicrosecond);
