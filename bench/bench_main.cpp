@@ -1,8 +1,10 @@
-// The benchmarks' main: Google Benchmark's, plus the quick mode (quick.h).
+// The benchmarks' main: Google Benchmark's, plus the quick mode (quick.h),
+// and a run that fails when a benchmark stops with an error.
 #include <benchmark/benchmark.h>
 
 #include "quick.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -10,17 +12,28 @@
 #include <vector>
 
 namespace {
+
 const char quickFlag[] = "--quick";
 
-// The console's report, remembering whether a benchmark stopped with an
-// error (one that found no symbol files, say): that run fails.
-struct Reporter : benchmark::ConsoleReporter {
+// The report in the format asked for (console or json), remembering whether a
+// benchmark stopped with an error (one that found no symbol files, say).
+template <typename Base>
+struct Watching : Base {
     bool failed = false;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) failed = failed || r.error_occurred;
-        ConsoleReporter::ReportRuns(runs);
+    void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run>& runs) override {
+        for (const auto& r : runs) failed = failed || r.error_occurred;
+        Base::ReportRuns(runs);
     }
 };
+
+template <typename Base>
+int runAll() {
+    Watching<Base> reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed ? 1 : 0;
+}
+
 }  // namespace
 
 bool benchQuick() {
@@ -41,8 +54,13 @@ bool benchQuick() {
 
 int main(int argc, char** argv) {
     std::vector<char*> args;
-    for (int i = 0; i < argc; ++i)
-        if (std::strcmp(argv[i], quickFlag) != 0) args.push_back(argv[i]);
+    // The library takes its flags out of the list: the format is noted first.
+    std::string format = "console";
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], quickFlag) == 0) continue;
+        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0) format = argv[i] + 19;
+        args.push_back(argv[i]);
+    }
     // Benchmarks without a fixed count run as few iterations as the library allows.
     static char minTime[] = "--benchmark_min_time=0";
     if (benchQuick()) args.insert(args.begin() + 1, minTime);
@@ -50,8 +68,5 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return reporter.failed ? 1 : 0;
+    return format == "json" ? runAll<benchmark::JSONReporter>() : runAll<benchmark::ConsoleReporter>();
 }

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -42,10 +42,25 @@ void pngChunk(std::string& out, const char type[4], const uint8_t* data, size_t 
     putBigEndian32(out, uint32_t(libdeflate_crc32(0, out.data() + typeAt, size + 4)));
 }
 
-struct Compressor {
-    libdeflate_compressor* c = libdeflate_alloc_compressor(pngDeflateLevel);
-    ~Compressor() { if (c) libdeflate_free_compressor(c); }
+// One compressor for the run (its tables are reset by each compression), and
+// the buffers of the last picture, kept from one page to the next: an export
+// writes page after page of the same size.
+struct PngWork {
+    libdeflate_compressor* compressor = nullptr;
+    std::unique_ptr<uint8_t[]> rows, data;
+    size_t rowsSize = 0, dataSize = 0;
+    ~PngWork() { if (compressor) libdeflate_free_compressor(compressor); }
 };
+PngWork pngWork;
+
+// A buffer of at least `size` bytes whose old content does not matter.
+uint8_t* scratch(std::unique_ptr<uint8_t[]>& buffer, size_t& have, size_t size) {
+    if (have < size) {
+        buffer.reset(new uint8_t[size]);
+        have = size;
+    }
+    return buffer.get();
+}
 
 // libjpeg reports errors by jumping back out of its calls. Nothing with a
 // destructor lives in the frames between setjmp and the jump.
@@ -114,17 +129,19 @@ bool writeWhole(const std::string& path, const std::string& bytes, bool durable)
 bool encodePng(const Raster& r, std::string& out) {
     if (r.empty()) return false;
     out.clear();
-    const size_t rowBytes = size_t(r.width) * 3;
-    std::vector<uint8_t> rows((rowBytes + 1) * size_t(r.height));
+    PngWork& w = pngWork;
+    if (!w.compressor) w.compressor = libdeflate_alloc_compressor(pngDeflateLevel);
+    if (!w.compressor) return false;
+    const size_t rowBytes = size_t(r.width) * 3, rowsSize = (rowBytes + 1) * size_t(r.height);
+    uint8_t* rows = scratch(w.rows, w.rowsSize, rowsSize);
     for (int y = 0; y < r.height; ++y) {
-        uint8_t* row = rows.data() + (rowBytes + 1) * size_t(y);
+        uint8_t* row = rows + (rowBytes + 1) * size_t(y);
         row[0] = 0;  // filter: none
         std::memcpy(row + 1, r.at(0, y), rowBytes);
     }
-    Compressor deflate;
-    if (!deflate.c) return false;
-    std::vector<uint8_t> data(libdeflate_zlib_compress_bound(deflate.c, rows.size()));
-    const size_t size = libdeflate_zlib_compress(deflate.c, rows.data(), rows.size(), data.data(), data.size());
+    const size_t bound = libdeflate_zlib_compress_bound(w.compressor, rowsSize);
+    uint8_t* data = scratch(w.data, w.dataSize, bound);
+    const size_t size = libdeflate_zlib_compress(w.compressor, rows, rowsSize, data, bound);
     if (size == 0) return false;
 
     static const char signature[8] = {char(0x89), 'P', 'N', 'G', '\r', '\n', char(0x1A), '\n'};
@@ -139,7 +156,7 @@ bool encodePng(const Raster& r, std::string& out) {
     header[9] = 2;   // colour type: RGB
     // compression method 0 (deflate), filter method 0, no interlacing
     pngChunk(out, "IHDR", header, sizeof header);
-    for (size_t at = 0; at < size; at += pngChunkData) pngChunk(out, "IDAT", data.data() + at, std::min(pngChunkData, size - at));
+    for (size_t at = 0; at < size; at += pngChunkData) pngChunk(out, "IDAT", data + at, std::min(pngChunkData, size - at));
     pngChunk(out, "IEND", nullptr, 0);
     return true;
 }
