@@ -400,9 +400,9 @@ void resetPageFallback() { pageFallback = FallbackFont{}; }
 void renderPage(const FallbackFont& fallback) {
     if (openProjectCount <= 0 || activeSlot < 1 || activeSlot > slotCount) return;
     busyBox("uhr");
-    const Raster& blank = blankPageImage();
-    copyRaster(displayImage, blank);
-    copyRaster(pageImage, blank);
+    // The display image becomes the finished page at the end; nothing shows
+    // it in between, so it is not filled with the blank page first.
+    copyRaster(pageImage, blankPageImage());
     clearHitMap();
     pageFallback = fallback;
     const SymbolFilePass pass;
