@@ -23,8 +23,9 @@ namespace {
 
 // libdeflate's level 8: its zlib header names the maximum compression, and on
 // exported sheets it runs three to five times as fast as zlib's level 9, the
-// files 5 to 11 percent larger; its level 9 is half as fast for at most 2
-// percent less, and its levels 10 to 12 are slower than zlib on sheets.
+// files 5 to 11 percent larger; its level 9 takes twice as long for files
+// about 2 percent smaller, and its levels 10 to 12 are slower than zlib on
+// sheets.
 constexpr int pngDeflateLevel = 8;
 // The image data is cut into chunks of at most this many bytes.
 constexpr size_t pngChunkData = 1 << 20;
