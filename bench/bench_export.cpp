@@ -5,6 +5,8 @@
 // page's export are timed on their own to show where the time goes.
 #include <benchmark/benchmark.h>
 
+#include "quick.h"
+
 #include "base/atomic_file.h"
 #include "base/shell.h"
 #include "dense_page.h"
@@ -12,6 +14,7 @@
 #include "model/model.h"
 #include "project/export.h"
 #include "project/vector_export.h"
+#include "realistic_page.h"
 #include "render/encoders.h"
 #include "render/raster.h"
 #include "render/renderer.h"
@@ -121,33 +124,33 @@ void BM_ExportDensePage(benchmark::State& state, std::string format) {
         removeExport();
         state.ResumeTiming();
     }
-    const Seconds whole = best(10, exportOnce, removeExport);
+    const Seconds whole = best(benchRepeat(10), exportOnce, removeExport);
 
     const Raster sheet = denseSheet();
     const std::string bmpPath = shell.finishedFolder + "floor.bmp";
-    const Seconds floor = best(10, [&] { encodeAlone(format, sheet, bmpPath); });
+    const Seconds floor = best(benchRepeat(10), [&] { encodeAlone(format, sheet, bmpPath); });
     std::remove(bmpPath.c_str());
 
     // The parts of one page's export.
     Raster page, composed;
     FileFailure unreadable;
     std::string bytes;
-    const Seconds render = best(10, [&] {
+    const Seconds render = best(benchRepeat(10), [&] {
         loadBlankExportPage(page);
         renderExportPage(groupExportPages(1), 1, page, FallbackFont{}, unreadable);
     });
     const TextFont font = loadTitleFont();
-    const Seconds compose = best(10, [&] {
+    const Seconds compose = best(benchRepeat(10), [&] {
         composeSheet(page, TitleBlock{"Projekt: Bench", "Gezeichnet von: Anna", "Angelegt: 01.02.2025",
                                       "Seite 1 von 1"}, font, composed);
     });
-    const Seconds encode = best(10, [&] {
+    const Seconds encode = best(benchRepeat(10), [&] {
         if (format == "png") encodePng(composed, bytes);
         else if (format == "jpg") encodeJpeg(composed, 100, bytes);
         else encodeBmp(composed, bytes);
     });
     const std::string target = shell.finishedFolder + "part" + "." + format;
-    const Seconds write = best(10, [&] {
+    const Seconds write = best(benchRepeat(10), [&] {
         writeFileAtomically(target, [&](const ByteSink& sink) { return sink(bytes.data(), bytes.size()); }, false);
     });
     std::remove(target.c_str());
@@ -162,9 +165,54 @@ void BM_ExportDensePage(benchmark::State& state, std::string format) {
     state.counters["write_ms"] = write.cpu * 1e3;
     state.counters["file_kb"] = double(bytes.size()) / 1024.0;
 }
-BENCHMARK_CAPTURE(BM_ExportDensePage, bmp, std::string("bmp"))->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_ExportDensePage, png, std::string("png"))->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_ExportDensePage, jpg, std::string("jpg"))->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ExportDensePage, bmp, std::string("bmp"))->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(5));
+BENCHMARK_CAPTURE(BM_ExportDensePage, png, std::string("png"))->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(5));
+BENCHMARK_CAPTURE(BM_ExportDensePage, jpg, std::string("jpg"))->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(5));
+
+// The two pages of a star-delta starter, as a drafter's project: the whole
+// export per page, and the encoding of its sheets alone, in the same run.
+void BM_ExportRealisticProject(benchmark::State& state, std::string format) {
+    installDenseProject();
+    installRealisticProject(1);
+    setFormat(format);
+    auto exportOnce = [] {
+        fakeUi.messages.clear();
+        exportProject();
+    };
+    for (auto _ : state) {
+        exportOnce();
+        state.PauseTiming();
+        removeExport();
+        state.ResumeTiming();
+    }
+    const Seconds whole = best(benchRepeat(10), exportOnce, removeExport);
+    Raster page, sheet;
+    FileFailure unreadable;
+    const TextFont font = loadTitleFont();
+    const ExportPages pages = groupExportPages(2);
+    double encodeCpu = 0, bytes = 0;
+    for (int p = 1; p <= 2; ++p) {
+        loadBlankExportPage(page);
+        renderExportPage(pages, p, page, FallbackFont{}, unreadable);
+        composeSheet(page, TitleBlock{"Projekt: Bench", "Gezeichnet von: Anna", "Angelegt: 01.02.2025",
+                                      "Seite " + std::to_string(p) + " von 2"}, font, sheet);
+        std::string encoded;
+        encodeCpu += best(benchRepeat(10), [&] {
+            if (format == "png") encodePng(sheet, encoded);
+            else if (format == "jpg") encodeJpeg(sheet, 100, encoded);
+            else encodeBmp(sheet, encoded);
+        }).cpu;
+        bytes += double(encoded.size());
+    }
+    state.counters["elements"] = double(activeList().size());
+    state.counters["ms_per_page"] = whole.cpu * 1e3 / 2;
+    state.counters["wall_ms_per_page"] = whole.wall * 1e3 / 2;
+    state.counters["encode_ms_per_page"] = encodeCpu * 1e3 / 2;
+    state.counters["file_kb_per_page"] = bytes / 2 / 1024.0;
+}
+BENCHMARK_CAPTURE(BM_ExportRealisticProject, bmp, std::string("bmp"))->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(5));
+BENCHMARK_CAPTURE(BM_ExportRealisticProject, png, std::string("png"))->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(5));
+BENCHMARK_CAPTURE(BM_ExportRealisticProject, jpg, std::string("jpg"))->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(5));
 
 // 100,000 elements over 99 pages: the dense page's elements dealt out in
 // turn, about 1,010 of every kind's share to a page.
@@ -209,7 +257,7 @@ void BM_Export99Pages(benchmark::State& state, std::string format) {
         renderExportPage(pages, p, page, FallbackFont{}, unreadable);
         composeSheet(page, TitleBlock{"Projekt: Bench", "Gezeichnet von: Anna", "Angelegt: 01.02.2025",
                                       "Seite " + std::to_string(p) + " von 99"}, font, sheet);
-        const Seconds one = best(1, [&] { encodeAlone(format, sheet, bmpPath); });
+        const Seconds one = best(benchRepeat(1), [&] { encodeAlone(format, sheet, bmpPath); });
         floor.cpu += one.cpu;
         floor.wall += one.wall;
     }
@@ -221,9 +269,9 @@ void BM_Export99Pages(benchmark::State& state, std::string format) {
     state.counters["floor_s"] = floor.cpu;
     state.counters["ratio_to_floor"] = whole.cpu / floor.cpu;
 }
-BENCHMARK_CAPTURE(BM_Export99Pages, bmp, std::string("bmp"))->Unit(benchmark::kSecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_Export99Pages, png, std::string("png"))->Unit(benchmark::kSecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_Export99Pages, jpg, std::string("jpg"))->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Export99Pages, bmp, std::string("bmp"))->Unit(benchmark::kSecond)->Iterations(benchRepeat(2));
+BENCHMARK_CAPTURE(BM_Export99Pages, png, std::string("png"))->Unit(benchmark::kSecond)->Iterations(benchRepeat(2));
+BENCHMARK_CAPTURE(BM_Export99Pages, jpg, std::string("jpg"))->Unit(benchmark::kSecond)->Iterations(benchRepeat(2));
 
 // The vector PDF of the dense page against the picture export of the same
 // page to BMP, both timed in this run: the ratio is what print quality costs.
@@ -233,11 +281,11 @@ void BM_VectorPdfDensePage(benchmark::State& state) {
     const std::string target = shell.finishedFolder + "Bench.pdf";
     auto pdfOnce = [&] { writeProjectPdf(target, Paper::A4); };
     for (auto _ : state) pdfOnce();
-    const Seconds pdf = best(10, pdfOnce);
+    const Seconds pdf = best(benchRepeat(10), pdfOnce);
     std::string bytes;
     readWholeFile(target, bytes);
     std::remove(target.c_str());
-    const Seconds bmp = best(10, [] {
+    const Seconds bmp = best(benchRepeat(10), [] {
         fakeUi.messages.clear();
         exportProject();
     }, removeExport);
@@ -254,14 +302,14 @@ void BM_VectorPdfDensePage(benchmark::State& state) {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     };
-    const Seconds drawing = best(10, [&] { recordSheet(pages); });
+    const Seconds drawing = best(benchRepeat(10), [&] { recordSheet(pages); });
     const ElementList all = activeList();
     ElementList shapes;
     for (const DrawingElement& e : all)
         if (kindOf(e) != ElementKind::Text && kindOf(e) != ElementKind::Symbol) shapes.push_back(e);
     activeList() = shapes;
     const ExportPages shapePages = groupExportPages(1);
-    const Seconds shapesOnly = best(10, [&] { recordSheet(shapePages); });
+    const Seconds shapesOnly = best(benchRepeat(10), [&] { recordSheet(shapePages); });
     auto pdfSheet = [&](const ExportPages& which) {
         cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
             [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }, nullptr, 841.89, 595.28);
@@ -273,7 +321,7 @@ void BM_VectorPdfDensePage(benchmark::State& state) {
         cairo_surface_finish(surface);
         cairo_surface_destroy(surface);
     };
-    const Seconds pdfShapes = best(10, [&] { pdfSheet(shapePages); });
+    const Seconds pdfShapes = best(benchRepeat(10), [&] { pdfSheet(shapePages); });
     state.counters["pdf_shapes_ms"] = pdfShapes.cpu * 1e3;
     activeList() = all;
     state.counters["draw_ms"] = drawing.cpu * 1e3;
@@ -284,14 +332,14 @@ void BM_VectorPdfDensePage(benchmark::State& state) {
     state.counters["ratio_to_bmp"] = pdf.cpu / bmp.cpu;
     state.counters["file_kb"] = double(bytes.size()) / 1024.0;
 }
-BENCHMARK(BM_VectorPdfDensePage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_VectorPdfDensePage)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(5));
 
 // 100,000 elements over 99 pages as one vector PDF, per page against the
 // dense page's picture export to BMP of the same run.
 void BM_VectorPdf99Pages(benchmark::State& state) {
     installDenseProject();
     setFormat("bmp");
-    const Seconds bmp = best(5, [] {
+    const Seconds bmp = best(benchRepeat(5), [] {
         fakeUi.messages.clear();
         exportProject();
     }, removeExport);
@@ -313,6 +361,6 @@ void BM_VectorPdf99Pages(benchmark::State& state) {
     state.counters["page_ratio_to_bmp_page"] = whole.cpu / 99 / bmp.cpu;
     state.counters["file_mb"] = double(bytes.size()) / 1048576.0;
 }
-BENCHMARK(BM_VectorPdf99Pages)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_VectorPdf99Pages)->Unit(benchmark::kSecond)->Iterations(benchRepeat(2));
 
 }  // namespace

@@ -4,6 +4,8 @@
 // real start of the built vorquill-export in a copy of the program folder.
 #include <benchmark/benchmark.h>
 
+#include "quick.h"
+
 #include "base/shell.h"
 #include "model/model.h"
 #include "project/projectfile.h"
@@ -99,7 +101,7 @@ void BM_CliExport99PagesPng(benchmark::State& state) {
     for (auto _ : state) whole = runCli({"--format", "png", "-j", jobs});
     // One page alone, from the middle of the project, as a separate start.
     double single = 1e30;
-    for (int i = 0; i < 3; ++i) single = std::min(single, runCli({"--format", "png", "--pages", "50"}));
+    for (int i = 0; i < benchRepeat(3); ++i) single = std::min(single, runCli({"--format", "png", "--pages", "50"}));
     if (whole < 0 || single < 0) {
         state.SkipWithError("vorquill-export failed");
         return;
@@ -110,6 +112,6 @@ void BM_CliExport99PagesPng(benchmark::State& state) {
     state.counters["single_page_ms"] = single * 1e3;
     state.counters["ratio_to_99_single_pages"] = whole / (99 * single);
 }
-BENCHMARK(BM_CliExport99PagesPng)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CliExport99PagesPng)->Arg(1)->Arg(0)->Iterations(benchRepeat(1))->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -6,6 +6,8 @@
 // whole project).
 #include <benchmark/benchmark.h>
 
+#include "quick.h"
+
 #include "app/pages.h"
 #include "base/shell.h"
 #include "canvas/canvas.h"
@@ -183,8 +185,8 @@ void BM_AddPageAtBeginning(benchmark::State& state) {
     });
 }
 
-BENCHMARK(BM_NextPage)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_DeletePage)->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_AddPageAtBeginning)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_NextPage)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(30));
+BENCHMARK(BM_DeletePage)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(15));
+BENCHMARK(BM_AddPageAtBeginning)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(15));
 
 }  // namespace

@@ -4,6 +4,8 @@
 // same bytes with one fwrite. Also one undo snapshot write against the same floor.
 #include <benchmark/benchmark.h>
 
+#include "quick.h"
+
 #include "model/model.h"
 #include "project/edits.h"
 #include "base/events.h"
@@ -156,7 +158,7 @@ void BM_OpenProject(benchmark::State& state) {
     state.counters["ratio"] = open / floor;
     state.counters["MB"] = double(p.bytes.size()) / 1e6;
 }
-BENCHMARK(BM_OpenProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(20));
 
 // Saving goes through a temporary file and fsync before the rename, so a
 // crash never leaves half a project; the plain floor does neither. The
@@ -202,7 +204,7 @@ void BM_SaveProject(benchmark::State& state) {
     state.counters["ratio_synced"] = save / floorSynced;
     state.counters["build_ms"] = 1e3 * build / n;
 }
-BENCHMARK(BM_SaveProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SaveProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(20));
 
 // One undo snapshot of the big project, as every edit writes it, against
 // writing the same bytes plainly in the same iterations; and the same
@@ -246,7 +248,7 @@ void BM_SnapshotWrite(benchmark::State& state) {
     state.counters["checked_ms"] = 1e3 * checked / n;
     state.counters["ratio_checked"] = checked / snapshot;
 }
-BENCHMARK(BM_SnapshotWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SnapshotWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(20));
 
 // What an edit of the big project costs on disk with crash recovery kept up
 // to date (the snapshot and the session record it names), against the bare
@@ -316,6 +318,6 @@ void BM_SessionRecordWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionRecordWrite)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_EditWithRecovery)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_EditWithRecovery)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(20));
 
 }  // namespace

@@ -2,11 +2,15 @@
 // clearing the hit map and copying the page image once.
 #include <benchmark/benchmark.h>
 
+#include "quick.h"
+
 #include "dense_page.h"
+#include "realistic_page.h"
 #include "fake_ui.h"
 #include "model/model.h"
 #include "render/raster.h"
 #include "render/renderer.h"
+#include "render/symbol_files.h"
 
 #include <algorithm>
 #include <ctime>
@@ -39,7 +43,7 @@ double bestSecondsPerCall(int batches, int callsPerBatch, Work&& work) {
 // The floor every redraw pays: one hit-map clear plus one page copy.
 double floorSeconds() {
     Raster copy;
-    return bestSecondsPerCall(20, 50, [&] {
+    return bestSecondsPerCall(benchRepeat(20), benchRepeat(50), [&] {
         clearHitMap();
         copyRaster(copy, pageImage);
         benchmark::DoNotOptimize(copy.pixels.data());
@@ -53,7 +57,7 @@ void BM_RenderDensePage(benchmark::State& state) {
         renderPage(FallbackFont{});
         benchmark::DoNotOptimize(pageImage.pixels.data());
     }
-    const double perRedraw = bestSecondsPerCall(10, 5, [] {
+    const double perRedraw = bestSecondsPerCall(benchRepeat(10), benchRepeat(5), [] {
         renderPage(FallbackFont{});
         benchmark::DoNotOptimize(pageImage.pixels.data());
     });
@@ -65,6 +69,18 @@ void BM_RenderDensePage(benchmark::State& state) {
     state.counters["ratio_to_floor"] = perRedraw / base;
 }
 BENCHMARK(BM_RenderDensePage)->Unit(benchmark::kMillisecond);
+
+// Page 1 of the star-delta project: what a redraw costs on a drafter's page.
+void BM_RenderRealisticPage(benchmark::State& state) {
+    installRealisticProject(1);
+    renderPage(FallbackFont{});
+    for (auto _ : state) {
+        renderPage(FallbackFont{});
+        benchmark::DoNotOptimize(pageImage.pixels.data());
+    }
+    state.counters["elements"] = double(realisticProject().pageOneCount);
+}
+BENCHMARK(BM_RenderRealisticPage)->Unit(benchmark::kMicrosecond);
 
 void BM_ClearHitMapAndCopyPage(benchmark::State& state) {
     densePage();
@@ -92,6 +108,7 @@ void BM_DrawKind(benchmark::State& state, std::string kind) {
     Raster target = pageImage;
     for (auto _ : state) {
         FileFailure failure;
+        const SymbolFilePass pass;  // as in a redraw: each symbol file checked once
         for (const DrawingElement& e : subset) drawElement(e, target, true, FallbackFont{}, failure);
         benchmark::DoNotOptimize(target.pixels.data());
     }

@@ -10,6 +10,8 @@
 // untouched.
 #include <benchmark/benchmark.h>
 
+#include "quick.h"
+
 #include "app/commands.h"
 #include "app/settings_dialog.h"
 #include "base/atomic_file.h"
@@ -88,7 +90,7 @@ void BM_RecolourLibrary(benchmark::State& state) {
     }
     report(state, measured, plain, rounds);
 }
-BENCHMARK(BM_RecolourLibrary)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RecolourLibrary)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(10));
 
 void BM_SettingsOkWithNewGridColour(benchmark::State& state) {
     library();
@@ -113,7 +115,7 @@ void BM_SettingsOkWithNewGridColour(benchmark::State& state) {
     }
     report(state, measured, plain, rounds);
 }
-BENCHMARK(BM_SettingsOkWithNewGridColour)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SettingsOkWithNewGridColour)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(10));
 
 // The OK of the settings dialog after a change that is not the colour, with
 // the first run's colour (blue 255) in the preferences. The sliders hand back
@@ -153,6 +155,6 @@ void BM_SettingsOkWithoutColourChange(benchmark::State& state) {
     state.counters["ok_ms"] = measured / double(rounds) * 1e3;
     report(state, measured, plain, rounds);
 }
-BENCHMARK(BM_SettingsOkWithoutColourChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SettingsOkWithoutColourChange)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(10));
 
 }  // namespace

@@ -5,6 +5,8 @@
 // measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include "quick.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -18,7 +20,7 @@ namespace {
 
 double secondsPerPageCopy() {
     Raster page = makeRaster(881, 575, colourWhite), shown;
-    const int rounds = 2000;
+    const int rounds = benchRepeat(2000);
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < rounds; ++i) {
         copyRaster(shown, page);

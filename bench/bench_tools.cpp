@@ -5,6 +5,8 @@
 // what drawing the overlay adds.
 #include <benchmark/benchmark.h>
 
+#include "quick.h"
+
 #include "canvas/canvas.h"
 #include "canvas/tools.h"
 #include "canvas/symbols.h"
@@ -16,7 +18,6 @@
 #include "render/renderer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -25,15 +26,23 @@
 
 namespace {
 
+// CPU time of this thread: the machine may be shared, and time spent waiting
+// for a processor is no part of a pass or of a copy.
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double secondsPerCopy(int rounds) {
     Raster copy;
     copyRaster(copy, pageImage);
-    auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadSeconds();
     for (int i = 0; i < rounds; ++i) {
         copyRaster(copy, pageImage);
         benchmark::DoNotOptimize(copy.pixels.data());
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / rounds;
+    return (threadSeconds() - t0) / rounds;
 }
 
 using PointerPath = std::vector<std::pair<int, int>>;
@@ -44,7 +53,7 @@ void timePasses(benchmark::State& state, const PointerPath& path) {
     const double copyBefore = secondsPerCopy(2000);
     size_t i = 0;
     long long passes = 0;
-    auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadSeconds();
     for (auto _ : state) {
         const auto& p = path[i];
         if (++i == path.size()) i = 0;
@@ -52,7 +61,7 @@ void timePasses(benchmark::State& state, const PointerPath& path) {
         benchmark::DoNotOptimize(displayImage.pixels.data());
         ++passes;
     }
-    const double perPass = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(passes);
+    const double perPass = (threadSeconds() - t0) / double(passes);
     const double copy = (copyBefore + secondsPerCopy(2000)) / 2;
     state.counters["copy_us"] = copy * 1e6;
     state.counters["ratio_to_copy"] = perPass / copy;
@@ -202,11 +211,6 @@ void BM_PreviewMoveLine(benchmark::State& state) {
     });
 }
 
-double threadSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 // One drop of a picked element with everything it does (the element moved or
 // replaced, the page redrawn and renumbered, the undo snapshot written),
@@ -339,16 +343,16 @@ void BM_Paste1000(benchmark::State& state) {
     state.counters["ratio_to_render"] = paste / render;
 }
 
-BENCHMARK(BM_SelectWholePage)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_SelectQuarterPage)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SelectWholePage)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(40));
+BENCHMARK(BM_SelectQuarterPage)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(40));
 BENCHMARK(BM_PreviewPasteWholePage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Paste1000)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_Paste1000)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(40));
 BENCHMARK(BM_PreviewPlaceSymbol)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewMoveSymbol)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewMoveText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewMoveLine)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DropSymbol)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_DropLine)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_DropSymbol)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(40));
+BENCHMARK(BM_DropLine)->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(40));
 BENCHMARK(BM_PreviewStraightLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewAnyAngleLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewRectangle)->Unit(benchmark::kMicrosecond);

@@ -15,6 +15,11 @@ cmake --build "$root/build" -j"$jobs"
 echo "== tests"
 ctest --test-dir "$root/build" --no-tests=error --output-on-failure -j"$jobs"
 
+echo "== benchmarks, quick"
+# Every benchmark once with small counts, so that one that no longer builds,
+# runs or finds what it measures fails here; its times are not judged.
+"$root/build/bench/vq_bench" --quick
+
 echo "== build with sanitizers"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON -DVQ_TESTS=ON -DVQ_BENCH=OFF -DVQ_WERROR=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"

@@ -186,8 +186,8 @@ void runStartup(const std::string& programFolder) {
     loadFixedImage("ordner.png", fixedImages.folderIcon);
     loadFixedImage("dokument.png", fixedImages.symbolIcon);
     loadFixedImage("hintergrund.png", fixedImages.emptyCanvas);
-    loadFixedImage("projekt.bmp", displayImage);
     loadFixedImage("projekt.bmp", pageImage);
+    copyRaster(displayImage, pageImage);
     // The renderer and the text tool take the text base from its file when a
     // turned text needs it; an installation without it is told at the start
     // all the same, not at the first turned text.

@@ -7,6 +7,7 @@
 #include "library/catalogue.h"
 #include "project/projectfile.h"
 #include "render/renderer.h"
+#include "render/symbol_files.h"
 #include "settings/pref_keys.h"
 #include "settings/preferences.h"
 
@@ -70,10 +71,12 @@ bool loadVariantFiles(const std::string& name, const std::string& library, int32
         return false;
     }
     const std::string picture = symbolPictureFile(library, name, variant);
-    if (!loadImageFile(picture, out.picture)) {
+    const Raster* kept = keptSymbolPicture(picture);
+    if (!kept) {
         noticeReport(FatalReport::ImageLoad, picture);
         return false;
     }
+    out.picture = *kept;
     if (!readSymbolMask(folder + std::to_string(variant) + ".lst", out.mask, failed)) {
         noticeReport(failed);
         return false;
@@ -119,6 +122,12 @@ bool readVariantCount(const std::string& path, int32_t& count, FileFailure& fail
 }
 
 bool readSymbolMask(const std::string& path, SymbolMaskFile& mask, FileFailure& failure) {
+    const SymbolMaskFile* kept = nullptr;
+    switch (keptSymbolMask(path, kept)) {
+    case KeptFile::Kept: mask = *kept; return true;
+    case KeptFile::Unreadable: failure = {FatalReport::FileRead, path}; return false;
+    case KeptFile::TooLarge: break;
+    }
     std::string bytes;
     if (!readSmallFile(path, bytes, maxMaskBytes)) {
         failure = {FatalReport::FileRead, path};

@@ -11,6 +11,7 @@
 #include "render/renderer.h"
 
 #include <gtk/gtk.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -228,10 +229,12 @@ bool uiBuildStatusBar() {
 }
 
 void uiFinishSplash(int ms) {
-    gint64 until = g_get_monotonic_time() + gint64(ms) * 1000;
-    while (g_get_monotonic_time() < until) {
+    // The splash answers its events every 10 ms and gives way on time: the
+    // last sleep ends at the deadline, not up to a whole step past it.
+    const gint64 until = g_get_monotonic_time() + gint64(ms) * 1000;
+    for (gint64 now = g_get_monotonic_time(); now < until; now = g_get_monotonic_time()) {
         while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-        g_usleep(10000);
+        g_usleep(gulong(std::min<gint64>(10000, std::max<gint64>(0, until - g_get_monotonic_time()))));
     }
     if (gtk.splash) {
         gtk_widget_destroy(gtk.splash);

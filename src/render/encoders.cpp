@@ -2,36 +2,69 @@
 
 #include "base/atomic_file.h"
 
-#include <png.h>
 #include <jpeglib.h>
+#include <libdeflate.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
-// Both libraries report errors by jumping back out of their calls. Nothing
-// with a destructor lives in the frames between setjmp and the jump.
+// A PNG is written here rather than through libpng so that its image data can
+// go through libdeflate, which compresses a sheet several times faster than
+// zlib does at its strongest level. The file is what libpng wrote: the
+// signature, IHDR (8-bit RGB, no interlacing), the image data as one zlib
+// stream of rows each led by filter byte 0 (none), split into IDAT chunks,
+// and IEND.
 
-void pngAppend(png_structp png, png_bytep data, png_size_t size) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
-}
-void pngFlush(png_structp) {}
-void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void pngWarning(png_structp, png_const_charp) {}
+// libdeflate's level 8: its zlib header names the maximum compression, and on
+// exported sheets it runs three to five times as fast as zlib's level 9, the
+// files 5 to 11 percent larger; its level 9 takes twice as long for files
+// about 2 percent smaller, and its levels 10 to 12 are slower than zlib on
+// sheets.
+constexpr int pngDeflateLevel = 8;
+// The image data is cut into chunks of at most this many bytes.
+constexpr size_t pngChunkData = 1 << 20;
 
-bool pngRows(png_structp png, png_infop info, const Raster& r, std::string& out) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_write_fn(png, &out, pngAppend, pngFlush);
-    png_set_IHDR(png, info, png_uint_32(r.width), png_uint_32(r.height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    for (int y = 0; y < r.height; ++y) png_write_row(png, r.at(0, y));
-    png_write_end(png, info);
-    return true;
+void putBigEndian32(std::string& out, uint32_t v) {
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    out.append(b, 4);
 }
+
+void pngChunk(std::string& out, const char type[4], const uint8_t* data, size_t size) {
+    putBigEndian32(out, uint32_t(size));
+    const size_t typeAt = out.size();
+    out.append(type, 4);
+    out.append(reinterpret_cast<const char*>(data), size);
+    putBigEndian32(out, uint32_t(libdeflate_crc32(0, out.data() + typeAt, size + 4)));
+}
+
+// One compressor for the run (its tables are reset by each compression), and
+// the buffers of the last picture, kept from one page to the next: an export
+// writes page after page of the same size.
+struct PngWork {
+    libdeflate_compressor* compressor = nullptr;
+    std::unique_ptr<uint8_t[]> rows, data;
+    size_t rowsSize = 0, dataSize = 0;
+    ~PngWork() { if (compressor) libdeflate_free_compressor(compressor); }
+};
+PngWork pngWork;
+
+// A buffer of at least `size` bytes whose old content does not matter.
+uint8_t* scratch(std::unique_ptr<uint8_t[]>& buffer, size_t& have, size_t size) {
+    if (have < size) {
+        buffer.reset(new uint8_t[size]);
+        have = size;
+    }
+    return buffer.get();
+}
+
+// libjpeg reports errors by jumping back out of its calls. Nothing with a
+// destructor lives in the frames between setjmp and the jump.
 
 // The compressed bytes grow a string in steps of this size.
 constexpr size_t jpegChunk = 64 * 1024;
@@ -97,12 +130,36 @@ bool writeWhole(const std::string& path, const std::string& bytes, bool durable)
 bool encodePng(const Raster& r, std::string& out) {
     if (r.empty()) return false;
     out.clear();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    const bool ok = info && pngRows(png, info, r, out);
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return ok;
+    PngWork& w = pngWork;
+    if (!w.compressor) w.compressor = libdeflate_alloc_compressor(pngDeflateLevel);
+    if (!w.compressor) return false;
+    const size_t rowBytes = size_t(r.width) * 3, rowsSize = (rowBytes + 1) * size_t(r.height);
+    uint8_t* rows = scratch(w.rows, w.rowsSize, rowsSize);
+    for (int y = 0; y < r.height; ++y) {
+        uint8_t* row = rows + (rowBytes + 1) * size_t(y);
+        row[0] = 0;  // filter: none
+        std::memcpy(row + 1, r.at(0, y), rowBytes);
+    }
+    const size_t bound = libdeflate_zlib_compress_bound(w.compressor, rowsSize);
+    uint8_t* data = scratch(w.data, w.dataSize, bound);
+    const size_t size = libdeflate_zlib_compress(w.compressor, rows, rowsSize, data, bound);
+    if (size == 0) return false;
+
+    static const char signature[8] = {char(0x89), 'P', 'N', 'G', '\r', '\n', char(0x1A), '\n'};
+    out.reserve(size + size / pngChunkData * 12 + 64);
+    out.append(signature, 8);
+    uint8_t header[13] = {};
+    for (int i = 0; i < 4; ++i) {
+        header[i] = uint8_t(uint32_t(r.width) >> (24 - 8 * i));
+        header[4 + i] = uint8_t(uint32_t(r.height) >> (24 - 8 * i));
+    }
+    header[8] = 8;   // bits per sample
+    header[9] = 2;   // colour type: RGB
+    // compression method 0 (deflate), filter method 0, no interlacing
+    pngChunk(out, "IHDR", header, sizeof header);
+    for (size_t at = 0; at < size; at += pngChunkData) pngChunk(out, "IDAT", data + at, std::min(pngChunkData, size - at));
+    pngChunk(out, "IEND", nullptr, 0);
+    return true;
 }
 
 bool encodeJpeg(const Raster& r, int quality, std::string& out) {

@@ -5,8 +5,9 @@
 
 #include "render/raster.h"
 
-// 8-bit RGB (colour type 2), no interlacing, no row filter, zlib level 9.
-// False (and `out` undefined) when the library fails.
+// 8-bit RGB (colour type 2), no interlacing, no row filter, the image data
+// as one zlib stream whose header names the maximum compression. False (and
+// `out` undefined) when the compressor fails.
 bool encodePng(const Raster& r, std::string& out);
 // From RGB input with the library's defaults and the given quality (0..100),
 // baseline not forced.

@@ -2,6 +2,7 @@
 #include "base/atomic_file.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -107,10 +108,16 @@ static uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 bool loadBmp(const std::string& path, Raster& out) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
+    // Read in one go at the size the file has (a page is 1.5 MB), then on
+    // to the end should it have grown meanwhile.
     std::vector<uint8_t> data;
+    struct stat st;
+    if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) data.resize(size_t(st.st_size));
+    size_t got = std::fread(data.data(), 1, data.size(), f);
     uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    for (size_t n; got == data.size() && (n = std::fread(buf, 1, sizeof buf, f)) > 0; got = data.size())
+        data.insert(data.end(), buf, buf + n);
+    data.resize(got);
     std::fclose(f);
     if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return false;
     uint32_t offset = le32(&data[10]);
@@ -198,17 +205,22 @@ bool loadImageFile(const std::string& path, Raster& out) {
     int ch = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
     bool alpha = gdk_pixbuf_get_has_alpha(pb);
     const guchar* px = gdk_pixbuf_get_pixels(pb);
-    for (int y = 0; y < r.height; ++y)
-        for (int x = 0; x < r.width; ++x) {
-            const guchar* s = px + size_t(y) * stride + size_t(x) * ch;
-            uint8_t* d = r.at(x, y);
-            if (alpha) {  // flatten onto white
-                int a = s[3];
-                for (int k = 0; k < 3; ++k) d[k] = uint8_t((s[k] * a + 255 * (255 - a)) / 255);
-            } else {
+    for (int y = 0; y < r.height; ++y) {
+        const guchar* s = px + size_t(y) * stride;
+        uint8_t* d = r.at(0, y);
+        if (!alpha && ch == 3) {
+            std::memcpy(d, s, size_t(r.width) * 3);
+            continue;
+        }
+        for (int x = 0; x < r.width; ++x, s += ch, d += 3) {
+            const int a = alpha ? s[3] : 255;
+            if (a == 255) {
                 d[0] = s[0]; d[1] = s[1]; d[2] = s[2];
+            } else {  // flatten onto white
+                for (int k = 0; k < 3; ++k) d[k] = uint8_t((s[k] * a + 255 * (255 - a)) / 255);
             }
         }
+    }
     g_object_unref(pb);
     out = std::move(r);
     return true;

@@ -5,6 +5,7 @@
 #include "base/shell.h"
 #include "base/ui.h"
 #include "render/linestyle.h"
+#include "render/symbol_files.h"
 #include "render/text.h"
 
 #include <fcntl.h>
@@ -220,11 +221,8 @@ constexpr long long maskValuesReadAtOnce = 1LL << 20;
 // FileFailure, which drawElement and drawHighlighted hand to their caller.
 [[noreturn]] void maskUnreadable(const std::string& path) { throw FileFailure{FatalReport::FileRead, path}; }
 
-void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour) {
-    const std::string library = e.sizeOrLibrary.empty() ? std::string("original") : e.sizeOrLibrary;
-    const std::string path = symbolMaskPath(library, e.kind, e.variant);
-    // Told like a missing mask, but never opened: the path would lead out of the library.
-    if (!isPlainName(library) || !isPlainName(e.kind)) maskUnreadable(path);
+// A mask file too large to keep: read as it is drawn.
+void drawSymbolFromFile(const DrawingElement& e, const std::string& path, Raster& target, bool hitsOn, uint32_t colour) {
     MaskFile file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file.fd < 0) maskUnreadable(path);
@@ -290,6 +288,48 @@ void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn, uin
         }
     }
     if (hitsOn) hitMapSetBox(x1, y1, x1 + w - 1, y1 + h - 1, e.number);
+}
+
+// Draws a kept mask: the same box, values and repetition of the last value
+// as the file gives, clipped to the target.
+void drawKeptMask(const SymbolMaskFile& m, const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour) {
+    const long long w = m.width, h = m.height;
+    if (w <= 0 || h <= 0) return;  // an empty box: nothing drawn, no cell
+    const long long valueCount = (long long)m.values.size();
+    const long long x1 = e.x1, y1 = e.y1;
+    const long long xs = std::max(0LL, -x1), xe = std::min(w, (long long)target.width - x1);
+    const long long ys = std::max(0LL, -y1), ye = std::min(h, (long long)target.height - y1);
+    if (valueCount > 0 && xs < xe && ys < ye) {
+        const bool lastSet = m.values.back() == 1;
+        const Ink ink(colour);
+        for (long long y = ys; y < ye; ++y) {
+            const long long rowFirst = y * w + xs;
+            // The part of the row the file holds, then the repeated last value.
+            const long long held = std::clamp(valueCount - rowFirst, 0LL, xe - xs);
+            const int32_t* v = m.values.data() + std::min(rowFirst, valueCount);
+            uint8_t* p = target.at(int(x1 + xs), int(y1 + y));
+            for (long long x = 0; x < held; ++x, p += 3)
+                if (v[x] == 1) ink.put(p);
+            if (lastSet && held < xe - xs) {
+                if (colour == colourBlack) std::memset(p, 0, size_t(xe - xs - held) * 3);
+                else for (long long x = held; x < xe - xs; ++x, p += 3) ink.put(p);
+            }
+        }
+    }
+    if (hitsOn) hitMapSetBox(x1, y1, x1 + w - 1, y1 + h - 1, e.number);
+}
+
+void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour) {
+    const std::string library = e.sizeOrLibrary.empty() ? std::string("original") : e.sizeOrLibrary;
+    const std::string path = symbolMaskPath(library, e.kind, e.variant);
+    // Told like a missing mask, but never opened: the path would lead out of the library.
+    if (!isPlainName(library) || !isPlainName(e.kind)) maskUnreadable(path);
+    const SymbolMaskFile* mask = nullptr;
+    switch (keptSymbolMask(path, mask)) {
+    case KeptFile::Kept: drawKeptMask(*mask, e, target, hitsOn, colour); break;
+    case KeptFile::TooLarge: drawSymbolFromFile(e, path, target, hitsOn, colour); break;
+    case KeptFile::Unreadable: maskUnreadable(path);
+    }
 }
 
 }  // namespace
@@ -360,11 +400,12 @@ void resetPageFallback() { pageFallback = FallbackFont{}; }
 void renderPage(const FallbackFont& fallback) {
     if (openProjectCount <= 0 || activeSlot < 1 || activeSlot > slotCount) return;
     busyBox("uhr");
-    const Raster& blank = blankPageImage();
-    copyRaster(displayImage, blank);
-    copyRaster(pageImage, blank);
+    // The display image becomes the finished page at the end; nothing shows
+    // it in between, so it is not filled with the blank page first.
+    copyRaster(pageImage, blankPageImage());
     clearHitMap();
     pageFallback = fallback;
+    const SymbolFilePass pass;
 
     const PageKey currentPage = pageKeyOf(activeRecord().currentPage);
     int32_t counter = 0;

@@ -1,6 +1,7 @@
 #include "render/sheet.h"
 
 #include "model/model.h"
+#include "render/symbol_files.h"
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@ ExportPages groupExportPages(long long pageCount) {
 bool renderExportPage(const ExportPages& pages, int32_t page, Raster& target, const FallbackFont& fallback,
                       FileFailure& failure) {
     const ElementList& list = activeList();
+    const SymbolFilePass pass;
     auto at = std::lower_bound(pages.entries.begin(), pages.entries.end(), std::make_pair(page, uint32_t(0)));
     for (; at != pages.entries.end() && at->first == page; ++at)
         if (!drawElement(list[at->second], target, false, fallback, failure)) return false;

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <csignal>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -365,6 +366,9 @@ TEST_F(ExportTest, PngAndJpegHoldTheBmpsPixels) {
     ASSERT_TRUE(pngRowFilters(pngBytes, 910, 641, filters, zlibHeader));
     EXPECT_EQ(filters, std::set<int>{0});
     EXPECT_EQ(zlibHeader[1] >> 6, 3) << "zlib's level field: 3 is the maximum compression";
+    // An outside checker of every chunk, its CRC and the stream.
+    const std::string check = "pngcheck -q '" + finished("Plan_2/1.png") + "' >/dev/null";
+    EXPECT_EQ(std::system(check.c_str()), 0) << check;
 
     Raster jpeg;
     std::vector<int> quant;

@@ -8,11 +8,13 @@
 #include "model/model.h"
 #include "render/raster.h"
 #include "render/renderer.h"
+#include "render/symbol_files.h"
 #include "project/session.h"
 #include "render/text.h"
 #include "test_env.h"
 
 #include <glib/gstdio.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -645,6 +647,100 @@ TEST_F(RendererTest, AnElementWhoseFileIsMissingIsLeftOutAndToldOncePerRedraw) {
     EXPECT_TRUE(fakeUi.messages.empty());
     EXPECT_EQ(failure.report, FatalReport::FileRead);
     EXPECT_EQ(failure.file, shell.symbolFolder + "norm/Fehlt/4.lst");
+}
+
+// Masks are kept between redraws and read again when their file changes.
+// The hard case is a rewrite that keeps the size, the inode and, within the
+// file system's time step, the times: such a file is read again at every
+// redraw until it has been read clearly after its last change.
+TEST_F(RendererTest, AMaskRewrittenOnDiskIsDrawnNewAtTheNextRedraw) {
+    const std::string mask = shell.symbolFolder + "original/Schalter/1.lst";
+    const std::string left = bytesOf({2, 1, 1, 0}), right = bytesOf({2, 1, 0, 1});
+    struct Way {
+        const char* name;
+        void (*write)(const std::string& path, const std::string& bytes);
+    };
+    const Way ways[] = {
+        {"in place, same inode", [](const std::string& path, const std::string& bytes) { writeTextFile(path, bytes); }},
+        {"replaced by a renamed file",
+         [](const std::string& path, const std::string& bytes) {
+             writeTextFile(path + ".neu", bytes);
+             ASSERT_EQ(std::rename((path + ".neu").c_str(), path.c_str()), 0);
+         }},
+    };
+    const std::vector<DrawingElement> page = {make("Schalter", 100, 100), make("Schalter", 200, 100)};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        writeMask("original", "Schalter", 1, left);
+        renderOnly(page);
+        ASSERT_EQ(getPixel(pageImage, 100, 100), colourBlack);
+        way.write(mask, right);
+        redrawPage();
+        EXPECT_EQ(getPixel(pageImage, 100, 100), getPixel(blank, 100, 100));
+        EXPECT_EQ(getPixel(pageImage, 101, 100), colourBlack);
+        EXPECT_EQ(getPixel(pageImage, 201, 100), colourBlack);
+        way.write(mask, left);
+        redrawPage();
+        EXPECT_EQ(getPixel(pageImage, 100, 100), colourBlack);
+        EXPECT_EQ(getPixel(pageImage, 101, 100), getPixel(blank, 101, 100));
+    }
+
+    // Once its file has settled, a mask is no longer read, however often
+    // and wherever it is drawn; a rewrite then changes the file's times.
+    long long reads = symbolFileReads();
+    for (int round = 0; round < 200; ++round) {  // about 2 s of file time, polled
+        redrawPage();
+        if (symbolFileReads() == reads) break;
+        reads = symbolFileReads();
+        usleep(50000);
+    }
+    ASSERT_EQ(symbolFileReads(), reads) << "the file never settled";
+    for (int i = 0; i < 3; ++i) redrawPage();
+    Raster target = makeRaster(40, 40, colourWhite);
+    FileFailure failure;
+    EXPECT_TRUE(drawHighlighted(make("Schalter", 1, 1), target, colourGreen, FallbackFont{}, failure));
+    EXPECT_EQ(symbolFileReads(), reads);
+    writeTextFile(mask, right);
+    redrawPage();
+    EXPECT_EQ(symbolFileReads(), reads + 1) << "two copies, one reading";
+    EXPECT_EQ(getPixel(pageImage, 100, 100), getPixel(blank, 100, 100));
+    EXPECT_EQ(getPixel(pageImage, 101, 100), colourBlack);
+}
+
+TEST_F(RendererTest, AKeptMaskThatDisappearsIsToldAndLeftOut) {
+    struct Case {
+        const char* name;
+        void (*breakIt)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"removed", [](const std::string& path) { std::remove(path.c_str()); }},
+        {"replaced by a folder",
+         [](const std::string& path) {
+             std::remove(path.c_str());
+             g_mkdir_with_parents(path.c_str(), 0755);
+         }},
+    };
+    const std::string mask = shell.symbolFolder + "original/Lampe/1.lst";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeTree(shell.symbolFolder + "original/Lampe");
+        writeMask("original", "Lampe", 1, bytesOf({2, 2, 1, 1, 1, 1}));
+        resetFakeUi();
+        renderOnly({make("Lampe", 100, 100), make("Punkt", 50, 50)});
+        ASSERT_EQ(getPixel(pageImage, 101, 101), colourBlack);
+        ASSERT_TRUE(fakeUi.messages.empty());
+        c.breakIt(mask);
+        redrawPage();
+        ASSERT_EQ(fakeUi.messages.size(), 1u);
+        EXPECT_EQ(fakeUi.messages[0].text, noticeReportText(FatalReport::FileRead, mask).text);
+        EXPECT_EQ(getPixel(pageImage, 101, 101), getPixel(blank, 101, 101));
+        EXPECT_EQ(cellsWith(1), 0);
+        EXPECT_TRUE(boxIs(50, 50, 52, 52, 2));
+        Raster target = makeRaster(40, 40, colourWhite);
+        FileFailure failure;
+        EXPECT_FALSE(drawHighlighted(make("Lampe", 1, 1), target, colourGreen, FallbackFont{}, failure));
+        EXPECT_EQ(failure.file, mask);
+    }
 }
 
 TEST_F(RendererTest, MissingBlankPageIsAFatalLoadReport) {

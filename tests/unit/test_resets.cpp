@@ -22,6 +22,7 @@
 #include "project/recovery.h"
 #include "project/undo.h"
 #include "render/renderer.h"
+#include "render/symbol_files.h"
 #include "settings/preferences.h"
 #include "test_env.h"
 
@@ -38,6 +39,14 @@ bool strayListenerHeard = false;
 void strayListener() { strayListenerHeard = true; }
 
 std::string lockFile;
+
+// Named while the program's folders are known; the reset forgets them.
+std::string lampMask;
+void keepLampMask() {
+    if (lampMask.empty()) lampMask = shell.symbolFolder + "original/lampe/1.lst";
+    const SymbolMaskFile* mask = nullptr;
+    EXPECT_EQ(keptSymbolMask(lampMask, mask), KeptFile::Kept);
+}
 
 struct ResetRow {
     const char* name;  // as registered
@@ -66,6 +75,13 @@ const ResetRow rows[] = {
     // Drawn while the model row's project is open.
     {"renderer", [] { renderPage(FallbackFont{"Verschmutzt", 33}); },
      [] { return pageFallbackFont().name == "Arial" && pageFallbackFont().size == 10; }},
+    // A kept mask is read again after the reset: the keep is empty.
+    {"symbol files", [] { keepLampMask(); },
+     [] {
+         if (symbolFileReads() != 0) return false;
+         keepLampMask();
+         return symbolFileReads() == 1;
+     }},
     {"preferences", [] { preferenceValues.mainWindowX = 77; }, [] { return preferenceValues.mainWindowX == 0; }},
     {"catalogue",
      [] {

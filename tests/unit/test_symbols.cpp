@@ -567,8 +567,12 @@ TEST_F(Symbols, RecolouringPaintsOnlyGridPositionsByTheirRedOrGreen) {
     ASSERT_TRUE(saveBmp(folder + "1001.bmp", second));
     catalogueEntries = {entry("Bauteile", "", "", 1, 1, 0), entry("Dreieck", "tri", "pruef", 0, 2, 1),
                         entry("Linie", "Linie", "", 0, 3, 0)};
+    ASSERT_TRUE(armSymbolFromCatalogue(2));
+    ASSERT_EQ(getPixel(symbols.symbolPreviewImage, 0, 0), rgbColour(234, 255, 255));
     FileFailure failed;
     ASSERT_TRUE(recolourSymbolGrid(colourBlue, failed)) << failed.file;
+    ASSERT_TRUE(armSymbolFromCatalogue(2));
+    EXPECT_EQ(getPixel(symbols.symbolPreviewImage, 0, 0), colourBlue) << "the placement shows the repainted picture";
 
     Raster a, b;
     ASSERT_TRUE(loadBmp(folder + "1000.bmp", a));
