@@ -160,3 +160,41 @@ void uiDialogFocus(DialogId which);
 // window is gone; only for a dialog whose row in the dialog table says modal
 // (its caller waits for the answer).
 void uiDialogRunModal(DialogId which, const bool& done);
+
+// ---- the symbol editor's window (the program "Objekteditor") ----
+
+// A menu of the editor's menu bar: items in order, each a caption and the
+// editor command it hands on (0: a separator), with its shortcut written
+// once ("Ctrl+Z", "Delete", "F1"; "" for none).
+struct EditorMenuItem {
+    std::string caption;
+    int command = 0;
+    std::string shortcut;
+};
+struct EditorMenu {
+    std::string title;
+    std::vector<EditorMenuItem> items;
+};
+// One tool button: caption, tooltip, the editor command it hands on.
+struct EditorToolButton {
+    std::string caption;
+    std::string tip;
+    int command = 0;
+};
+// Builds and shows the editor's window: menu bar, a column of tool buttons,
+// the enlarged view, the variants strip below it and a status line. Clicks
+// and motions over the view and the commands are handed to the editor's
+// procedures (symedit/symbol_editor.h). False when the window cannot be made.
+bool uiOpenEditorWindow(const std::string& title, const std::vector<EditorMenu>& menus,
+                        const std::vector<EditorToolButton>& tools);
+// The view and the strip show these pictures now.
+void uiShowEditorView(const Raster& view, const Raster& strip);
+void uiSetEditorStatus(const std::string& text);
+void uiSetEditorTitle(const std::string& title);
+// The tool button of `command` shows as the chosen one.
+void uiSetEditorTool(int command);
+// A modal chooser over the catalogue tree as the settings dialog shows it
+// (catalogueEntries): the index of the chosen entry, or -1 when cancelled.
+int uiChooseCatalogueEntry(const std::string& title);
+// Runs the editor's event loop; the editor ends through uiTerminate.
+void uiRunEditorLoop();

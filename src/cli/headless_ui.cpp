@@ -63,3 +63,13 @@ void uiDialogKeepAbove(DialogId, bool) {}
 void uiDialogSync(DialogId) {}
 void uiDialogFocus(DialogId) {}
 void uiDialogRunModal(DialogId, const bool&) {}
+// The symbol editor has no window without a display.
+bool uiOpenEditorWindow(const std::string&, const std::vector<EditorMenu>&, const std::vector<EditorToolButton>&) {
+    return false;
+}
+void uiShowEditorView(const Raster&, const Raster&) {}
+void uiSetEditorStatus(const std::string&) {}
+void uiSetEditorTitle(const std::string&) {}
+void uiSetEditorTool(int) {}
+int uiChooseCatalogueEntry(const std::string&) { return -1; }
+void uiRunEditorLoop() {}

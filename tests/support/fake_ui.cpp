@@ -306,3 +306,29 @@ PrintOutcome uiPrint(const PrintJob& job) {
     }
     return {PrintResult::Printed, ""};
 }
+
+bool uiOpenEditorWindow(const std::string& title, const std::vector<EditorMenu>& menus,
+                        const std::vector<EditorToolButton>& tools) {
+    if (fakeUi.editor.failOpen) return false;
+    fakeUi.editor.opened = true;
+    fakeUi.editor.title = title;
+    fakeUi.editor.menus = menus;
+    fakeUi.editor.tools = tools;
+    return true;
+}
+void uiShowEditorView(const Raster& view, const Raster& strip) {
+    copyRaster(fakeUi.editor.view, view);
+    copyRaster(fakeUi.editor.strip, strip);
+    ++fakeUi.editor.shown;
+}
+void uiSetEditorStatus(const std::string& text) { fakeUi.editor.status = text; }
+void uiSetEditorTitle(const std::string& title) { fakeUi.editor.title = title; }
+void uiSetEditorTool(int command) { fakeUi.editor.tool = command; }
+int uiChooseCatalogueEntry(const std::string&) {
+    ++fakeUi.editor.catalogueCalls;
+    if (fakeUi.editor.catalogueAnswers.empty()) return -1;
+    int answer = fakeUi.editor.catalogueAnswers.front();
+    fakeUi.editor.catalogueAnswers.pop_front();
+    return answer;
+}
+void uiRunEditorLoop() {}

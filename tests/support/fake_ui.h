@@ -114,6 +114,22 @@ struct FakeUi {
     bool capturePictures = false;
     Raster shownPicture;
     int picturesShown = 0;
+    // The symbol editor's window: whether it was built (a test may make it
+    // fail), its title, status line, chosen tool, the pictures last shown,
+    // how often they were shown, and the catalogue chooser's answers (an
+    // index into catalogueEntries; none left or -1: cancelled) with its calls.
+    struct Editor {
+        bool failOpen = false;
+        bool opened = false;
+        std::vector<EditorMenu> menus;
+        std::vector<EditorToolButton> tools;
+        std::string title, status;
+        int tool = 0;
+        Raster view, strip;
+        int shown = 0;
+        std::deque<int> catalogueAnswers;
+        int catalogueCalls = 0;
+    } editor;
 };
 
 extern FakeUi fakeUi;
