@@ -187,8 +187,11 @@ struct EditorToolButton {
 // procedures (symedit/symbol_editor.h). False when the window cannot be made.
 bool uiOpenEditorWindow(const std::string& title, const std::vector<EditorMenu>& menus,
                         const std::vector<EditorToolButton>& tools);
-// The view and the strip show these pictures now.
-void uiShowEditorView(const Raster& view, const Raster& strip);
+// The view (per motion) and the strip (per edit) show these pictures now.
+// They stay the editor's: the window reads them whenever it repaints, until
+// the next call, so a motion costs no copy of its own.
+void uiShowEditorView(const Raster& view);
+void uiShowEditorStrip(const Raster& strip);
 void uiSetEditorStatus(const std::string& text);
 void uiSetEditorTitle(const std::string& title);
 // The tool button of `command` shows as the chosen one.

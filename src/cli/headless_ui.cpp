@@ -67,7 +67,8 @@ void uiDialogRunModal(DialogId, const bool&) {}
 bool uiOpenEditorWindow(const std::string&, const std::vector<EditorMenu>&, const std::vector<EditorToolButton>&) {
     return false;
 }
-void uiShowEditorView(const Raster&, const Raster&) {}
+void uiShowEditorView(const Raster&) {}
+void uiShowEditorStrip(const Raster&) {}
 void uiSetEditorStatus(const std::string&) {}
 void uiSetEditorTitle(const std::string&) {}
 void uiSetEditorTool(int) {}

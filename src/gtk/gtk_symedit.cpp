@@ -18,7 +18,8 @@ struct EditorWidgets {
     GtkWidget* status = nullptr;
     std::map<int, GtkWidget*> toolButtons;
     std::map<int, std::string> toolCaptions;
-    Raster viewShown, stripShown;
+    const Raster* viewShown = nullptr;
+    const Raster* stripShown = nullptr;
     bool releaseEndsDoubleClick = false;
 };
 EditorWidgets editor;
@@ -27,7 +28,8 @@ inline constexpr int toolColumnWidth = 150;
 // The chosen tool's button caption carries this mark in front.
 inline constexpr const char* chosenMark = "\u25B6 ";
 
-gboolean paintRaster(GtkWidget* w, GdkEventExpose* ev, const Raster* r) {
+gboolean paintRaster(GtkWidget* w, GdkEventExpose* ev, const Raster** shown) {
+    const Raster* r = *shown;
     if (!r || r->empty()) return TRUE;
     GdkRectangle pic = {0, 0, r->width, r->height}, clip;
     if (!gdk_rectangle_intersect(&ev->area, &pic, &clip)) return TRUE;
@@ -134,7 +136,7 @@ GtkWidget* buildToolColumn(const std::vector<EditorToolButton>& tools) {
     return fixed;
 }
 
-GtkWidget* pictureArea(const Raster* shown) {
+GtkWidget* pictureArea(const Raster** shown) {
     GtkWidget* area = gtk_drawing_area_new();
     gtkConnect(area, sigExpose, paintRaster, shown);
     return area;
@@ -197,13 +199,17 @@ bool uiOpenEditorWindow(const std::string& title, const std::vector<EditorMenu>&
     return true;
 }
 
-void uiShowEditorView(const Raster& view, const Raster& strip) {
+void uiShowEditorView(const Raster& view) {
     if (!editor.view) return;
-    copyRaster(editor.viewShown, view);
-    copyRaster(editor.stripShown, strip);
+    editor.viewShown = &view;
     resizeTo(editor.view, view);
-    resizeTo(editor.strip, strip);
     gtk_widget_queue_draw(editor.view);
+}
+
+void uiShowEditorStrip(const Raster& strip) {
+    if (!editor.strip) return;
+    editor.stripShown = &strip;
+    resizeTo(editor.strip, strip);
     gtk_widget_queue_draw(editor.strip);
 }
 

@@ -52,7 +52,7 @@ void showStatus() {
 }
 
 void show() {
-    uiShowEditorView(state.view, state.strip);
+    uiShowEditorView(state.view);
     showStatus();
 }
 
@@ -64,6 +64,7 @@ void drawingChanged() {
     state.zoom = zoomFor(state.drawing);
     editorRepaint(true);
     renderStrip();
+    uiShowEditorStrip(state.strip);
     uiSetEditorTitle(editorTitle());
     show();
 }

@@ -316,11 +316,11 @@ bool uiOpenEditorWindow(const std::string& title, const std::vector<EditorMenu>&
     fakeUi.editor.tools = tools;
     return true;
 }
-void uiShowEditorView(const Raster& view, const Raster& strip) {
-    copyRaster(fakeUi.editor.view, view);
-    copyRaster(fakeUi.editor.strip, strip);
+void uiShowEditorView(const Raster& view) {
+    fakeUi.editor.view = &view;
     ++fakeUi.editor.shown;
 }
+void uiShowEditorStrip(const Raster& strip) { fakeUi.editor.strip = &strip; }
 void uiSetEditorStatus(const std::string& text) { fakeUi.editor.status = text; }
 void uiSetEditorTitle(const std::string& title) { fakeUi.editor.title = title; }
 void uiSetEditorTool(int command) { fakeUi.editor.tool = command; }

@@ -115,8 +115,9 @@ struct FakeUi {
     Raster shownPicture;
     int picturesShown = 0;
     // The symbol editor's window: whether it was built (a test may make it
-    // fail), its title, status line, chosen tool, the pictures last shown,
-    // how often they were shown, and the catalogue chooser's answers (an
+    // fail), its title, status line, chosen tool, the pictures last shown
+    // (the editor's own, as the window keeps them), how often the view was
+    // shown, and the catalogue chooser's answers (an
     // index into catalogueEntries; none left or -1: cancelled) with its calls.
     struct Editor {
         bool failOpen = false;
@@ -125,7 +126,8 @@ struct FakeUi {
         std::vector<EditorToolButton> tools;
         std::string title, status;
         int tool = 0;
-        Raster view, strip;
+        const Raster* view = nullptr;
+        const Raster* strip = nullptr;
         int shown = 0;
         std::deque<int> catalogueAnswers;
         int catalogueCalls = 0;

@@ -58,7 +58,7 @@ struct SymbolEditor : ::testing::Test {
     void point(int x, int y) { editorPointer(at(x), at(y)); }
     void tool(EditorTool t) { editorCommand(firstToolCommand + int(t)); }
     // The colour the window shows for box pixel (x, y).
-    uint32_t shown(int x, int y) const { return getPixel(fakeUi.editor.view, at(x), at(y)); }
+    uint32_t shown(int x, int y) const { return getPixel(*fakeUi.editor.view, at(x), at(y)); }
     std::string written() const { return writeSymbolDrawing(symbolEditor.drawing); }
     std::string library() const { return prog + "Objects/original/"; }
 };
@@ -283,7 +283,7 @@ TEST_F(SymbolEditor, TheStripShowsEveryVariantAsItIsPlaced) {
     editorSetDrawing(drawingOf(std::string(goodSymbol) + "text 18 7 1 R\n"), "", "");
     for (int variants : {2, 4, 8}) {
         editorSetVariants(variants);
-        const Raster& strip = fakeUi.editor.strip;
+        const Raster& strip = *fakeUi.editor.strip;
         int left = 0, height = 0;
         for (int v = 1; v <= variants; ++v) {
             const SymbolMask m = variantMask(symbolEditor.drawing, v);
