@@ -175,11 +175,13 @@ struct EditorMenu {
     std::string title;
     std::vector<EditorMenuItem> items;
 };
-// One tool button: caption, tooltip, the editor command it hands on.
+// One tool button: caption, tooltip, the editor command it hands on and the
+// key that does the same.
 struct EditorToolButton {
     std::string caption;
     std::string tip;
     int command = 0;
+    std::string shortcut;
 };
 // Builds and shows the editor's window: menu bar, a column of tool buttons,
 // the enlarged view, the variants strip below it and a status line. Clicks

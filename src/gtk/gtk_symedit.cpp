@@ -78,6 +78,7 @@ void addAccelerator(GtkAccelGroup* group, const std::string& shortcut, int comma
     if (shortcut.empty()) return;
     std::string accel = shortcut;
     if (accel.rfind("Ctrl+", 0) == 0) accel = "<Control>" + accel.substr(5);
+    if (accel.rfind("Alt+", 0) == 0) accel = "<Alt>" + accel.substr(4);
     guint key = 0;
     GdkModifierType mods = GdkModifierType(0);
     gtk_accelerator_parse(accel.c_str(), &key, &mods);
@@ -121,11 +122,13 @@ GtkWidget* buildMenuBar(const std::vector<EditorMenu>& menus, GtkAccelGroup* gro
     return bar;
 }
 
-GtkWidget* buildToolColumn(const std::vector<EditorToolButton>& tools) {
+GtkWidget* buildToolColumn(const std::vector<EditorToolButton>& tools, GtkAccelGroup* group) {
     GtkWidget* fixed = gtk_fixed_new();
     int y = 4;
     for (const EditorToolButton& t : tools) {
-        GtkWidget* b = gtkButton(fixed, t.caption, 4, y, toolColumnWidth - 8, t.tip);
+        const std::string tip = t.shortcut.empty() ? t.tip : t.tip + " (" + t.shortcut + ")";
+        GtkWidget* b = gtkButton(fixed, t.caption, 4, y, toolColumnWidth - 8, tip);
+        addAccelerator(group, t.shortcut, t.command);
         gtkConnect(b, sigClicked, [](GtkWidget*, void* command) { editorCommand(GPOINTER_TO_INT(command)); },
                    GINT_TO_POINTER(t.command));
         editor.toolButtons[t.command] = b;
@@ -166,7 +169,7 @@ bool uiOpenEditorWindow(const std::string& title, const std::vector<EditorMenu>&
 
     GtkWidget* hbox = gtk_hbox_new(FALSE, 6);
     gtk_box_pack_start(GTK_BOX(vbox), hbox, TRUE, TRUE, 0);
-    gtk_box_pack_start(GTK_BOX(hbox), buildToolColumn(tools), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(hbox), buildToolColumn(tools, group), FALSE, FALSE, 0);
 
     GtkWidget* pictures = gtk_vbox_new(FALSE, 8);
     gtk_box_pack_start(GTK_BOX(hbox), pictures, TRUE, TRUE, 4);
@@ -238,6 +241,10 @@ int uiChooseCatalogueEntry(const std::string& title) {
     GtkWidget* tree = makeCatalogueTree();
     fillCatalogueTree(tree);
     gtk_tree_view_expand_all(GTK_TREE_VIEW(tree));
+    // The first folder is chosen to begin with: Return takes it.
+    GtkTreePath* first = gtk_tree_path_new_first();
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree), first, nullptr, FALSE);
+    gtk_tree_path_free(first);
     gtkConnect(tree, sigRowActivated,
                [](GtkWidget*, GtkTreePath*, GtkTreeViewColumn*, GtkWidget* d) {
                    gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
@@ -247,6 +254,7 @@ int uiChooseCatalogueEntry(const std::string& title) {
     gtk_widget_set_size_request(scrolled, 320, 400);
     gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), scrolled, TRUE, TRUE, 4);
     gtk_widget_show_all(dialog);
+    gtk_widget_grab_focus(tree);
     int chosen = -1;
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
         GtkTreeModel* model = nullptr;

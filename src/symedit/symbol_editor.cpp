@@ -273,18 +273,18 @@ std::vector<EditorToolRow> buildToolTable() {
     using E = EditorTool;
     using S = ShapeKind;
     return {
-        {E::Select, Text::SymEdToolSelect, Text::SymEdHintSelect, selectClick, selectRightClick, S::Line, 0, 0},
-        {E::Line, Text::SymEdToolLine, Text::SymEdHintLine, shapeClick, shapeRightClick, S::Line, 0, 2},
-        {E::Polygon, Text::SymEdToolPolygon, Text::SymEdHintPolygon, shapeClick, shapeRightClick, S::Polygon, 0, 3},
-        {E::Solid, Text::SymEdToolSolid, Text::SymEdHintPolygon, shapeClick, shapeRightClick, S::Solid, 0, 3},
-        {E::Dashed, Text::SymEdToolDashed, Text::SymEdHintDashed, shapeClick, shapeRightClick, S::Dashed, 2, 2},
-        {E::Rect, Text::SymEdToolRect, Text::SymEdHintRect, shapeClick, shapeRightClick, S::Rect, 2, 2},
-        {E::Box, Text::SymEdToolBox, Text::SymEdHintRect, shapeClick, shapeRightClick, S::Box, 2, 2},
-        {E::Circle, Text::SymEdToolCircle, Text::SymEdHintCircle, shapeClick, shapeRightClick, S::Circle, 2, 2},
-        {E::Disc, Text::SymEdToolDisc, Text::SymEdHintCircle, shapeClick, shapeRightClick, S::Disc, 2, 2},
-        {E::Arc, Text::SymEdToolArc, Text::SymEdHintArc, shapeClick, shapeRightClick, S::Arc, 3, 3},
-        {E::Text, Text::SymEdToolText, Text::SymEdHintText, textClick, selectRightClick, S::Line, 1, 1},
-        {E::Pin, Text::SymEdToolPin, Text::SymEdHintPin, pinClick, selectRightClick, S::Line, 1, 1},
+        {E::Select, Text::SymEdToolSelect, Text::SymEdHintSelect, "Alt+M", selectClick, selectRightClick, S::Line, 0, 0},
+        {E::Line, Text::SymEdToolLine, Text::SymEdHintLine, "Alt+L", shapeClick, shapeRightClick, S::Line, 0, 2},
+        {E::Polygon, Text::SymEdToolPolygon, Text::SymEdHintPolygon, "Alt+P", shapeClick, shapeRightClick, S::Polygon, 0, 3},
+        {E::Solid, Text::SymEdToolSolid, Text::SymEdHintPolygon, "Alt+F", shapeClick, shapeRightClick, S::Solid, 0, 3},
+        {E::Dashed, Text::SymEdToolDashed, Text::SymEdHintDashed, "Alt+G", shapeClick, shapeRightClick, S::Dashed, 2, 2},
+        {E::Rect, Text::SymEdToolRect, Text::SymEdHintRect, "Alt+R", shapeClick, shapeRightClick, S::Rect, 2, 2},
+        {E::Box, Text::SymEdToolBox, Text::SymEdHintRect, "Alt+B", shapeClick, shapeRightClick, S::Box, 2, 2},
+        {E::Circle, Text::SymEdToolCircle, Text::SymEdHintCircle, "Alt+K", shapeClick, shapeRightClick, S::Circle, 2, 2},
+        {E::Disc, Text::SymEdToolDisc, Text::SymEdHintCircle, "Alt+S", shapeClick, shapeRightClick, S::Disc, 2, 2},
+        {E::Arc, Text::SymEdToolArc, Text::SymEdHintArc, "Alt+A", shapeClick, shapeRightClick, S::Arc, 3, 3},
+        {E::Text, Text::SymEdToolText, Text::SymEdHintText, "Alt+T", textClick, selectRightClick, S::Line, 1, 1},
+        {E::Pin, Text::SymEdToolPin, Text::SymEdHintPin, "Alt+N", pinClick, selectRightClick, S::Line, 1, 1},
     };
 }
 
@@ -847,7 +847,7 @@ bool startSymbolEditor(const std::string& programFolder, const std::string& argu
     loadLanguageTable(shell.languageFile);
     std::vector<EditorToolButton> tools;
     for (const EditorToolRow& row : editorToolTable())
-        tools.push_back({lang(row.caption), lang(row.hint), firstToolCommand + int(row.tool)});
+        tools.push_back({lang(row.caption), lang(row.hint), firstToolCommand + int(row.tool), row.shortcut});
     if (!uiOpenEditorWindow(lang(Text::SymEdTitle), editorMenus(), tools)) return false;
     editorNewDrawing(6, 4);
     editorSetTool(EditorTool::Line);

@@ -36,14 +36,16 @@ enum EditorCommand : int {
 };
 inline constexpr const char* symbolEditorHelpTopic = "Objekteditor";
 
-// One row per tool: what a left click, a motion and a right click do at a
-// box pixel, and the hint the status line shows. A shape tool collects
+// One row per tool: what a left click and a right click do at a box pixel
+// (a motion only moves what follows the pointer), the hint the status line
+// shows and the key that chooses it. A shape tool collects
 // `points` clicks and then makes its shape (0: as many as the user sets, at
 // least `minPoints`, ended by a right click).
 struct EditorToolRow {
     EditorTool tool;
     Text caption;
     Text hint;
+    const char* shortcut;
     void (*click)(int x, int y);
     void (*rightClick)();
     ShapeKind shape;
