@@ -844,7 +844,8 @@ SaveOutcome editorSaveAs() {
 
 bool startSymbolEditor(const std::string& programFolder, const std::string& argument) {
     setProgramFolder(programFolder);
-    loadLanguageTable(shell.languageFile);
+    // Without its captions the editor would show blank buttons and messages.
+    if (!loadLanguageTable(shell.languageFile)) return false;
     std::vector<EditorToolButton> tools;
     for (const EditorToolRow& row : editorToolTable())
         tools.push_back({lang(row.caption), lang(row.hint), firstToolCommand + int(row.tool), row.shortcut});

@@ -101,7 +101,7 @@ inline constexpr uint32_t editorPinColour = colourBlue;
 
 // Starts the editor in the program folder `programFolder`: language table,
 // window, and the symbol folder or description `argument` when not empty.
-// False when the window cannot be made.
+// False when the language file cannot be read or the window cannot be made.
 bool startSymbolEditor(const std::string& programFolder, const std::string& argument);
 
 // A new empty drawing of columns x rows cells.
