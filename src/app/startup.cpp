@@ -24,11 +24,13 @@
 #include "project/undo.h"
 #include "base/events.h"
 #include "render/renderer.h"
+#include "render/symbol_build.h"
 #include "render/text.h"
 #include "base/atomic_file.h"
 #include "settings/pref_keys.h"
 #include "settings/preferences.h"
 
+#include <dirent.h>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <climits>
@@ -150,6 +152,16 @@ void runStartup(const std::string& programFolder) {
                                          {&shell.projectsFolder, 0}, {&shell.finishedFolder, 1},
                                          {&shell.imagesFolder, 0}})
         removeStaleTemporaryFiles(*folder, levels);
+    // Symbol folders whose save was cut short, in every library; an old
+    // folder a replace had moved aside goes back under its name.
+    if (DIR* dir = ::opendir(shell.symbolFolder.c_str())) {
+        std::vector<std::string> libraries;
+        while (const dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.' && isFolder(shell.symbolFolder + entry->d_name))
+                libraries.push_back(shell.symbolFolder + entry->d_name + "/");
+        ::closedir(dir);
+        for (const std::string& library : libraries) removeStaleSymbolWork(library);
+    }
 
     // What an unexpected end of the last run left to recover, moved out of
     // the way of this run's snapshots before any is written.

@@ -50,7 +50,7 @@ std::string libraryFolderName(const std::string& library) { return library.empty
 struct LoadedVariant {
     int32_t count = 0;
     Raster picture;
-    SymbolMask mask;
+    SymbolMaskFile mask;
 };
 
 // Reads what one variant needs into `out` (the count only when asked); on a
@@ -118,7 +118,7 @@ bool readVariantCount(const std::string& path, int32_t& count, FileFailure& fail
     return true;
 }
 
-bool readSymbolMask(const std::string& path, SymbolMask& mask, FileFailure& failure) {
+bool readSymbolMask(const std::string& path, SymbolMaskFile& mask, FileFailure& failure) {
     std::string bytes;
     if (!readSmallFile(path, bytes, maxMaskBytes)) {
         failure = {FatalReport::FileRead, path};
@@ -216,7 +216,7 @@ void placeSymbolPreview() {
 
 void stampCurrentSymbol() {
     snapDown10(canvas.firstX, canvas.firstY);
-    const SymbolMask& m = symbols.symbolMask;
+    const SymbolMaskFile& m = symbols.symbolMask;
     const long long left = canvas.firstX, top = canvas.firstY;
     // Only the mask's set pixels go onto the page; the values run on past the
     // box when the file holds more than width x height of them.

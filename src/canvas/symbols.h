@@ -25,7 +25,7 @@ struct SymbolState {
     // catalogue entry the arming left current.
     std::string currentCatalogName;
     Raster symbolPreviewImage;
-    SymbolMask symbolMask;
+    SymbolMaskFile symbolMask;
 };
 extern SymbolState symbols;
 
@@ -39,7 +39,7 @@ std::string symbolPictureFile(const std::string& library, const std::string& nam
 bool readVariantCount(const std::string& path, int32_t& count, FileFailure& failure);
 // Width, height and every value up to the end of the file: a value cut short
 // is completed with zero bytes, values beyond width x height are kept.
-bool readSymbolMask(const std::string& path, SymbolMask& mask, FileFailure& failure);
+bool readSymbolMask(const std::string& path, SymbolMaskFile& mask, FileFailure& failure);
 
 // The arming operations. On success the symbol becomes current, its hint
 // goes into status field 1, the second point is reset and the tool is

@@ -53,8 +53,10 @@ using ElementList = std::vector<DrawingElement>;
 // exactly what was read; this is its typed reading.
 inline ElementKind kindOf(const DrawingElement& e) { return elementKindOf(e.kind); }
 
-// Pixel mask of one symbol variant: width x height values, row by row; 1 = set.
-struct SymbolMask {
+// Pixel mask of one symbol variant as its ".lst" file holds it: width x height
+// values, row by row; 1 = set (the shared symbol build makes these from a
+// drawing as SymbolMask, render/symbol_build.h).
+struct SymbolMaskFile {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<int32_t> values;

@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "base/messages.h"
 #include "base/shell.h"
+#include "base/work_folder.h"
 #include "model/model.h"
 #include "project/session.h"
 #include "project/vector_export.h"
@@ -12,16 +13,10 @@
 #include "settings/pref_keys.h"
 #include "settings/preferences.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -120,41 +115,17 @@ const char* const sheetWorkEnding = ".sheets~";
 
 namespace {
 
-// Numbers this process's work folders; the exclusive mkdir steps over a
-// folder an earlier process of the same pid left behind.
-std::atomic<unsigned long long> workCounter{0};
-
-bool allDigits(const std::string& s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-}
-bool endsWith(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-// The pid in a work folder's name ".<base>.<pid>.<number><ending>"; 0 when
-// the name is none.
-pid_t workFolderPid(const std::string& name) {
-    if (name.empty() || name[0] != '.') return 0;
-    std::string stem;
-    for (const char* ending : {pictureWorkEnding, sheetWorkEnding})
-        if (endsWith(name, ending)) stem = name.substr(0, name.size() - std::strlen(ending));
-    const size_t numberDot = stem.rfind('.');
-    if (numberDot == std::string::npos || numberDot == 0 || !allDigits(stem.substr(numberDot + 1))) return 0;
-    const size_t pidDot = stem.rfind('.', numberDot - 1);
-    if (pidDot == std::string::npos || pidDot == 0) return 0;
-    const std::string pidText = stem.substr(pidDot + 1, numberDot - pidDot - 1);
-    if (!allDigits(pidText) || pidText.size() > 9) return 0;
-    return pid_t(std::stol(pidText));
-}
-
 // What an export writes into its work folder: the page files "<page>.<ext>",
 // the bound PDF, and the temporary files of the atomic writes of these.
 const char* const boundPdfName = "bound.pdf";
+bool endsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
 bool madeByExport(const std::string& name) {
     if (name == boundPdfName) return true;
     if (name.size() > 1 && name[0] == '.' && endsWith(name, ".vqtmp")) return true;
     const size_t dot = name.find('.');
-    if (dot == std::string::npos || !allDigits(name.substr(0, dot))) return false;
+    if (dot == std::string::npos || dot == 0 || name.find_first_not_of("0123456789") != dot) return false;
     const std::string ext = name.substr(dot);
     return ext == ".bmp" || ext == ".png" || ext == ".jpg" || ext == ".rgb" || ext == ".svg";
 }
@@ -164,49 +135,17 @@ bool madeByExport(const std::string& name) {
 std::string boundPdfIn(const std::string& work) { return work + boundPdfName; }
 
 std::string makeExportWorkFolder(const std::string& parent, const std::string& base, const char* ending) {
-    // A long base name is shortened: the work folder's name has to stay
-    // within the system's limit for one name.
-    const std::string shown = base.substr(0, std::min<size_t>(base.size(), NAME_MAX - 64));
-    const std::string prefix = parent + "." + shown + "." + std::to_string(long(::getpid())) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string work = prefix + std::to_string(workCounter.fetch_add(1)) + ending;
-        if (::mkdir(work.c_str(), 0777) == 0) return work + "/";
-        if (errno != EEXIST && errno != EINTR) return {};
-    }
-    return {};
+    return makeWorkFolder(parent, base, ending);
 }
 
-void removeExportWorkFolder(const std::string& work) {
-    DIR* dir = ::opendir(work.c_str());
-    if (!dir) return;
-    std::vector<std::string> made;
-    while (const dirent* entry = ::readdir(dir))
-        if (madeByExport(entry->d_name)) made.push_back(work + entry->d_name);
-    ::closedir(dir);
-    struct stat st;
-    for (const std::string& file : made)
-        if (::lstat(file.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(file.c_str());
-    ::rmdir(work.c_str());
-}
+void removeExportWorkFolder(const std::string& work) { removeWorkFolder(work, madeByExport); }
 
 int removeStaleExportWork(const std::string& parent) {
-    DIR* dir = ::opendir(parent.empty() ? "." : parent.c_str());
-    if (!dir) return 0;
-    std::vector<std::string> stale;
-    while (const dirent* entry = ::readdir(dir)) {
-        const pid_t pid = workFolderPid(entry->d_name);
-        // A process of another user answers EPERM: it runs all the same.
-        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) stale.push_back(parent + entry->d_name);
-    }
-    ::closedir(dir);
     int removed = 0;
-    struct stat st;
-    for (const std::string& work : stale) {
-        // Never through a link: only a folder of that name is a work folder.
-        if (::lstat(work.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-        removeExportWorkFolder(work + "/");
+    forEachStaleWorkFolder(parent, {pictureWorkEnding, sheetWorkEnding}, [&](const std::string& work, const char*) {
+        removeExportWorkFolder(work);
         if (!nameTaken(work)) ++removed;
-    }
+    });
     return removed;
 }
 

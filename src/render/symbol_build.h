@@ -85,3 +85,11 @@ std::vector<SymbolFile> symbolFileSet(const SymbolDrawing& drawing, const std::s
 // The failure names the folder or file that could not be made.
 FileFailure saveSymbolFolder(const std::string& libraryFolder, const std::string& kind,
                              const std::vector<SymbolFile>& files, bool replace);
+
+// Clears what saves cut short by the end of their process left in
+// `libraryFolder`: a half-written folder is removed; an old folder that a
+// replace had moved aside goes back under its name when no folder holds it,
+// else it is removed. Folders of saves still running are left alone. Every
+// save does this first; a program also does it at its start. Answers how
+// many were cleared.
+int removeStaleSymbolWork(const std::string& libraryFolder);

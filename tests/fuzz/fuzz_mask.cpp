@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)made;
     const std::string path = inputAsFile(data, size, "Objects/f/s/1.lst");
-    SymbolMask mask;
+    SymbolMaskFile mask;
     FileFailure failed;
     readSymbolMask(path, mask, failed);
     static Raster page = makeRaster(pageWidth, pageHeight);

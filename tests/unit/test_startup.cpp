@@ -118,8 +118,18 @@ TEST_F(Startup, LeftoversOfWritesCutShortAreRemovedFromTheProgramFolders) {
         {"Projects/.notiz", false},
     };
     for (const auto& f : files) writeTextFile(dir + f.path, "x");
+    // Symbol folders of saves: half a new one, a running one, and an old one
+    // that a replace had moved aside before its process ended.
+    const std::string library = dir + "Objects/original/";
+    for (const std::string& work : {".motor." + dead + ".0.symbol~", ".motor." + live + ".1.symbol~", ".neu." + dead + ".2.replaced~"}) {
+        ASSERT_EQ(::mkdir((library + work).c_str(), 0755), 0);
+        writeTextFile(library + work + "/x.txt", "x");
+    }
     ASSERT_TRUE(start());
     for (const auto& f : files) EXPECT_NE(pathExists(dir + f.path), f.removed) << f.path;
+    EXPECT_FALSE(pathExists(library + ".motor." + dead + ".0.symbol~"));
+    EXPECT_TRUE(pathExists(library + ".motor." + live + ".1.symbol~/x.txt"));
+    EXPECT_EQ(readTextFile(library + "neu/x.txt"), "x");
 }
 
 TEST_F(Startup, MissingDataFolderIsAnUnreadableLanguageFile) {

@@ -342,14 +342,14 @@ TEST_F(Symbols, MaskFilesKeepEveryValueUpToTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeTextFile(path, c.bytes);
-        SymbolMask m;
+        SymbolMaskFile m;
         FileFailure failed;
         ASSERT_TRUE(readSymbolMask(path, m, failed));
         EXPECT_EQ(m.width, c.width);
         EXPECT_EQ(m.height, c.height);
         EXPECT_EQ(m.values, c.values);
     }
-    SymbolMask m;
+    SymbolMaskFile m;
     FileFailure failed;
     EXPECT_FALSE(readSymbolMask(dir + "none.lst", m, failed));
     EXPECT_EQ(failed.file, dir + "none.lst");
