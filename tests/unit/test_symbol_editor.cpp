@@ -348,7 +348,12 @@ TEST_F(SymbolEditor, OpeningTakesADescriptionOrFolderAndNamesTheFaultyLine) {
 struct SymbolEditorSave : SymbolEditor {
     void SetUp() override {
         SymbolEditor::SetUp();
-        editorSetDrawing(drawingOf(std::string(goodSymbol) + "text 18 7 1 R\n"), "", "");
+        editorSetDrawing(drawingOf(goodSymbol), "", "");
+        // Drawn, not saved yet: the label is the edit.
+        tool(EditorTool::Text);
+        fakeUi.inputAnswers = {"R"};
+        click(18, 7);
+        ASSERT_TRUE(symbolEditor.modified);
         FileFailure f;
         ASSERT_TRUE(loadCatalogue("Treealle", f));
         for (size_t i = 0; i < catalogueEntries.size() && folder < 0; ++i)
@@ -367,7 +372,7 @@ struct SymbolEditorSave : SymbolEditor {
     }
     bool listed(const std::string& kind) {
         FileFailure f;
-        EXPECT_TRUE(loadCatalogue("Treealle", f));
+        EXPECT_TRUE(loadCatalogue("Treealle", f)) << f.file;
         for (const CatalogueEntry& e : catalogueEntries)
             if (e.Datei == kind && e.Library == "original") return true;
         return false;
