@@ -134,17 +134,18 @@ wait_for "the placed symbol differs from its mask in $(mask_off_screen) pixels" 
 shot placed
 pass "the main program offered the new symbol and placed it"
 
-# Export through the File menu; the sheet's page region starts at (15,32).
+# Export through the File menu (New, Open, Save as, Save, Close, Properties,
+# Export: the placed symbol enabled Save); the sheet's page region starts at (15,32).
 xdotool mousemove --window "$win" 29 12 click 1
 wait_for "the File menu did not open" menu_open
-xdotool key Down Down Down Down Down Down Return
+xdotool key Down Down Down Down Down Down Down Return
 first=$(wait_window "$(entry 61)") || fail "the export did not announce itself"
 wait_focus "$first"
 xdotool key Return
 done_win=$(wait_window "$(entry 75)") || fail "no completion message"
 wait_focus "$done_win"
 xdotool key Return
-sheet="$VQ_DIR/Finished_Projects/Eigen_1/1.bmp"
+sheet="$VQ_DIR/Finished_Projects/eigen_1/1.bmp"
 [ -s "$sheet" ] || fail "no exported sheet: $(ls -a "$VQ_DIR/Finished_Projects" | tr '\n' ' ')"
 read -r w h < <(od -An -t d4 -N 8 "$symbol/1.lst")
 off=$(convert "$sheet" -crop "${w}x${h}+215+182" +repage -depth 8 txt:- |
