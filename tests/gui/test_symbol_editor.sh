@@ -9,8 +9,21 @@ main="Vorquill 2.0 Beta 1"
 editor_title=$(entry 443)
 symbol="$VQ_DIR/Objects/original/gui_lampe"
 
-start_program "$VQ_DIR/Objekteditor"
-ed=$(wait_window "$editor_title - .*") || fail "the symbol editor did not open"
+project="$VQ_DIR/Projects/eigen.vql"
+el Vorquill2.01 Eigen "$project" Anna 1 1 01.02.2025 01.02.2025 >"$project"
+set_pref Projekt Rescent_sist "$project"
+start_app
+win=$(wait_window "$main - Eigen.*") || fail "project not reloaded"
+activate "$win"
+wait_focus "$win"
+
+# The drawing menu's last item starts the editor: File, three menus on, Up
+# wraps to the last item.
+xdotool mousemove --window "$win" 29 12 click 1
+wait_for "the File menu did not open" menu_open
+xdotool key Right Right Right Up Return
+ed=$(wait_window "$editor_title - .*") || fail "the drawing menu did not start the symbol editor"
+pass "the drawing menu started the symbol editor"
 activate "$ed"
 wait_focus "$ed"
 
@@ -94,13 +107,13 @@ grep -q '^text 25 17 1 R1$' "$symbol/gui_lampe.sym" || fail "the description lac
 pass "saved as a complete file set"
 
 xdotool key ctrl+q
-wait_exit "$VQ_APP" >/dev/null || fail "the symbol editor did not end"
+wait_for "the symbol editor did not end" hidden "$editor_title - original/gui_lampe"
 
-# The main program: a project, the symbol window, the new symbol as the
-# last one of the first folder (after the seven there).
-project="$VQ_DIR/Projects/eigen.vql"
-el Vorquill2.01 Eigen "$project" Anna 1 1 01.02.2025 01.02.2025 >"$project"
-set_pref Projekt Rescent_sist "$project"
+# The main program reads the catalogue at its start: started again, its
+# symbol window holds the new symbol as the last one of the first folder
+# (after the seven there).
+close_window "$win"
+wait_exit "$VQ_APP" >/dev/null || fail "the main program did not end"
 start_app
 win=$(wait_window "$main - Eigen.*") || fail "project not reloaded"
 activate "$win"
