@@ -198,8 +198,13 @@ void uiSetEditorStatus(const std::string& text);
 void uiSetEditorTitle(const std::string& title);
 // The tool button of `command` shows as the chosen one.
 void uiSetEditorTool(int command);
-// A modal chooser over the catalogue tree as the settings dialog shows it
-// (catalogueEntries): the index of the chosen entry, or -1 when cancelled.
-int uiChooseCatalogueEntry(const std::string& title);
+// One row of a folder tree: its name and the row it stands in (-1 at the top).
+struct FolderRow {
+    std::string name;
+    int parent = -1;
+};
+// A modal chooser over the catalogue's folders, nested as the settings
+// dialog shows them: the index of the chosen row, or -1 when cancelled.
+int uiChooseCatalogueFolder(const std::string& title, const std::vector<FolderRow>& rows);
 // Runs the editor's event loop; the editor ends through uiTerminate.
 void uiRunEditorLoop();

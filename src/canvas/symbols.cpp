@@ -312,6 +312,14 @@ void openSymbolWindow() {
     takeBackPreview();
     canvas.toolMode = toolIdle;
     setToolHint("");
+    const std::vector<CatalogueEntry> before = catalogueEntries;
+    FileFailure unreadable;
+    // The list shown stays as it was; the window is still of use.
+    if (!loadCatalogue("Treealle", unreadable)) noticeReport(unreadable);
+    if (catalogueEntries != before) {
+        ++symbolWindow.catalogueChanges;
+        symbolWindow.selectedPosition = 0;
+    }
     if (symbolWindow.frame.exists) {
         dialogShowAgain(DialogId::Symbol, symbolWindow.frame);
         return;

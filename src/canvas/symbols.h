@@ -112,10 +112,15 @@ StoredGridRepaint repaintGridInColour(uint32_t colour, FileFailure& failure);
 struct SymbolWindowState {
     DialogFrame frame;
     int selectedPosition = 0;   // the selected tree row counted from 1 over all rows; 0 = none
+    // Counts the times the catalogue came back changed from the database, so
+    // the view knows to fill its tree again.
+    int catalogueChanges = 0;
 };
 extern SymbolWindowState symbolWindow;
 
 // The symbol command (the caller has cleared the selection and shown the page).
+// The catalogue is read again from the database first, so that a symbol
+// another program (the symbol editor) added since is offered.
 void openSymbolWindow();
 void symbolWindowOk();
 void symbolWindowCancel();

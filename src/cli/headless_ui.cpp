@@ -72,5 +72,5 @@ void uiShowEditorStrip(const Raster&) {}
 void uiSetEditorStatus(const std::string&) {}
 void uiSetEditorTitle(const std::string&) {}
 void uiSetEditorTool(int) {}
-int uiChooseCatalogueEntry(const std::string&) { return -1; }
+int uiChooseCatalogueFolder(const std::string&, const std::vector<FolderRow>&) { return -1; }
 void uiRunEditorLoop() {}

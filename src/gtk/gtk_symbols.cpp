@@ -13,6 +13,7 @@ namespace {
 struct SymbolWindowWidgets {
     GtkWidget* window = nullptr;
     GtkWidget* tree = nullptr;
+    int catalogueShown = 0;  // the record's catalogueChanges when the tree was filled
 };
 SymbolWindowWidgets sww;
 
@@ -41,6 +42,10 @@ bool findPosition(GtkTreeModel* m, GtkTreeIter* parent, int position, GtkTreeIte
 }
 
 void symbolSync() {
+    if (sww.tree && sww.catalogueShown != symbolWindow.catalogueChanges) {
+        sww.catalogueShown = symbolWindow.catalogueChanges;
+        fillCatalogueTree(sww.tree);
+    }
     if (!sww.tree || symbolWindow.selectedPosition <= 0) return;
     GtkTreeModel* m = gtk_tree_view_get_model(GTK_TREE_VIEW(sww.tree));
     GtkTreeIter it;
@@ -69,6 +74,7 @@ bool symbolBuild() {
     gtk_container_add(GTK_CONTAINER(sww.window), fixed);
     sww.tree = makeCatalogueTree();
     fillCatalogueTree(sww.tree);
+    sww.catalogueShown = symbolWindow.catalogueChanges;
     gtkSymbolRowTooltips(sww.tree, SymbolRows::CatalogueTree, "");
     gtkPlace(fixed, gtkScrolled(sww.tree), 10, 10, 280, 445);
     gtkConnect(GTK_TREE_VIEW(sww.tree), sigRowActivated, rowActivated);

@@ -1,10 +1,10 @@
 // The symbol editor's window: menu bar, tool buttons, the enlarged view, the
-// variants strip and a status line. Passive: it paints the pictures the
-// editor hands it and hands clicks, motions, keys and commands back.
+// variants strip and a status line; and its catalogue folder chooser.
+// Passive: it paints the pictures the editor hands it and hands clicks,
+// motions, keys and commands back.
 #include "base/shell.h"
 #include "base/ui.h"
 #include "gtk/gtk_layer.h"
-#include "library/catalogue.h"
 #include "symedit/symbol_editor.h"
 
 #include <gtk/gtk.h>
@@ -232,14 +232,21 @@ void uiSetEditorTool(int command) {
     }
 }
 
-int uiChooseCatalogueEntry(const std::string& title) {
+int uiChooseCatalogueFolder(const std::string& title, const std::vector<FolderRow>& rows) {
     GtkWidget* dialog = gtk_dialog_new_with_buttons(title.c_str(), GTK_WINDOW(editor.window), GTK_DIALOG_MODAL,
                                                     GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, GTK_STOCK_OK,
                                                     GTK_RESPONSE_OK, nullptr);
     if (!dialog) return -1;
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     GtkWidget* tree = makeCatalogueTree();
-    fillCatalogueTree(tree);
+    GtkTreeStore* store = GTK_TREE_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(tree)));
+    // A row stands in a row before it, so each parent is in the store already.
+    std::vector<GtkTreeIter> iters(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int parent = rows[i].parent;
+        gtk_tree_store_append(store, &iters[i], parent >= 0 && size_t(parent) < i ? &iters[size_t(parent)] : nullptr);
+        gtk_tree_store_set(store, &iters[i], 1, rows[i].name.c_str(), catalogueTreePositionColumn, int(i + 1), -1);
+    }
     gtk_tree_view_expand_all(GTK_TREE_VIEW(tree));
     // The first folder is chosen to begin with: Return takes it.
     GtkTreePath* first = gtk_tree_path_new_first();
@@ -252,7 +259,7 @@ int uiChooseCatalogueEntry(const std::string& title) {
                dialog);
     GtkWidget* scrolled = gtkScrolled(tree);
     gtk_widget_set_size_request(scrolled, 320, 400);
-    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), scrolled, TRUE, TRUE, 4);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), scrolled, TRUE, TRUE, 4);
     gtk_widget_show_all(dialog);
     gtk_widget_grab_focus(tree);
     int chosen = -1;
@@ -262,8 +269,7 @@ int uiChooseCatalogueEntry(const std::string& title) {
         if (gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(tree)), &model, &it)) {
             int position = 0;
             gtk_tree_model_get(model, &it, catalogueTreePositionColumn, &position, -1);
-            const std::vector<CatalogueTreeRow> rows = catalogueTreeRows(catalogueEntries);
-            if (position >= 1 && size_t(position) <= rows.size()) chosen = int(rows[size_t(position - 1)].entry);
+            if (position >= 1 && size_t(position) <= rows.size()) chosen = position - 1;
         }
     }
     gtk_widget_destroy(dialog);

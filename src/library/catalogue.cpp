@@ -1,10 +1,12 @@
 #include "library/catalogue.h"
 #include "library/catalogue_schema.h"
+#include "base/atomic_file.h"
 #include "base/shell.h"
 #include "base/resets.h"
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <functional>
 
 std::vector<CatalogueEntry> catalogueEntries;
@@ -59,6 +61,8 @@ sqlite3* openDatabase() {
     // Never create an empty database in place of a missing catalogue.
     if (sqlite3_open_v2(catalogueDatabasePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         databaseFailure(db);
+    // Another program (the symbol editor) may be writing: wait for it.
+    sqlite3_busy_timeout(db, catalogueBusyWaitMs);
     return db;
 }
 
@@ -101,16 +105,21 @@ bool query(FileFailure& failure, const std::string& sql, int columns, Row onRow)
 struct TableRebuild {
     std::string table;
     std::string insert;
-    size_t rows;
+    std::function<size_t()> rows;
     std::function<void(sqlite3_stmt*, size_t, int)> bind;
+    // Run first, inside the transaction: it may read the table and change
+    // what is written.
+    std::function<void(sqlite3*)> prepare = nullptr;
 };
 
 void rebuildTable(sqlite3* db, const TableRebuild& t) {
+    if (t.prepare) t.prepare(db);
     exec(db, "drop table " + t.table);
     exec(db, catalogueTableCreate(t.table));
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, t.insert.c_str(), -1, &st, nullptr) != SQLITE_OK) databaseFailure(db);
-    for (size_t i = 0; i < t.rows; ++i) {
+    const size_t rows = t.rows();
+    for (size_t i = 0; i < rows; ++i) {
         sqlite3_reset(st);
         t.bind(st, i, int(i + 1));
         if (sqlite3_step(st) != SQLITE_DONE) databaseFailure(db, st);
@@ -136,22 +145,48 @@ void bindText(sqlite3_stmt* st, int i, const std::string& s) {
 
 }  // namespace
 
+namespace {
+
+CatalogueEntry catalogueRow(sqlite3_stmt* st) {
+    CatalogueEntry e;
+    e.Id = integer(st, 0);
+    e.Bezeichnung = text(st, 1);
+    e.Datei = text(st, 2);
+    e.Library = text(st, 3);
+    e.Ordner = integer(st, 4);
+    e.Parentid = integer(st, 5);
+    e.Platzierung = integer(st, 6);
+    e.Ebene = integer(st, 7);
+    e.Objektid = integer(st, 8);
+    return e;
+}
+
+// The rows of a catalogue table on an open connection, in display order.
+std::vector<CatalogueEntry> readCatalogueRows(sqlite3* db, const std::string& table) {
+    std::vector<CatalogueEntry> rows;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("select * from " + table + " order by Platzierung").c_str(), -1, &st, nullptr) != SQLITE_OK)
+        databaseFailure(db);
+    if (sqlite3_column_count(st) < 9) {
+        sqlite3_finalize(st);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        throw DatabaseFailure{SQLITE_MISMATCH, "column count"};
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) rows.push_back(catalogueRow(st));
+    if (rc != SQLITE_DONE) databaseFailure(db, st);
+    sqlite3_finalize(st);
+    return rows;
+}
+
+}  // namespace
+
 bool loadCatalogue(const std::string& source, FileFailure& failure) {
     if (source != "Treealle" && source != "Treealle_Cache") return true;
     std::vector<CatalogueEntry> rows;
-    if (!query(failure, "select * from " + source + " order by Platzierung", 9, [&](sqlite3_stmt* st) {
-        CatalogueEntry e;
-        e.Id = integer(st, 0);
-        e.Bezeichnung = text(st, 1);
-        e.Datei = text(st, 2);
-        e.Library = text(st, 3);
-        e.Ordner = integer(st, 4);
-        e.Parentid = integer(st, 5);
-        e.Platzierung = integer(st, 6);
-        e.Ebene = integer(st, 7);
-        e.Objektid = integer(st, 8);
-        rows.push_back(std::move(e));
-    }))
+    if (!query(failure, "select * from " + source + " order by Platzierung", 9,
+               [&](sqlite3_stmt* st) { rows.push_back(catalogueRow(st)); }))
         return false;
     catalogueEntries = std::move(rows);
     return true;
@@ -177,12 +212,65 @@ bool loadFavourites(const std::string& source, FileFailure& failure) {
 
 namespace {
 
-TableRebuild catalogueRebuild(const std::string& target) {
+// The names of the rows above row `row` of a tree, from the top, and its own.
+std::vector<std::string> pathOfRow(const std::vector<CatalogueEntry>& entries,
+                                   const std::vector<CatalogueTreeRow>& rows, int row) {
+    std::vector<std::string> path;
+    for (int r = row; r >= 0; r = rows[size_t(r)].parent) path.insert(path.begin(), entries[rows[size_t(r)].entry].Bezeichnung);
+    return path;
+}
+
+// Where a new symbol goes in `entries`: after the last entry of the first
+// folder whose path is `folderPath`, or at the top level before the built-in
+// entries at the end; `level` and `parentId` are what it takes there.
+size_t placeForSymbol(const std::vector<CatalogueEntry>& entries, const std::vector<std::string>& folderPath,
+                      int& level, int& parentId) {
+    if (!folderPath.empty()) {
+        const std::vector<CatalogueTreeRow> rows = catalogueTreeRows(entries);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (!rows[r].folder || pathOfRow(entries, rows, int(r)) != folderPath) continue;
+            const size_t folder = rows[r].entry;
+            size_t end = folder + 1;
+            while (end < entries.size() && entries[end].Ebene > entries[folder].Ebene && !isBuiltInKind(entries[end].Datei))
+                ++end;
+            level = entries[folder].Ebene + 1;
+            parentId = entries[folder].Id;
+            return end;
+        }
+    }
+    size_t end = entries.size();
+    while (end > 0 && isBuiltInKind(entries[end - 1].Datei)) --end;
+    level = 0;
+    parentId = 0;
+    return end;
+}
+
+bool holdsSymbol(const std::vector<CatalogueEntry>& entries, const std::string& library, const std::string& datei) {
+    for (const CatalogueEntry& e : entries)
+        if (e.Ordner == 0 && e.Library == library && e.Datei == datei) return true;
+    return false;
+}
+
+// Symbol entries of `table` that `list` lacks go into `list`, each under the
+// folder of the same path, so that a rewrite from the list keeps them.
+void takeInAddedSymbols(const std::vector<CatalogueEntry>& table, std::vector<CatalogueEntry>& list) {
+    const std::vector<CatalogueTreeRow> rows = catalogueTreeRows(table);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        CatalogueEntry e = table[rows[r].entry];
+        if (rows[r].folder || holdsSymbol(list, e.Library, e.Datei)) continue;
+        std::vector<std::string> folder = pathOfRow(table, rows, int(r));
+        folder.pop_back();
+        const size_t at = placeForSymbol(list, folder, e.Ebene, e.Parentid);
+        list.insert(list.begin() + long(at), std::move(e));
+    }
+}
+
+TableRebuild catalogueRebuild(const std::string& target, const std::vector<CatalogueEntry>* list = &catalogueEntries) {
     return {target,
             "insert into " + target +
                 "(Bezeichnung, Datei, Library, Ordner, Parentid, Platzierung, Ebene, Objektid) Values(?, ?, ?, ?, ?, ?, ?, ?)",
-            catalogueEntries.size(), [](sqlite3_stmt* st, size_t i, int n) {
-                const CatalogueEntry& e = catalogueEntries[i];
+            [list] { return list->size(); }, [list](sqlite3_stmt* st, size_t i, int n) {
+                const CatalogueEntry& e = (*list)[i];
                 bindText(st, 1, e.Bezeichnung);
                 bindText(st, 2, e.Datei);
                 bindText(st, 3, e.Library);
@@ -196,7 +284,7 @@ TableRebuild catalogueRebuild(const std::string& target) {
 
 TableRebuild favouritesRebuild(const std::string& target) {
     return {target, "insert into " + target + "(Bezeichnung, Datei, Library, Platzierung) Values(?, ?, ?, ?)",
-            favouriteEntries.size(), [](sqlite3_stmt* st, size_t i, int n) {
+            [] { return favouriteEntries.size(); }, [](sqlite3_stmt* st, size_t i, int n) {
                 const FavouriteEntry& e = favouriteEntries[i];
                 bindText(st, 1, e.Bezeichnung);
                 bindText(st, 2, e.Datei);
@@ -208,11 +296,19 @@ TableRebuild favouritesRebuild(const std::string& target) {
 bool isCatalogueTable(const std::string& t) { return t == "Treealle" || t == "Treealle_Cache"; }
 bool isFavouritesTable(const std::string& t) { return t == "Treeoft" || t == "Treeoft_Cache"; }
 
+// The permanent catalogue keeps what other programs added to it.
+TableRebuild catalogueRebuildKeepingAdded(const std::string& target) {
+    TableRebuild t = catalogueRebuild(target);
+    if (target == "Treealle")
+        t.prepare = [](sqlite3* db) { takeInAddedSymbols(readCatalogueRows(db, "Treealle"), catalogueEntries); };
+    return t;
+}
+
 }  // namespace
 
 bool writeCatalogue(const std::string& target, FileFailure& failure) {
     if (!isCatalogueTable(target)) return true;
-    return rebuild(failure, {catalogueRebuild(target)});
+    return rebuild(failure, {catalogueRebuildKeepingAdded(target)});
 }
 
 bool writeFavourites(const std::string& target, FileFailure& failure) {
@@ -223,7 +319,7 @@ bool writeFavourites(const std::string& target, FileFailure& failure) {
 bool writeCatalogueAndFavourites(const std::string& catalogueTarget, const std::string& favouritesTarget,
                                  FileFailure& failure) {
     if (!isCatalogueTable(catalogueTarget) || !isFavouritesTable(favouritesTarget)) return false;
-    return rebuild(failure, {favouritesRebuild(favouritesTarget), catalogueRebuild(catalogueTarget)});
+    return rebuild(failure, {favouritesRebuild(favouritesTarget), catalogueRebuildKeepingAdded(catalogueTarget)});
 }
 
 bool readLibraryNames(std::vector<std::string>& names, FileFailure& failure) {
@@ -242,4 +338,72 @@ std::vector<CatalogueTreeRow> catalogueTreeRows(const std::vector<CatalogueEntry
         open.push_back(int(rows.size() - 1));
     }
     return rows;
+}
+
+namespace {
+
+// A database that is not there is named as the missing file it is; opening
+// it would make an empty one.
+bool databaseThere(FileFailure& failure) {
+    if (fileSize(catalogueDatabasePath()) >= 0) return true;
+    failure = {FatalReport::FileRead, catalogueDatabasePath(), ENOENT};
+    return false;
+}
+
+}  // namespace
+
+bool readCatalogueFolders(std::vector<CatalogueFolder>& folders, FileFailure& failure) {
+    if (!databaseThere(failure)) return false;
+    std::vector<CatalogueEntry> entries;
+    if (!guarded(failure, [&] {
+            sqlite3* db = openDatabase();
+            entries = readCatalogueRows(db, "Treealle");
+            sqlite3_close(db);
+        }))
+        return false;
+    const std::vector<CatalogueTreeRow> rows = catalogueTreeRows(entries);
+    std::vector<int> folderOfRow(rows.size(), -1);
+    folders.clear();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (!rows[r].folder) continue;
+        // A folder under a symbol row (an odd level) stands in that row's folder.
+        int parent = rows[r].parent;
+        while (parent >= 0 && !rows[size_t(parent)].folder) parent = rows[size_t(parent)].parent;
+        CatalogueFolder f;
+        f.name = entries[rows[r].entry].Bezeichnung;
+        f.parent = parent >= 0 ? folderOfRow[size_t(parent)] : -1;
+        f.path = pathOfRow(entries, rows, int(r));
+        folderOfRow[r] = int(folders.size());
+        folders.push_back(std::move(f));
+    }
+    return true;
+}
+
+bool registerCatalogueSymbol(const std::vector<std::string>& folderPath, const std::string& bezeichnung,
+                             const std::string& datei, const std::string& library, FileFailure& failure) {
+    // A built-in name would turn the entry into a drawing tool's, and a name
+    // that is not plain leads out of the library.
+    if (isBuiltInKind(datei) || !isPlainName(datei) || !isPlainName(library)) {
+        failure = {FatalReport::FileWrite, catalogueDatabasePath(), EINVAL};
+        return false;
+    }
+    if (!databaseThere(failure)) return false;
+    std::vector<CatalogueEntry> entries;
+    return guarded(failure, [&] {
+        sqlite3* db = openDatabase();
+        // The write lock first: what is read is what the rebuild replaces.
+        exec(db, "begin immediate");
+        entries = readCatalogueRows(db, "Treealle");
+        if (!holdsSymbol(entries, library, datei)) {
+            CatalogueEntry e;
+            e.Bezeichnung = bezeichnung;
+            e.Datei = datei;
+            e.Library = library;
+            const size_t at = placeForSymbol(entries, folderPath, e.Ebene, e.Parentid);
+            entries.insert(entries.begin() + long(at), std::move(e));
+            rebuildTable(db, catalogueRebuild("Treealle", &entries));
+        }
+        exec(db, "commit");
+        sqlite3_close(db);
+    });
 }

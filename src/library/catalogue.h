@@ -12,6 +12,7 @@ struct CatalogueEntry {
     int Id = 0;
     std::string Bezeichnung, Datei, Library;
     int Ordner = 0, Parentid = 0, Platzierung = 0, Ebene = 0, Objektid = 0;
+    bool operator==(const CatalogueEntry&) const = default;
 };
 struct FavouriteEntry {
     int Id = 0;
@@ -24,6 +25,10 @@ extern std::vector<FavouriteEntry> favouriteEntries;
 
 std::string catalogueDatabasePath();
 
+// Every connection waits this long for another program's write to end
+// before it gives up on a locked database.
+inline constexpr int catalogueBusyWaitMs = 5000;
+
 // Loaders and writers. `source`/`target` is the table name ("Treealle",
 // "Treealle_Cache", "Treeoft", "Treeoft_Cache"). Each answers false when the
 // database failed (the lists then stay as they were; a failed rewrite keeps
@@ -32,6 +37,12 @@ std::string catalogueDatabasePath();
 // (extended) result code. They show nothing; the caller tells the user.
 bool loadCatalogue(const std::string& source, FileFailure& failure);
 bool loadFavourites(const std::string& source, FileFailure& failure);
+// Writing the permanent catalogue ("Treealle") loses no symbol another
+// program added since the list was loaded: in the same transaction, every
+// symbol entry of the table whose library and file the list does not hold is
+// first taken into `catalogueEntries`, as the last entry of the folder it
+// stands in there (found by the names of its folders from the top), or at
+// the top level before the built-in entries when the list has no such folder.
 bool writeCatalogue(const std::string& target, FileFailure& failure);
 bool writeFavourites(const std::string& target, FileFailure& failure);
 // Both lists in one transaction: either table keeps its old rows when the
@@ -53,3 +64,31 @@ struct CatalogueTreeRow {
 // it is that row's child; otherwise it hangs under the nearest earlier row of
 // a lower level (or at the top).
 std::vector<CatalogueTreeRow> catalogueTreeRows(const std::vector<CatalogueEntry>& entries);
+
+// The catalogue as another program (the symbol editor) sees it, read afresh
+// from the permanent table, never from the lists in memory.
+
+// One catalogue folder: its name, the folder it stands in (index into the
+// same list, -1 at the top) and the names of its folders from the top down
+// to its own, which is how registerCatalogueSymbol finds it again.
+struct CatalogueFolder {
+    std::string name;
+    int parent = -1;
+    std::vector<std::string> path;
+};
+// The folders of "Treealle" in display order. A missing database is told as
+// FatalReport::FileRead naming it; nothing is created.
+bool readCatalogueFolders(std::vector<CatalogueFolder>& folders, FileFailure& failure);
+
+// Adds symbol `datei` of library `library`, shown as `bezeichnung`, to
+// "Treealle" as the last entry of the folder named by `folderPath` (empty:
+// the top level, before the built-in entries; a folder no longer there: the
+// top level too). Read and rebuilt in one transaction that waits for other
+// writers, so two programs adding at once both keep their entries. A symbol
+// the table already holds (same library and file) is left as it is. A
+// missing database is told as FatalReport::FileRead naming it and is never
+// created; a database failure as FatalReport::Database; a file or library
+// name that is no plain name, or a built-in entry's file, is refused
+// (FatalReport::FileWrite naming the database, code EINVAL).
+bool registerCatalogueSymbol(const std::vector<std::string>& folderPath, const std::string& bezeichnung,
+                             const std::string& datei, const std::string& library, FileFailure& failure);

@@ -417,19 +417,39 @@ const char* const replacedEnding = ".replaced~";
 
 bool anyName(const std::string&) { return true; }
 
-// One file written in full and forced to disk; 0 or the errno of the failure.
-int writeDurably(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
+// The files written in full into `folder`, then all forced to disk: the
+// disk gets every file's bytes before the first wait. 0, or the errno of the
+// first failure with the file's name in `failedName`.
+int writeDurably(const std::string& folder, const std::vector<SymbolFile>& files, std::string& failedName) {
+    std::vector<int> open;
     int failed = 0;
-    for (size_t done = 0; done < bytes.size() && !failed;) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) done += size_t(n);
-        else if (n < 0 && errno != EINTR) failed = errno;
-        else if (n == 0) failed = EIO;
+    for (const SymbolFile& f : files) {
+        const int fd = ::open((folder + f.name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) failed = errno;
+        else open.push_back(fd);
+        for (size_t done = 0; done < f.bytes.size() && !failed;) {
+            const ssize_t n = ::write(fd, f.bytes.data() + done, f.bytes.size() - done);
+            if (n > 0) done += size_t(n);
+            else if (n < 0 && errno != EINTR) failed = errno;
+            else if (n == 0) failed = EIO;
+        }
+        if (failed) {
+            failedName = f.name;
+            break;
+        }
+        // Starts the writing of this file's bytes without waiting for it.
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
-    if (!failed && ::fsync(fd) != 0) failed = errno;
-    if (::close(fd) != 0 && !failed) failed = errno;
+    for (size_t i = 0; i < open.size(); ++i) {
+        if (!failed && ::fsync(open[i]) != 0) {
+            failed = errno;
+            failedName = files[i].name;
+        }
+        if (::close(open[i]) != 0 && !failed) {
+            failed = errno;
+            failedName = files[i].name;
+        }
+    }
     return failed;
 }
 
@@ -508,11 +528,11 @@ FileFailure saveSymbolFolder(const std::string& libraryFolder, const std::string
 
     const std::string work = makeWorkFolder(library, kind, symbolWorkEnding);
     if (work.empty()) return saveFailure(target, errno);
-    for (const SymbolFile& f : files)
-        if (const int failed = writeDurably(work + f.name, f.bytes)) {
-            removeWorkFolder(work, anyName);
-            return saveFailure(target + "/" + f.name, failed);
-        }
+    std::string failedName;
+    if (const int failed = writeDurably(work, files, failedName)) {
+        removeWorkFolder(work, anyName);
+        return saveFailure(target + "/" + failedName, failed);
+    }
     std::string made = work;
     made.pop_back();
     if (const int failed = syncFolder(made)) {

@@ -11,7 +11,6 @@
 #include "model/element_kind.h"
 #include "settings/pref_keys.h"
 #include "settings/preferences.h"
-#include "symedit/symbol_catalogue.h"
 
 #include <sys/stat.h>
 
@@ -800,22 +799,34 @@ SaveOutcome editorSaveAs() {
                     MessageKind::Confirm) != Answer::Yes)
         return SaveOutcome::Cancelled;
 
+    // A symbol the catalogue lists already keeps its entry; a new one is
+    // asked its folder and the name it is shown by.
     if (!loadCatalogue("Treealle", failure)) {
         tellSaveFailure(lang(Text::SymEdCatalogueMissing) + "\n" + failure.file);
         return SaveOutcome::Failed;
     }
-    CatalogueAddition addition;
-    const bool listed = catalogueHasSymbol(library, name);
+    bool listed = false;
+    for (const CatalogueEntry& e : catalogueEntries)
+        listed = listed || (e.Ordner == 0 && e.Library == library && e.Datei == name);
+    std::vector<std::string> folderPath;
+    std::string shownName;
     if (!listed) {
-        const int folder = uiChooseCatalogueEntry(lang(Text::SymEdCatalogueFolderTitle));
-        if (folder < 0) return SaveOutcome::Cancelled;
-        if (size_t(folder) >= catalogueEntries.size() || catalogueEntries[size_t(folder)].Ordner != 1) {
-            tellSaveFailure(lang(Text::SymEdCatalogueNotFolder));
-            return SaveOutcome::Refused;
+        std::vector<CatalogueFolder> folders;
+        if (!readCatalogueFolders(folders, failure)) {
+            tellSaveFailure(lang(Text::SymEdCatalogueMissing) + "\n" + failure.file);
+            return SaveOutcome::Failed;
         }
-        addition.folder = size_t(folder);
-        addition.name = uiInputText(lang(Text::SymEdSaveNameTitle), lang(Text::SymEdCatalogueNamePrompt));
-        if (addition.name.empty()) return SaveOutcome::Cancelled;
+        if (folders.empty()) {
+            showMessage(lang(Text::SymEdSaveNameTitle), lang(Text::SymEdCatalogueNoFolder), MessageKind::Notice);
+        } else {
+            std::vector<FolderRow> rows;
+            for (const CatalogueFolder& f : folders) rows.push_back({f.name, f.parent});
+            const int chosen = uiChooseCatalogueFolder(lang(Text::SymEdCatalogueFolderTitle), rows);
+            if (chosen < 0 || size_t(chosen) >= folders.size()) return SaveOutcome::Cancelled;
+            folderPath = folders[size_t(chosen)].path;
+        }
+        shownName = uiInputText(lang(Text::SymEdSaveNameTitle), lang(Text::SymEdCatalogueNamePrompt));
+        if (shownName.empty()) return SaveOutcome::Cancelled;
     }
 
     ::mkdir(libraryFolder.c_str(), 0777);
@@ -830,13 +841,9 @@ SaveOutcome editorSaveAs() {
     state.kind = name;
     state.modified = false;
     uiSetEditorTitle(editorTitle());
-    if (!listed) {
-        addition.library = library;
-        addition.kind = name;
-        if (!addSymbolToCatalogue(addition, failure)) {
-            tellSaveFailure(lang(Text::SymEdCatalogueWriteFailed) + "\n" + failure.file);
-            return SaveOutcome::Failed;
-        }
+    if (!listed && !registerCatalogueSymbol(folderPath, shownName, name, library, failure)) {
+        tellSaveFailure(lang(Text::SymEdCatalogueWriteFailed) + "\n" + failure.file);
+        return SaveOutcome::Failed;
     }
     uiSetEditorStatus(lang(Text::SymEdSavedAs) + " " + library + "/" + name);
     return SaveOutcome::Saved;

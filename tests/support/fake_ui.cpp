@@ -324,8 +324,9 @@ void uiShowEditorStrip(const Raster& strip) { fakeUi.editor.strip = &strip; }
 void uiSetEditorStatus(const std::string& text) { fakeUi.editor.status = text; }
 void uiSetEditorTitle(const std::string& title) { fakeUi.editor.title = title; }
 void uiSetEditorTool(int command) { fakeUi.editor.tool = command; }
-int uiChooseCatalogueEntry(const std::string&) {
+int uiChooseCatalogueFolder(const std::string&, const std::vector<FolderRow>& rows) {
     ++fakeUi.editor.catalogueCalls;
+    fakeUi.editor.folderRows = rows;
     if (fakeUi.editor.catalogueAnswers.empty()) return -1;
     int answer = fakeUi.editor.catalogueAnswers.front();
     fakeUi.editor.catalogueAnswers.pop_front();

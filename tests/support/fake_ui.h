@@ -117,8 +117,8 @@ struct FakeUi {
     // The symbol editor's window: whether it was built (a test may make it
     // fail), its title, status line, chosen tool, the pictures last shown
     // (the editor's own, as the window keeps them), how often the view was
-    // shown, and the catalogue chooser's answers (an
-    // index into catalogueEntries; none left or -1: cancelled) with its calls.
+    // shown, and the catalogue folder chooser's answers (a row; none left
+    // or -1: cancelled), its calls and the rows it last offered.
     struct Editor {
         bool failOpen = false;
         bool opened = false;
@@ -131,6 +131,7 @@ struct FakeUi {
         int shown = 0;
         std::deque<int> catalogueAnswers;
         int catalogueCalls = 0;
+        std::vector<FolderRow> folderRows;
     } editor;
 };
 

@@ -355,14 +355,13 @@ struct SymbolEditorSave : SymbolEditor {
         click(18, 7);
         ASSERT_TRUE(symbolEditor.modified);
         FileFailure f;
-        ASSERT_TRUE(loadCatalogue("Treealle", f));
-        for (size_t i = 0; i < catalogueEntries.size() && folder < 0; ++i)
-            if (catalogueEntries[i].Ordner == 1) folder = int(i);
-        ASSERT_GE(folder, 0);
-        folderName = catalogueEntries[size_t(folder)].Bezeichnung;
+        std::vector<CatalogueFolder> folders;
+        ASSERT_TRUE(readCatalogueFolders(folders, f)) << f.file;
+        ASSERT_FALSE(folders.empty());
+        folderName = folders[size_t(folder)].name;
         fakeUi.messages.clear();
     }
-    int folder = -1;
+    int folder = 0;  // the first folder row the chooser offers
     std::string folderName;
     // The answers of a save of a new symbol: its folder name, the catalogue
     // folder and the name in the catalogue.
@@ -447,13 +446,16 @@ TEST_F(SymbolEditorSave, NamesThatCannotBeASymbolFolderAreRefusedAndATakenOneIsA
     EXPECT_EQ(fakeUi.messages[0].title, lang(Text::SymEdNameTakenTitle));
     EXPECT_EQ(readTextFile(library() + "diode/1.lst"), before);
 
-    // A symbol row where a folder was asked for.
-    size_t symbolRow = 0;
-    while (catalogueEntries[symbolRow].Ordner == 1) ++symbolRow;
-    answer("neu", int(symbolRow), "X");
-    EXPECT_EQ(editorSaveAs(), SaveOutcome::Refused);
+    // The chooser offers the catalogue's folders, each after the one it stands in.
     answer("neu", -1, "X");
     EXPECT_EQ(editorSaveAs(), SaveOutcome::Cancelled) << "no catalogue folder chosen";
+    const std::vector<FolderRow>& rows = fakeUi.editor.folderRows;
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].name, folderName);
+    EXPECT_EQ(rows[0].parent, -1);
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_LT(rows[i].parent, int(i));
+    answer("neu", 0, "");
+    EXPECT_EQ(editorSaveAs(), SaveOutcome::Cancelled) << "no name for the catalogue";
     EXPECT_FALSE(pathExists(library() + "neu"));
     EXPECT_FALSE(listed("neu"));
     EXPECT_TRUE(symbolEditor.modified);

@@ -19,6 +19,7 @@
 #include "test_env.h"
 
 #include <glib/gstdio.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <functional>
@@ -88,6 +89,15 @@ struct Symbols : ::testing::Test {
         };
         favouriteEntries = {favourite("Lieblingsdreieck", "tri", "pruef", 1),
                             favourite("Fremdes Dreieck", "tri", "anders", 2)};
+        // The symbol window reads the catalogue from the database when it
+        // opens: the table holds this list and nothing else.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(catalogueDatabasePath().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "delete from Treealle", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        FileFailure failure;
+        ASSERT_TRUE(writeCatalogue("Treealle", failure)) << failure.file;
+        ASSERT_TRUE(loadCatalogue("Treealle", failure)) << failure.file;
         fakeUi.messages.clear();
     }
     void TearDown() override {
