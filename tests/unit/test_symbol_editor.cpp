@@ -14,6 +14,9 @@
 #include "test_env.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -341,6 +344,22 @@ TEST_F(SymbolEditor, OpeningTakesADescriptionOrFolderAndNamesTheFaultyLine) {
     ASSERT_TRUE(editorOpen(dir + "x.sym"));
     EXPECT_TRUE(symbolEditor.kind.empty());
     removeTree(dir);
+}
+
+TEST_F(SymbolEditor, F1OpensTheHelpAtTheEditorsOwnPage) {
+    const std::string bin = makeTempFolder();
+    writeTextFile(bin + "kchmviewer", "#!/bin/sh\necho \"$*\" > '" + bin + "ran'\n");
+    ASSERT_EQ(::chmod((bin + "kchmviewer").c_str(), 0755), 0);
+    const std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    editorCommand(cmdEditorHelp);
+    setenv("PATH", path.c_str(), 1);
+    std::string ran;
+    for (int i = 0; i < 200 && (ran = readTextFile(bin + "ran")).find('\n') == std::string::npos; ++i) ::usleep(50000);
+    EXPECT_EQ(ran, "-showPage Objekteditor.html " + prog + "Help/vorquill2_0.chm\n");
+    EXPECT_TRUE(pathExists(prog + "Help/vorquill2_0.chm"));
+    EXPECT_TRUE(fakeUi.messages.empty());
+    removeTree(bin);
 }
 
 // ---- saving ----
