@@ -260,6 +260,10 @@ void openSettingsDialog() {
     }
     d = SettingsDialogState{};
     d.frame.x = d.frame.y = 100;
+    // The working copy starts from the catalogue as it is now, with the
+    // symbols another program (the symbol editor) added since it was read.
+    FileFailure unreadable;
+    if (!loadCatalogue("Treealle", unreadable)) noticeReport(unreadable);
     if (fileSize(textHistoryFile()) > 0) {
         std::vector<std::string> rows;
         FileFailure failure;

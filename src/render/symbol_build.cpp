@@ -232,11 +232,23 @@ void drawLabel(SymbolMask& m, const SymbolLabel& label, int x, int y) {
     });
 }
 
-// The first ink pixel of `b` on or next to an ink pixel of `a`, scanning `a`
-// row by row; false when there is none.
-bool touching(const SymbolMask& a, const SymbolMask& b, int& atX, int& atY) {
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
+// A part of a mask: columns x0 .. x1 - 1, rows y0 .. y1 - 1.
+struct Area {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Where a label with its top-left at (x, y) can ink a mask.
+Area labelArea(const SymbolMask& m, const SymbolLabel& label, int x, int y) {
+    return {int(std::clamp<long long>(x, 0, m.width)), int(std::clamp<long long>(y, 0, m.height)),
+            int(std::clamp<long long>((long long)x + label.width, 0, m.width)),
+            int(std::clamp<long long>((long long)y + label.height, 0, m.height))};
+}
+
+// The first ink pixel of `b` on or next to an ink pixel of `a` within
+// `area`, scanning `a` row by row; false when there is none.
+bool touching(const SymbolMask& a, const Area& area, const SymbolMask& b, int& atX, int& atY) {
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
             if (!a.at(x, y)) continue;
             for (int ny = std::max(0, y - 1); ny <= std::min(b.height - 1, y + 1); ++ny)
                 for (int nx = std::max(0, x - 1); nx <= std::min(b.width - 1, x + 1); ++nx)
@@ -340,6 +352,7 @@ std::vector<SymbolRuleBreak> checkSymbolRules(const SymbolDrawing& drawing) {
         const SymbolPlacement p = placementOfVariant(v);
         const SymbolMask placed = placeMask(strokes, p);
         SymbolMask labels = emptyMask(placed.width, placed.height);
+        SymbolMask own = labels;  // one label at a time, blank outside its area
         for (size_t j = 0; j < drawing.labels.size(); ++j) {
             const SymbolLabel& label = drawing.labels[j];
             int x = 0, y = 0;
@@ -347,14 +360,19 @@ std::vector<SymbolRuleBreak> checkSymbolRules(const SymbolDrawing& drawing) {
             if (x < 1 || y < 1 || (long long)x + label.width > placed.width - 1 ||
                 (long long)y + label.height > placed.height - 1)
                 add(SymbolRule::TextLeavesBox, SymbolItem::Label, int(j), label.line, v, x, y);
-            SymbolMask own = emptyMask(placed.width, placed.height);
             drawLabel(own, label, x, y);
+            const Area area = labelArea(own, label, x, y);
             int atX = 0, atY = 0;
-            if (touching(own, placed, atX, atY))
+            if (touching(own, area, placed, atX, atY))
                 add(SymbolRule::TextTouchesStroke, SymbolItem::Label, int(j), label.line, v, atX, atY);
-            if (touching(own, labels, atX, atY))
+            if (touching(own, area, labels, atX, atY))
                 add(SymbolRule::TextTouchesText, SymbolItem::Label, int(j), label.line, v, atX, atY);
-            for (size_t i = 0; i < labels.ink.size(); ++i) labels.ink[i] |= own.ink[i];
+            for (int yy = area.y0; yy < area.y1; ++yy)
+                for (int xx = area.x0; xx < area.x1; ++xx) {
+                    const size_t i = size_t(yy) * size_t(own.width) + size_t(xx);
+                    labels.ink[i] |= own.ink[i];
+                    own.ink[i] = 0;
+                }
         }
     }
     return breaks;

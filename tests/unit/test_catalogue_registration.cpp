@@ -150,9 +150,13 @@ TEST_F(CatalogueRegistration, TheFolderTreeComesFromTheTableAsItIsNow) {
 
 TEST_F(CatalogueRegistration, SurvivesSettingsAppliedFromAnOlderListAndTheSymbolWindowOffersIt) {
     saveSymbol("mein_relais");
+    // Added before the dialog opens: its trees show it at once.
+    ASSERT_TRUE(registerCatalogueSymbol({"Quellen"}, "Vorher", "vorher", "original", failure));
+    ASSERT_EQ(entryOf(catalogueEntries, "vorher"), -1);
     // The dialog loads its working copy, and the user edits it ...
     dispatchCommand(cmdSettings);
     ASSERT_TRUE(settingsDialog.frame.exists);
+    EXPECT_GE(entryOf(catalogueEntries, "vorher"), 0);
     fakeUi.inputAnswers.push_back("Eigene");
     dispatchCommand(cmdNewTopFolder);
     // ... deleting an empty folder that the editor fills meanwhile.
