@@ -82,6 +82,24 @@ wait_for "the text dialog stayed" hidden "$(entry 511)"
 shot editor_drawn
 pass "a box, two leads, two pins and a label drawn with clicks"
 
+# A stroke too many, chosen and deleted with the keys; undo and redo step over it.
+wait_focus "$ed"
+xdotool key alt+l
+box_click 20 38
+box_click 40 38
+box_click 40 38 3
+expect_box 30 38 0,0,0 "the extra stroke"
+xdotool key alt+m
+box_click 30 38
+expect_box 32 38 0,170,0 "the chosen stroke"
+xdotool key Delete
+expect_box 32 38 255,255,255 "the deleted stroke"
+xdotool key ctrl+z
+expect_box 32 38 0,0,0 "the stroke undone"
+xdotool key ctrl+y
+expect_box 32 38 255,255,255 "the deletion redone"
+pass "Delete, Ctrl+Z and Ctrl+Y"
+
 # Save as: the folder name, the first catalogue folder, the name in the catalogue.
 wait_focus "$ed"
 xdotool key ctrl+s

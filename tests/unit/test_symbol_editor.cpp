@@ -339,6 +339,10 @@ TEST_F(SymbolEditor, OpeningTakesADescriptionOrFolderAndNamesTheFaultyLine) {
     EXPECT_FALSE(editorOpen(dir + "nothing.sym"));
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_NE(fakeUi.messages[0].text.find(dir + "nothing.sym"), std::string::npos);
+    // The program's one argument opens a symbol at its start.
+    ASSERT_TRUE(startSymbolEditor(prog, library() + "diode"));
+    EXPECT_EQ(symbolEditor.kind, "diode");
+    EXPECT_EQ(written(), diode);
     // A description outside the library opens as a new symbol.
     writeTextFile(dir + "x.sym", goodSymbol);
     ASSERT_TRUE(editorOpen(dir + "x.sym"));
