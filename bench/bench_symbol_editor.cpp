@@ -49,9 +49,9 @@ BENCHMARK(BM_SymbolEditorViewCopy);
 
 void BM_SymbolEditorMotion(benchmark::State& state) {
     startEditor();
-    const int z = symbolEditor.zoom;
+    const int z = symbolEditor.zoom, m = editorViewOffset();
     editorSetTool(EditorTool::Line);
-    editorLeftClick(10 * z, 10 * z);  // the first point: a rubber band follows from here
+    editorLeftClick(m + 10 * z, m + 10 * z);  // the first point: a rubber band follows from here
     Raster copy;
     const int rounds = 2000;
     auto c0 = std::chrono::steady_clock::now();
@@ -65,7 +65,7 @@ void BM_SymbolEditorMotion(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         x = (x + 1) % (symbolEditor.drawing.width - 1);
-        editorPointer(x * z + z / 2, 40 * z + z / 2);  // every motion reaches another box pixel
+        editorPointer(m + x * z + z / 2, m + 40 * z + z / 2);  // every motion reaches another box pixel
         benchmark::DoNotOptimize(symbolEditor.view.pixels.data());
         ++n;
     }

@@ -290,8 +290,8 @@ std::vector<EditorToolRow> buildToolTable() {
 // ---- painting ----
 
 void fillCell(Raster& r, int x, int y, uint32_t c) {
-    const int z = state.zoom;
-    fillBox(r, x * z, y * z, z, z, c);
+    const int z = state.zoom, m = editorViewOffset();
+    fillBox(r, m + x * z, m + y * z, z, z, c);
 }
 
 // The ink of a drawing in one colour, cell by cell.
@@ -314,8 +314,8 @@ void paintLabel(Raster& r, const SymbolLabel& l, uint32_t c) {
 
 // A frame of `t` view pixels around box pixel (x, y), `grow` cells wider each way.
 void frameCell(Raster& r, int x, int y, int grow, int t, uint32_t c) {
-    const int z = state.zoom;
-    const int left = (x - grow) * z - t, top = (y - grow) * z - t, size = (2 * grow + 1) * z + 2 * t;
+    const int z = state.zoom, m = editorViewOffset();
+    const int left = m + (x - grow) * z - t, top = m + (y - grow) * z - t, size = (2 * grow + 1) * z + 2 * t;
     fillBox(r, left, top, size, t, c);
     fillBox(r, left, top + size - t, size, t, c);
     fillBox(r, left, top, t, size, c);
@@ -335,10 +335,15 @@ uint32_t itemColour(SymbolItem kind, int index, uint32_t normal) {
 
 void renderBase() {
     const SymbolDrawing& d = state.drawing;
-    const int z = state.zoom;
+    const int z = state.zoom, m = editorViewOffset();
     Raster& r = state.base;
-    if (r.width != d.width * z || r.height != d.height * z) r = makeRaster(d.width * z, d.height * z);
+    const int width = d.width * z + 2 * m, height = d.height * z + 2 * m;
+    if (r.width != width || r.height != height) r = makeRaster(width, height);
     std::fill(r.pixels.begin(), r.pixels.end(), uint8_t(255));
+    fillBox(r, 0, 0, width, m, editorMarginColour);
+    fillBox(r, 0, height - m, width, m, editorMarginColour);
+    fillBox(r, 0, 0, m, height, editorMarginColour);
+    fillBox(r, width - m, 0, m, height, editorMarginColour);
     // Grid lines are the box pixels the page grid runs through.
     for (int y = 0; y < d.height; ++y)
         for (int x = 0; x < d.width; ++x) {
@@ -445,9 +450,10 @@ void renderPreview() {
 }
 
 bool toBox(int viewX, int viewY, int& x, int& y) {
-    if (viewX < 0 || viewY < 0 || state.zoom <= 0) return false;
-    x = viewX / state.zoom;
-    y = viewY / state.zoom;
+    const int m = editorViewOffset();
+    if (viewX < m || viewY < m || state.zoom <= 0) return false;
+    x = (viewX - m) / state.zoom;
+    y = (viewY - m) / state.zoom;
     return x < state.drawing.width && y < state.drawing.height;
 }
 
@@ -504,6 +510,8 @@ std::vector<EditorMenu> editorMenus() {
 }  // namespace
 
 const SymbolEditorState& symbolEditor = state;
+
+int editorViewOffset() { return state.zoom + 4; }
 
 const std::vector<EditorToolRow>& editorToolTable() {
     static const std::vector<EditorToolRow> table = buildToolTable();

@@ -98,6 +98,11 @@ inline constexpr uint32_t editorPreviewColour = colourRed;
 inline constexpr uint32_t editorSelectionColour = rgbColour(0, 170, 0);
 inline constexpr uint32_t editorBreakColour = colourRed;
 inline constexpr uint32_t editorPinColour = colourBlue;
+inline constexpr uint32_t editorMarginColour = rgbColour(236, 236, 236);
+
+// The view pixel where box pixel (0, 0) starts: a margin around the box
+// shows the marks of pins on its edge whole.
+int editorViewOffset();
 
 // Starts the editor in the program folder `programFolder`: language table,
 // window, and the symbol folder or description `argument` when not empty.

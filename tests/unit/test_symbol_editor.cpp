@@ -55,7 +55,7 @@ struct SymbolEditor : ::testing::Test {
         removeTree(prog);
     }
     // Clicks and motions at the centre of a box pixel's square in the view.
-    int at(int p) const { return p * symbolEditor.zoom + symbolEditor.zoom / 2; }
+    int at(int p) const { return editorViewOffset() + p * symbolEditor.zoom + symbolEditor.zoom / 2; }
     void click(int x, int y) { editorLeftClick(at(x), at(y)); }
     void rightClick(int x, int y) { editorRightClick(at(x), at(y)); }
     void point(int x, int y) { editorPointer(at(x), at(y)); }
@@ -171,7 +171,7 @@ TEST_F(SymbolEditor, TooFewPointsAndEscapeLeaveTheDrawingAsItWas) {
     EXPECT_FALSE(symbolEditor.modified);
     EXPECT_TRUE(symbolEditor.undo.empty());
     // Clicks off the box do nothing.
-    editorLeftClick(-3, 4);
+    editorLeftClick(at(-1), at(4));
     editorLeftClick(at(41), at(3));
     EXPECT_EQ(symbolEditor.pending.size(), 2u);
 }
