@@ -29,8 +29,8 @@ void resetSymbolEditor() { state = SymbolEditorState{}; }
 
 int zoomFor(const SymbolDrawing& d) {
     // The view fits a window on the smallest screen the main program accepts.
-    const int z = std::min(640 / std::max(d.width, 1), 400 / std::max(d.height, 1));
-    return std::clamp(z, 2, 16);
+    const int z = std::min(editorViewWidth / std::max(d.width, 1), editorViewHeight / std::max(d.height, 1));
+    return std::clamp(z, editorMinZoom, editorMaxZoom);
 }
 
 std::string editorTitle() {
@@ -511,7 +511,7 @@ std::vector<EditorMenu> editorMenus() {
 
 const SymbolEditorState& symbolEditor = state;
 
-int editorViewOffset() { return state.zoom + 4; }
+int editorViewOffset() { return state.zoom + editorViewMarginExtra; }
 
 const std::vector<EditorToolRow>& editorToolTable() {
     static const std::vector<EditorToolRow> table = buildToolTable();

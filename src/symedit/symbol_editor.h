@@ -87,6 +87,10 @@ extern const SymbolEditorState& symbolEditor;
 
 inline constexpr int editorMaxCells = 40;      // columns or rows of a box
 inline constexpr int editorUndoDepth = 200;    // drawings kept for undo
+inline constexpr int editorViewWidth = 640;    // the enlarged box fits into this many view pixels
+inline constexpr int editorViewHeight = 400;
+inline constexpr int editorMinZoom = 2, editorMaxZoom = 16;
+inline constexpr int editorViewMarginExtra = 4;  // view pixels beyond one cell around the box
 inline constexpr int editorStripScale = 2;     // strip pixels per variant pixel
 inline constexpr int editorStripGap = 12;      // strip pixels between variants
 
