@@ -552,7 +552,9 @@ bool editorOpen(const std::string& path) {
     while (file.size() > 1 && file.back() == '/') file.pop_back();
     if (isFolder(file)) file += "/" + fileNameOf(file) + ".sym";
     std::string text;
-    if (!readWholeFile(file, text)) {
+    // A description is a few hundred bytes; a huge file is none and is not read into memory.
+    const long long size = fileSize(file);
+    if (size < 0 || size > editorMaxDescriptionBytes || !readWholeFile(file, text)) {
         showMessage(lang(Text::SymEdOpenFailedTitle), lang(Text::SymEdOpenUnreadable) + "\n" + file, MessageKind::Error);
         return false;
     }

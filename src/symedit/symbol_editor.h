@@ -87,6 +87,7 @@ extern const SymbolEditorState& symbolEditor;
 
 inline constexpr int editorMaxCells = 40;      // columns or rows of a box
 inline constexpr int editorUndoDepth = 200;    // drawings kept for undo
+inline constexpr long long editorMaxDescriptionBytes = 1 << 20;
 inline constexpr int editorViewWidth = 640;    // the enlarged box fits into this many view pixels
 inline constexpr int editorViewHeight = 400;
 inline constexpr int editorMinZoom = 2, editorMaxZoom = 16;

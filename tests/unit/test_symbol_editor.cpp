@@ -335,6 +335,12 @@ TEST_F(SymbolEditor, OpeningTakesADescriptionOrFolderAndNamesTheFaultyLine) {
             << fakeUi.messages[0].text;
         EXPECT_EQ(written(), diode) << "the drawing stays";
     }
+    // Far too long to be a description: told as unreadable, not read.
+    fakeUi.messages.clear();
+    writeTextFile(dir + "gross.sym", std::string(size_t(editorMaxDescriptionBytes) + 1, '#'));
+    EXPECT_FALSE(editorOpen(dir + "gross.sym"));
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_NE(fakeUi.messages[0].text.find(lang(Text::SymEdOpenUnreadable)), std::string::npos);
     fakeUi.messages.clear();
     EXPECT_FALSE(editorOpen(dir + "nothing.sym"));
     ASSERT_EQ(fakeUi.messages.size(), 1u);
