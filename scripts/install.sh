@@ -119,7 +119,7 @@ else
     fi
   fi
   cp -a "$from/vorquill" "$target/"
-  for f in "$from"/vorquill-*; do [ -e "$f" ] && cp -a "$f" "$target/"; done
+  for f in "$from"/vorquill-* "$from/Objekteditor"; do [ -e "$f" ] && cp -a "$f" "$target/"; done
   mkdir -p "$target/Data" "$target/Help" "$target/Objects"
   cp -a "$from/Data/Bilder" "$target/Data/"
   for f in "$from"/Data/lang_*.txt; do [ -e "$f" ] && cp -a "$f" "$target/Data/"; done

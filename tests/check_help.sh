@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The built help file holds the table of contents and a page for every help
-# topic the program opens (the topics of the command table's help rows).
+# topic the programs open (the topics of the command table's help rows and
+# the symbol editor's).
 # With "with-screenshots" (the build had the tools to take them) every
 # picture a page marks is in the file as a real PNG of a window and the page
 # shows it; in any case no page points to a picture the file lacks.
@@ -17,8 +18,9 @@ trap 'rm -rf "$out"' EXIT
 chmls -n -p list "$chm" | grep '^/[^/#$:][^/]*$' | while read -r name; do
   test_chmLib "$chm" "$name" "$out$name" >/dev/null || echo "cannot look up $name"
 done
-topics=$(grep -o 'helpTopic = "[A-Za-z]*"' "$src/src/app/commands.cpp" | sed 's/.*"\(.*\)"/\1/' | sort -u)
-[ "$(echo "$topics" | wc -l)" -ge 11 ] || { echo "found only these topics: $topics"; exit 1; }
+topics=$(grep -ohE '[hH]elpTopic = "[A-Za-z]*"' "$src/src/app/commands.cpp" "$src/src/symedit/symbol_editor.h" |
+  sed 's/.*"\(.*\)"/\1/' | sort -u)
+[ "$(echo "$topics" | wc -l)" -ge 12 ] || { echo "found only these topics: $topics"; exit 1; }
 missing=0
 for t in index $topics; do
   f="$out/$t.html"

@@ -17,7 +17,7 @@
 # missing or not understood.
 #
 # The ranks are those of check_layers.sh: settings and library stand side by
-# side and may not call each other.
+# side and may not call each other, and so do project and symedit.
 set -euo pipefail
 
 if [ $# -lt 3 ]; then
@@ -27,7 +27,7 @@ fi
 seam=$1 program=$2
 shift 2
 
-declare -A rank=([base]=0 [model]=1 [settings]=2 [library]=2 [render]=3 [project]=4 [canvas]=5 [app]=6)
+declare -A rank=([base]=0 [model]=1 [settings]=2 [library]=2 [render]=3 [project]=4 [symedit]=4 [canvas]=5 [app]=6)
 declare -A archive=()
 for arg in "$@"; do
   name=${arg%%=*} file=${arg#*=}

@@ -9,7 +9,8 @@
 #
 # A file may include headers of its own folder and of any lower layer (the
 # ranks are in the table at the top of the awk program); settings and library
-# stand side by side and may not include each other. Only gtk may include the
+# stand side by side and may not include each other, and so do project and
+# symedit. Only gtk may include the
 # toolkit's own headers.
 set -euo pipefail
 
@@ -29,7 +30,7 @@ fi
 
 awk -v root="$root" '
 BEGIN {
-  n = split("base:0 model:1 settings:2 library:2 render:3 project:4 canvas:5 app:6 gtk:7 cli:7", pairs, " ")
+  n = split("base:0 model:1 settings:2 library:2 render:3 project:4 symedit:4 canvas:5 app:6 gtk:7 cli:7", pairs, " ")
   for (i = 1; i <= n; i++) { split(pairs[i], kv, ":"); rank[kv[1]] = kv[2] }
   shown = root; sub(/.*\//, "", shown)   # files are named from the root folder down, e.g. src/canvas/canvas.cpp
   violations = 0

@@ -90,8 +90,6 @@ void favouritesListClicked(int row);
 
 // Makes the command table follow the core's announcements.
 void installCommandHooks();
-// Starts the help viewer on the help file; a viewer that cannot start is told, not fatal.
-void runHelpViewer(const std::string& topic);
 // The help topic of a command id (223 and the F1 key of each dialog); null for other ids.
 const char* helpTopicOfCommand(int id);
 std::string aboutText();

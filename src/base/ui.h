@@ -160,3 +160,51 @@ void uiDialogFocus(DialogId which);
 // window is gone; only for a dialog whose row in the dialog table says modal
 // (its caller waits for the answer).
 void uiDialogRunModal(DialogId which, const bool& done);
+
+// ---- the symbol editor's window (the program "Objekteditor") ----
+
+// A menu of the editor's menu bar: items in order, each a caption and the
+// editor command it hands on (0: a separator), with its shortcut written
+// once ("Ctrl+Z", "Delete", "F1"; "" for none).
+struct EditorMenuItem {
+    std::string caption;
+    int command = 0;
+    std::string shortcut;
+};
+struct EditorMenu {
+    std::string title;
+    std::vector<EditorMenuItem> items;
+};
+// One tool button: caption, tooltip, the editor command it hands on and the
+// key that does the same.
+struct EditorToolButton {
+    std::string caption;
+    std::string tip;
+    int command = 0;
+    std::string shortcut;
+};
+// Builds and shows the editor's window: menu bar, a column of tool buttons,
+// the enlarged view, the variants strip below it and a status line. Clicks
+// and motions over the view and the commands are handed to the editor's
+// procedures (symedit/symbol_editor.h). False when the window cannot be made.
+bool uiOpenEditorWindow(const std::string& title, const std::vector<EditorMenu>& menus,
+                        const std::vector<EditorToolButton>& tools);
+// The view (per motion) and the strip (per edit) show these pictures now.
+// They stay the editor's: the window reads them whenever it repaints, until
+// the next call, so a motion costs no copy of its own.
+void uiShowEditorView(const Raster& view);
+void uiShowEditorStrip(const Raster& strip);
+void uiSetEditorStatus(const std::string& text);
+void uiSetEditorTitle(const std::string& title);
+// The tool button of `command` shows as the chosen one.
+void uiSetEditorTool(int command);
+// One row of a folder tree: its name and the row it stands in (-1 at the top).
+struct FolderRow {
+    std::string name;
+    int parent = -1;
+};
+// A modal chooser over the catalogue's folders, nested as the settings
+// dialog shows them: the index of the chosen row, or -1 when cancelled.
+int uiChooseCatalogueFolder(const std::string& title, const std::vector<FolderRow>& rows);
+// Runs the editor's event loop; the editor ends through uiTerminate.
+void uiRunEditorLoop();

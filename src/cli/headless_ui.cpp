@@ -63,3 +63,14 @@ void uiDialogKeepAbove(DialogId, bool) {}
 void uiDialogSync(DialogId) {}
 void uiDialogFocus(DialogId) {}
 void uiDialogRunModal(DialogId, const bool&) {}
+// The symbol editor has no window without a display.
+bool uiOpenEditorWindow(const std::string&, const std::vector<EditorMenu>&, const std::vector<EditorToolButton>&) {
+    return false;
+}
+void uiShowEditorView(const Raster&) {}
+void uiShowEditorStrip(const Raster&) {}
+void uiSetEditorStatus(const std::string&) {}
+void uiSetEditorTitle(const std::string&) {}
+void uiSetEditorTool(int) {}
+int uiChooseCatalogueFolder(const std::string&, const std::vector<FolderRow>&) { return -1; }
+void uiRunEditorLoop() {}

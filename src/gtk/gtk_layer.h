@@ -39,6 +39,10 @@ struct GtkState {
 };
 extern GtkState gtk;
 
+// Starts the toolkit for a program of the layer; false, told on the error
+// stream, when there is no display.
+bool gtkStart(int& argc, char**& argv, const char* program);
+
 // The main window, or null before start-up has built it.
 GtkWidget* gtkMainWindow();
 
@@ -65,6 +69,8 @@ inline constexpr GtkSignal<gboolean, GdkEventKey*> sigKeyPress{"key-press-event"
 inline constexpr GtkSignal<gboolean, GdkEventButton*> sigButtonPress{"button-press-event"};
 inline constexpr GtkSignal<gboolean, GdkEventButton*> sigButtonRelease{"button-release-event"};
 inline constexpr GtkSignal<gboolean, GdkEventExpose*> sigExpose{"expose-event"};
+inline constexpr GtkSignal<gboolean, GdkEventMotion*> sigMotionNotify{"motion-notify-event"};
+inline constexpr GtkSignal<gboolean, GdkEventCrossing*> sigLeaveNotify{"leave-notify-event"};
 inline constexpr GtkSignal<void, GtkAllocation*> sigSizeAllocate{"size-allocate"};
 inline constexpr GtkSignal<gboolean, gint, gint, gboolean, GtkTooltip*> sigQueryTooltip{"query-tooltip"};
 inline constexpr GtkSignal<void, GtkTreePath*, GtkTreeViewColumn*> sigRowActivated{"row-activated"};

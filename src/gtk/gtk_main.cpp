@@ -1,6 +1,6 @@
 // The toolkit layer: GTK+ 2 windows, widgets and the event loop behind the
 // plain functions of base/ui.h. Nothing else in the program includes GTK.
-// This file holds the program's start, the event turn, the main window with
+// This file holds the toolkit's start, the event turn, the main window with
 // its splash, canvas and status bar, and the main-window queries.
 #include "app/startup.h"
 #include "base/shell.h"
@@ -268,11 +268,11 @@ void uiRunEventLoop() {
     gtk_main();
 }
 
-int main(int argc, char** argv) {
+bool gtkStart(int& argc, char**& argv, const char* program) {
     if (!gtk_init_check(&argc, &argv)) {
         // Without a display there is nothing to show a message on.
-        std::fputs("vorquill: cannot open the display\n", stderr);
-        return 0;
+        std::fprintf(stderr, "%s: cannot open the display\n", program);
+        return false;
     }
     gtk.toolkitUp = true;
     // The windows place their buttons 25 pixels high; the default theme's
@@ -286,9 +286,5 @@ int main(int argc, char** argv) {
         "  ythickness = 1\n"
         "}\n"
         "class \"GtkButton\" style \"vorquill-button\"\n");
-    runStartup(executableFolder());
-    // The loop never returns: the shutdown runs at the end of a turn and ends
-    // the process, or is called off to keep unsaved work and the loop goes on.
-    uiRunEventLoop();
-    return 0;
+    return true;
 }

@@ -306,3 +306,30 @@ PrintOutcome uiPrint(const PrintJob& job) {
     }
     return {PrintResult::Printed, ""};
 }
+
+bool uiOpenEditorWindow(const std::string& title, const std::vector<EditorMenu>& menus,
+                        const std::vector<EditorToolButton>& tools) {
+    if (fakeUi.editor.failOpen) return false;
+    fakeUi.editor.opened = true;
+    fakeUi.editor.title = title;
+    fakeUi.editor.menus = menus;
+    fakeUi.editor.tools = tools;
+    return true;
+}
+void uiShowEditorView(const Raster& view) {
+    fakeUi.editor.view = &view;
+    ++fakeUi.editor.shown;
+}
+void uiShowEditorStrip(const Raster& strip) { fakeUi.editor.strip = &strip; }
+void uiSetEditorStatus(const std::string& text) { fakeUi.editor.status = text; }
+void uiSetEditorTitle(const std::string& title) { fakeUi.editor.title = title; }
+void uiSetEditorTool(int command) { fakeUi.editor.tool = command; }
+int uiChooseCatalogueFolder(const std::string&, const std::vector<FolderRow>& rows) {
+    ++fakeUi.editor.catalogueCalls;
+    fakeUi.editor.folderRows = rows;
+    if (fakeUi.editor.catalogueAnswers.empty()) return -1;
+    int answer = fakeUi.editor.catalogueAnswers.front();
+    fakeUi.editor.catalogueAnswers.pop_front();
+    return answer;
+}
+void uiRunEditorLoop() {}

@@ -114,6 +114,25 @@ struct FakeUi {
     bool capturePictures = false;
     Raster shownPicture;
     int picturesShown = 0;
+    // The symbol editor's window: whether it was built (a test may make it
+    // fail), its title, status line, chosen tool, the pictures last shown
+    // (the editor's own, as the window keeps them), how often the view was
+    // shown, and the catalogue folder chooser's answers (a row; none left
+    // or -1: cancelled), its calls and the rows it last offered.
+    struct Editor {
+        bool failOpen = false;
+        bool opened = false;
+        std::vector<EditorMenu> menus;
+        std::vector<EditorToolButton> tools;
+        std::string title, status;
+        int tool = 0;
+        const Raster* view = nullptr;
+        const Raster* strip = nullptr;
+        int shown = 0;
+        std::deque<int> catalogueAnswers;
+        int catalogueCalls = 0;
+        std::vector<FolderRow> folderRows;
+    } editor;
 };
 
 extern FakeUi fakeUi;

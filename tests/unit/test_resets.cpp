@@ -24,6 +24,7 @@
 #include "render/renderer.h"
 #include "render/symbol_files.h"
 #include "settings/preferences.h"
+#include "symedit/symbol_editor.h"
 #include "test_env.h"
 
 #include <fcntl.h>
@@ -119,6 +120,8 @@ const ResetRow rows[] = {
          if (other >= 0) ::close(other);
          return runState.quitRequested == 0 && fixedImages.splash.empty() && free;
      }},
+    {"symbol editor", [] { editorNewDrawing(2, 2); },
+     [] { return symbolEditor.drawing.width == 0 && symbolEditor.base.empty(); }},
 };
 
 TEST(Resets, TheResetRestoresEveryDirtiedStateAndEveryRegisteredResetHasARow) {

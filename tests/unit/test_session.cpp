@@ -619,6 +619,9 @@ TEST_F(Projects, HelpViewerThatCannotStartIsToldNotFatal) {
 // A stand-in for an outside program: waits (at most five seconds) for the
 // test to say go, then records its arguments and whether it was told.
 void writeWaitingProgram(const std::string& path, const std::string& folder) {
+    // The copied program folder hard-links the built programs: writing
+    // through the link would change the build's own file.
+    std::remove(path.c_str());
     writeTextFile(path, "#!/bin/sh\n"
                         "i=0\n"
                         "while [ ! -e '" + folder + "go' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
@@ -724,6 +727,8 @@ TEST_F(Projects, NewProjectDialogStepsThroughItsKeys) {
 }
 
 TEST_F(Projects, MissingSymbolEditorIsReported) {
+    // The program folder ships the editor; a folder without it is told so.
+    ASSERT_EQ(std::remove((dir + "Objekteditor").c_str()), 0);
     dispatchCommand(cmdSymbolEditor);
     ASSERT_EQ(fakeUi.messages.size(), 1u);
     EXPECT_EQ(fakeUi.messages[0].title, lang(365));

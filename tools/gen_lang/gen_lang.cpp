@@ -37,7 +37,7 @@
 namespace {
 
 constexpr int firstEntry = 1;
-constexpr int lastEntry = 442;
+constexpr int lastEntry = 521;
 
 struct Entry {
     bool present = false;
