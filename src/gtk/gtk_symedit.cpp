@@ -7,6 +7,7 @@
 #include "gtk/gtk_layer.h"
 #include "symedit/symbol_editor.h"
 
+#include <algorithm>
 #include <gtk/gtk.h>
 
 namespace {
@@ -135,7 +136,16 @@ GtkWidget* buildToolColumn(const std::vector<EditorToolButton>& tools, GtkAccelG
         editor.toolCaptions[t.command] = t.caption;
         y += gtkButtonHeight + 4;
     }
-    gtk_widget_set_size_request(fixed, toolColumnWidth, y);
+    // A language file may hold longer captions than the German ones: the
+    // column grows to the widest, so no caption is cut.
+    int width = toolColumnWidth - 8;
+    for (auto& [id, button] : editor.toolButtons) {
+        GtkRequisition label{};
+        gtk_widget_size_request(gtk_bin_get_child(GTK_BIN(button)), &label);
+        width = std::max(width, label.width + 16);
+    }
+    for (auto& [id, button] : editor.toolButtons) gtk_widget_set_size_request(button, width, gtkButtonHeight);
+    gtk_widget_set_size_request(fixed, width + 8, y);
     return fixed;
 }
 
