@@ -1,6 +1,7 @@
 #include "render/symbol_drawing.h"
 
 #include "base/shell.h"
+#include "base/strings.h"
 
 #include <charconv>
 #include <cmath>
@@ -88,7 +89,7 @@ const GlyphSet& labelGlyphs() {
 bool utf8Characters(std::string_view text, std::vector<std::string_view>& chars) {
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = (unsigned char)text[i];
-        const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        const size_t len = utf8SequenceLength(c);
         if (len == 0 || i + len > text.size()) return false;
         for (size_t k = 1; k < len; ++k)
             if ((text[i + k] & 0xC0) != 0x80) return false;
