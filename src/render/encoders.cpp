@@ -1,6 +1,7 @@
 #include "render/encoders.h"
 
 #include "base/atomic_file.h"
+#include "render/row_deflate.h"
 
 #include <jpeglib.h>
 #include <libdeflate.h>
@@ -11,22 +12,29 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
 // A PNG is written here rather than through libpng so that its image data can
-// go through libdeflate, which compresses a sheet several times faster than
-// zlib does at its strongest level. The file is what libpng wrote: the
-// signature, IHDR (8-bit RGB, no interlacing), the image data as one zlib
-// stream of rows each led by filter byte 0 (none), split into IDAT chunks,
-// and IEND.
-
-// libdeflate's level 8: its zlib header names the maximum compression, and on
-// exported sheets it runs three to five times as fast as zlib's level 9, the
-// files 5 to 11 percent larger; its level 9 takes twice as long for files
-// about 2 percent smaller, and its levels 10 to 12 are slower than zlib on
-// sheets.
+// go through a faster compressor than zlib at its strongest level. The file is
+// what libpng wrote: the signature, IHDR (8-bit RGB, no interlacing), the
+// image data as one zlib stream of rows each led by filter byte 0 (none),
+// split into IDAT chunks, and IEND.
+//
+// Rows without filters leave the compressor to find each line's pixels in the
+// row above, which the general compressors' fast levels cannot reach through
+// the white paper. A sheet of scattered drawing therefore goes through
+// rowDeflate (about ten times as fast as zlib's level 9 on such a sheet, the
+// file at most a few percent larger); a sheet full of drawing, where rowDeflate
+// falls behind, through libdeflate's level 8 (four to six times as fast as
+// zlib, about five percent larger); libdeflate's levels 10 to 12 are slower
+// than zlib on sheets. Both streams' headers name the maximum compression.
 constexpr int pngDeflateLevel = 8;
+// rowDeflate gives a sheet up once its stream passes this many thousandths of
+// the image data: scattered drawing stays near one percent, a full sheet
+// passes five.
+constexpr size_t pngRowCopyGiveUp = 30;
 // The image data is cut into chunks of at most this many bytes.
 constexpr size_t pngChunkData = 1 << 20;
 
@@ -48,9 +56,14 @@ void pngChunk(std::string& out, const char type[4], const uint8_t* data, size_t 
 // writes page after page of the same size.
 struct PngWork {
     libdeflate_compressor* compressor = nullptr;
-    std::unique_ptr<uint8_t[]> rows, data;
-    size_t rowsSize = 0, dataSize = 0;
-    ~PngWork() { if (compressor) libdeflate_free_compressor(compressor); }
+    libdeflate_decompressor* decompressor = nullptr;
+    std::unique_ptr<uint8_t[]> rows, data, check;
+    size_t rowsSize = 0, dataSize = 0, checkSize = 0;
+    std::vector<uint8_t> stream;
+    ~PngWork() {
+        if (compressor) libdeflate_free_compressor(compressor);
+        if (decompressor) libdeflate_free_decompressor(decompressor);
+    }
 };
 PngWork pngWork;
 
@@ -61,6 +74,18 @@ uint8_t* scratch(std::unique_ptr<uint8_t[]>& buffer, size_t& have, size_t size) 
         have = size;
     }
     return buffer.get();
+}
+
+// Whether the stream in w.stream unpacks to the `size` bytes at `rows`: a
+// picture is never written from a stream that was not read back whole.
+bool readsBack(PngWork& w, const uint8_t* rows, size_t size) {
+    if (!w.decompressor) w.decompressor = libdeflate_alloc_decompressor();
+    if (!w.decompressor) return false;
+    uint8_t* back = scratch(w.check, w.checkSize, size);
+    size_t got = 0;
+    return libdeflate_zlib_decompress(w.decompressor, w.stream.data(), w.stream.size(), back, size, &got) ==
+               LIBDEFLATE_SUCCESS &&
+           got == size && std::memcmp(back, rows, size) == 0;
 }
 
 // libjpeg reports errors by jumping back out of its calls. Nothing with a
@@ -140,10 +165,19 @@ bool encodePng(const Raster& r, std::string& out) {
         row[0] = 0;  // filter: none
         std::memcpy(row + 1, r.at(0, y), rowBytes);
     }
-    const size_t bound = libdeflate_zlib_compress_bound(w.compressor, rowsSize);
-    uint8_t* data = scratch(w.data, w.dataSize, bound);
-    const size_t size = libdeflate_zlib_compress(w.compressor, rows, rowsSize, data, bound);
-    if (size == 0) return false;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    w.stream.clear();
+    if (rowDeflate(rows, rowsSize, rowBytes + 1, w.stream, pngRowCopyGiveUp) && readsBack(w, rows, rowsSize)) {
+        data = w.stream.data();
+        size = w.stream.size();
+    } else {
+        const size_t bound = libdeflate_zlib_compress_bound(w.compressor, rowsSize);
+        uint8_t* compressed = scratch(w.data, w.dataSize, bound);
+        size = libdeflate_zlib_compress(w.compressor, rows, rowsSize, compressed, bound);
+        if (size == 0) return false;
+        data = compressed;
+    }
 
     static const char signature[8] = {char(0x89), 'P', 'N', 'G', '\r', '\n', char(0x1A), '\n'};
     out.reserve(size + size / pngChunkData * 12 + 64);
