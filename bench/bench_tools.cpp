@@ -16,6 +16,7 @@
 #include "fake_ui.h"
 #include "render/raster.h"
 #include "render/renderer.h"
+#include "render/symbol_files.h"
 
 #include <algorithm>
 #include <ctime>
@@ -168,7 +169,10 @@ void hoverPass(benchmark::State& state, const std::string& kind) {
     }
     long long hovered = 0;
     for (const auto& p : path) hovered += hitMapGet(p.first, p.second) != 0;
+    const long long readsBefore = symbolFileReads();
     timePasses(state, path);
+    // Reading a symbol file again at a pass is what the keep is there to spare.
+    state.counters["file_reads"] = double(symbolFileReads() - readsBefore);
     state.counters["hovered"] = double(hovered) / double(path.size());
 }
 

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <chrono>
 #include <random>
+#include <thread>
 #include <string>
 
 struct DensePage {
@@ -44,6 +46,10 @@ inline DensePage& densePage() {
     }
     page.folder = copyProgramFolder();
     std::atexit([] { removeTree(page.folder); });  // registered after `page`, so run before it goes
+    // The keep of symbol files reads a file again at each use until it is
+    // older than the file system's time step; a user meets the library long
+    // after it was installed, so the copy is left to age past that first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     installDensePage(page);
     writeTextFile(shell.preferencesFile, "\xEF\xBB\xBF\n[Fenster Text]\nSchriftart = DejaVu Sans\nSchriftgroesse = 10\n");
 

@@ -23,13 +23,25 @@ namespace {
 // not on every pass while the pointer rests on it.
 std::string reportedUnreadable;
 
-// The first element of the shown page with the hovered number, or null.
-DrawingElement* hoveredElement() {
-    if (canvas.hoveredNumber == 0) return nullptr;
+// The position in the active list of the element of the shown page numbered
+// `number`, or noElement. Numbers are unique on a page: where the redraw
+// found it is checked first, and only an element placed or moved since is
+// looked for in the whole list.
+size_t shownIndexOf(int32_t number) {
+    if (number == 0) return noElement;
+    const ElementList& list = activeList();
     const std::string& currentPage = activeRecord().currentPage;
-    for (DrawingElement& e : activeList())
-        if (e.number == canvas.hoveredNumber && pageMatches(e.page, currentPage)) return &e;
-    return nullptr;
+    const size_t at = shownElementPosition(number);
+    if (at < list.size() && list[at].number == number && pageMatches(list[at].page, currentPage)) return at;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].number == number && pageMatches(list[i].page, currentPage)) return i;
+    return noElement;
+}
+
+// The element of the shown page with the hovered number, or null.
+DrawingElement* hoveredElement() {
+    const size_t i = shownIndexOf(canvas.hoveredNumber);
+    return i == noElement ? nullptr : &activeList()[i];
 }
 
 int clampToInt(long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
@@ -68,31 +80,29 @@ void pointerHover() {
     const int32_t cell = hitMapGet(canvas.pointerX, canvas.pointerY);
     // Over an empty cell the last highlight stays, and with it what a click picks.
     if (cell == 0) return;
-    const std::string& currentPage = activeRecord().currentPage;
-    bool found = false;
-    for (const DrawingElement& e : activeList()) {
-        // The number first: it rules out nearly every element at the cost of
-        // one comparison, the page text only for the few that remain.
-        if (e.number != cell || !pageMatches(e.page, currentPage)) continue;
-        FileFailure failure;
-        if (!drawHighlighted(e, displayImage, colourGreen, pageFallbackFont(), failure)) {
-            // The last highlight stays: nothing half drawn, nothing hovered anew.
-            copyRaster(displayImage, pageImage);
-            if (failure.file != reportedUnreadable) {
-                reportedUnreadable = failure.file;
-                noticeReport(failure);
-            }
-            return;
-        }
-        canvas.hoveredNumber = e.number;
-        found = true;
-    }
+    const size_t i = shownIndexOf(cell);
     // A cell no element of the page answers to is as good as an empty one:
     // the highlight on screen and the element a click picks stay one.
-    if (!found) return;
+    if (i == noElement) return;
+    const DrawingElement& e = activeList()[i];
+    FileFailure failure;
+    RowSpan rows;
+    if (!drawHighlighted(e, displayImage, colourGreen, pageFallbackFont(), failure, &rows)) {
+        // The last highlight stays: nothing half drawn, nothing hovered anew.
+        copyRaster(displayImage, pageImage);
+        if (failure.file != reportedUnreadable) {
+            reportedUnreadable = failure.file;
+            noticeReport(failure);
+        }
+        return;
+    }
+    canvas.hoveredNumber = e.number;
     reportedUnreadable.clear();
     uiShowCanvas(CanvasPicture::Display);
-    copyRaster(displayImage, pageImage);
+    // Between passes the display image is the page (whatever draws on the page
+    // copies it over, every preview takes itself back): the highlight's rows
+    // are all that differ.
+    copyRows(displayImage, pageImage, rows);
 }
 
 void pointerPick() {
@@ -154,13 +164,7 @@ void moveTextPreview() { textPreview(); }
 void moveSymbolPreview() { placeSymbolPreview(); }
 
 namespace {
-size_t pickedIndex() {
-    const ElementList& list = activeList();
-    const std::string& currentPage = activeRecord().currentPage;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].number == canvas.hoveredNumber && pageMatches(list[i].page, currentPage)) return i;
-    return noElement;
-}
+size_t pickedIndex() { return shownIndexOf(canvas.hoveredNumber); }
 }  // namespace
 
 void deletePicked() {

@@ -98,6 +98,24 @@ void copyRaster(Raster& dst, const Raster& src) {
     if (!src.pixels.empty()) std::memcpy(dst.pixels.data(), src.pixels.data(), src.pixels.size());
 }
 
+RowSpan rowsOn(const Raster& r, long long top, long long bottom) {
+    const long long first = std::max(top, 0LL), end = std::min(bottom + 1, (long long)r.height);
+    return first < end ? RowSpan{int(first), int(end)} : RowSpan{};
+}
+
+void copyRows(Raster& dst, const Raster& src, RowSpan rows) {
+    if (dst.width != src.width || dst.height != src.height || dst.pixels.size() != src.pixels.size()) {
+        copyRaster(dst, src);  // not the same page: nothing to copy a part of
+        return;
+    }
+    rows.first = std::max(rows.first, 0);
+    rows.end = std::min(rows.end, src.height);
+    if (rows.first >= rows.end) return;
+    const size_t rowBytes = size_t(src.width) * 3;
+    std::memcpy(dst.pixels.data() + size_t(rows.first) * rowBytes, src.pixels.data() + size_t(rows.first) * rowBytes,
+                size_t(rows.end - rows.first) * rowBytes);
+}
+
 // More pixels than any picture the program installs or writes (the pages
 // are 881 x 575) by far: a header claiming more is damaged or hostile.
 constexpr uint64_t maxDecodedPixels = uint64_t(1) << 26;

@@ -49,6 +49,16 @@ void blitRaster(Raster& dst, const Raster& src, int x, int y);
 // Makes `dst` an exact copy of `src`, reusing its memory.
 void copyRaster(Raster& dst, const Raster& src);
 
+// Rows [first, end) of a raster; empty when first >= end.
+struct RowSpan {
+    int first = 0;
+    int end = 0;
+};
+// Rows top..bottom (both included) as far as they lie on `r`.
+RowSpan rowsOn(const Raster& r, long long top, long long bottom);
+// Copies the rows of `src` into `dst`, a raster of the same size.
+void copyRows(Raster& dst, const Raster& src, RowSpan rows);
+
 // Image files. BMP is read and written by the program itself (24-bit, and
 // 24/32-bit uncompressed on reading); other formats go through GdkPixbuf.
 // Loaders return false and leave `out` untouched when the file cannot be read.

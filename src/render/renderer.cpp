@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 Raster pageImage;
 Raster displayImage;
@@ -135,16 +136,17 @@ struct Ink {
     void put(uint8_t* p) const { p[0] = r; p[1] = g; p[2] = b; }
 };
 
-void drawTextElement(const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour,
-                     const FallbackFont& fallback) {
+// Returns the rows of `target` it may have changed.
+RowSpan drawTextElement(const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour,
+                        const FallbackFont& fallback) {
     const TextFont font = elementFont(e, fallback);
     const long long x1 = e.x1, y1 = e.y1;
     int w = 0, h = 0;
     if (e.variant == 1) {
         measureText(font, e.formOrText, w, h);
-        drawText(target, font, e.formOrText, x1, y1, colour);
+        const RowSpan rows = drawText(target, font, e.formOrText, x1, y1, colour);
         if (hitsOn) hitMapSetBox(x1, y1, x1 + w, y1 + h, e.number);
-        return;
+        return rows;
     }
 
     // Turned a quarter counter-clockwise, reading from bottom to top. The
@@ -178,6 +180,7 @@ void drawTextElement(const DrawingElement& e, Raster& target, bool hitsOn, uint3
         }
     }
     if (hitsOn) hitMapSetBox(x1, y1, x1 + h, y1 + w, e.number);
+    return rowsOn(target, y1, y1 + w - 1);  // the white box, the glyphs within it
 }
 
 // ---- Symbols -------------------------------------------------------------------
@@ -221,8 +224,10 @@ constexpr long long maskValuesReadAtOnce = 1LL << 20;
 // FileFailure, which drawElement and drawHighlighted hand to their caller.
 [[noreturn]] void maskUnreadable(const std::string& path) { throw FileFailure{FatalReport::FileRead, path}; }
 
-// A mask file too large to keep: read as it is drawn.
-void drawSymbolFromFile(const DrawingElement& e, const std::string& path, Raster& target, bool hitsOn, uint32_t colour) {
+// A mask file too large to keep: read as it is drawn. Returns the rows of
+// `target` it may have changed.
+RowSpan drawSymbolFromFile(const DrawingElement& e, const std::string& path, Raster& target, bool hitsOn,
+                           uint32_t colour) {
     MaskFile file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file.fd < 0) maskUnreadable(path);
@@ -239,7 +244,7 @@ void drawSymbolFromFile(const DrawingElement& e, const std::string& path, Raster
     uint8_t header[8] = {};  // a file too short for the header reads the missing bytes as zero
     std::memcpy(header, start.data(), size_t(std::min<long long>(got, 8)));
     const long long w = le32s(header), h = le32s(header + 4);
-    if (w <= 0 || h <= 0) return;  // an empty box: nothing drawn, no cell
+    if (w <= 0 || h <= 0) return {};  // an empty box: nothing drawn, no cell
     const long long valueCount = fileBytes > 8 ? (fileBytes - 8 + 3) / 4 : 0;
 
     const long long x1 = e.x1, y1 = e.y1;
@@ -288,13 +293,14 @@ void drawSymbolFromFile(const DrawingElement& e, const std::string& path, Raster
         }
     }
     if (hitsOn) hitMapSetBox(x1, y1, x1 + w - 1, y1 + h - 1, e.number);
+    return rowsOn(target, y1, y1 + h - 1);
 }
 
 // Draws a kept mask: the same box, values and repetition of the last value
 // as the file gives, clipped to the target.
-void drawKeptMask(const SymbolMaskFile& m, const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour) {
+RowSpan drawKeptMask(const SymbolMaskFile& m, const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour) {
     const long long w = m.width, h = m.height;
-    if (w <= 0 || h <= 0) return;  // an empty box: nothing drawn, no cell
+    if (w <= 0 || h <= 0) return {};  // an empty box: nothing drawn, no cell
     const long long valueCount = (long long)m.values.size();
     const long long x1 = e.x1, y1 = e.y1;
     const long long xs = std::max(0LL, -x1), xe = std::min(w, (long long)target.width - x1);
@@ -317,19 +323,21 @@ void drawKeptMask(const SymbolMaskFile& m, const DrawingElement& e, Raster& targ
         }
     }
     if (hitsOn) hitMapSetBox(x1, y1, x1 + w - 1, y1 + h - 1, e.number);
+    return rowsOn(target, y1, y1 + h - 1);
 }
 
-void drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour) {
+RowSpan drawSymbolElement(const DrawingElement& e, Raster& target, bool hitsOn, uint32_t colour) {
     const std::string library = e.sizeOrLibrary.empty() ? std::string("original") : e.sizeOrLibrary;
     const std::string path = symbolMaskPath(library, e.kind, e.variant);
     // Told like a missing mask, but never opened: the path would lead out of the library.
     if (!isPlainName(library) || !isPlainName(e.kind)) maskUnreadable(path);
     const SymbolMaskFile* mask = nullptr;
     switch (keptSymbolMask(path, mask)) {
-    case KeptFile::Kept: drawKeptMask(*mask, e, target, hitsOn, colour); break;
-    case KeptFile::TooLarge: drawSymbolFromFile(e, path, target, hitsOn, colour); break;
-    case KeptFile::Unreadable: maskUnreadable(path);
+    case KeptFile::Kept: return drawKeptMask(*mask, e, target, hitsOn, colour);
+    case KeptFile::TooLarge: return drawSymbolFromFile(e, path, target, hitsOn, colour);
+    case KeptFile::Unreadable: break;
     }
+    maskUnreadable(path);
 }
 
 }  // namespace
@@ -365,35 +373,55 @@ bool loadBlankExportPage(Raster& target) {
 std::string blankExportPagePath() { return shell.imagesFolder + "projekt_ausgabe.bmp"; }
 
 bool drawHighlighted(const DrawingElement& e, Raster& target, uint32_t colour, const FallbackFont& fallback,
-                     FileFailure& failure) {
+                     FileFailure& failure, RowSpan* changedRows) {
+    RowSpan rows;
+    const long long yTop = std::min(e.y1, e.y2), yBottom = std::max(e.y1, e.y2);
     try {
         switch (kindOf(e)) {
-        case ElementKind::Line: drawSolidLine(target, e.x1, e.y1, e.x2, e.y2, colour); break;
-        case ElementKind::Point: fillBox(target, e.x1, e.y1, 3, 3, colour); break;
+        case ElementKind::Line:
+            drawSolidLine(target, e.x1, e.y1, e.x2, e.y2, colour);
+            rows = rowsOn(target, yTop, yBottom);
+            break;
+        case ElementKind::Point:
+            fillBox(target, e.x1, e.y1, 3, 3, colour);
+            rows = rowsOn(target, e.y1, (long long)e.y1 + 2);
+            break;
         case ElementKind::Rectangle:
             drawRectangleSides(target, e.x1, e.y1, e.x2, e.y2, lineStyleKeyword(LineStyle::Solid), colour);
+            rows = rowsOn(target, yTop, yBottom);
             break;
-        case ElementKind::Text: drawTextElement(e, target, false, colour, fallback); break;
-        case ElementKind::Symbol: drawSymbolElement(e, target, false, colour); break;
+        case ElementKind::Text: rows = drawTextElement(e, target, false, colour, fallback); break;
+        case ElementKind::Symbol: rows = drawSymbolElement(e, target, false, colour); break;
         }
     } catch (const FileFailure& f) {
         failure = f;
         return false;
     }
+    if (changedRows) *changedRows = rows;
     return true;
 }
 
 const Raster& blankPageImage() { return loadFixedImage(blankPageCache, shell.imagesFolder + "projekt.bmp"); }
 
 static FallbackFont pageFallback;
+// Position in the active list of the element numbered i + 1 by the latest redraw.
+static std::vector<size_t> shownPositions;
 
 const FallbackFont& pageFallbackFont() { return pageFallback; }
+
+size_t shownElementPosition(int32_t number) {
+    return number >= 1 && size_t(number) <= shownPositions.size() ? shownPositions[size_t(number) - 1] : noElement;
+}
 
 namespace {
 // The page pictures are loaded by every start before they are used, and a
 // cached file is checked against the file on each use, so the fallback font
-// of the last redraw is the only state of the renderer a new run must lose.
-void resetPageFallback() { pageFallback = FallbackFont{}; }
+// and the numbering of the last redraw are the only state of the renderer a
+// new run must lose.
+void resetPageFallback() {
+    pageFallback = FallbackFont{};
+    shownPositions.clear();
+}
 [[maybe_unused]] const bool rendererResetRegistered = registerReset("renderer", resetPageFallback);
 }  // namespace
 
@@ -409,13 +437,17 @@ void renderPage(const FallbackFont& fallback) {
 
     const PageKey currentPage = pageKeyOf(activeRecord().currentPage);
     int32_t counter = 0;
+    shownPositions.clear();
     // An element whose file is missing is left out and the rest of the page
     // drawn: the user hears of the first such file once, after the redraw,
     // not once per element while the page is half drawn.
     FileFailure first, failure;
-    for (DrawingElement& e : activeList()) {
+    ElementList& list = activeList();
+    for (size_t i = 0; i < list.size(); ++i) {
+        DrawingElement& e = list[i];
         if (!pageMatches(e.page, currentPage)) continue;
         e.number = ++counter;
+        shownPositions.push_back(i);
         if (e.sizeOrLibrary.empty() && !isBuiltInKind(e.kind)) e.sizeOrLibrary = "original";
         if (!drawElement(e, pageImage, true, fallback, failure) && !first.failed()) first = failure;
     }

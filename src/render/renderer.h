@@ -36,6 +36,10 @@ const Raster& blankPageImage();
 void renderPage(const FallbackFont& fallback);
 // The fallback font of the latest redraw: highlights of the shown page use it.
 const FallbackFont& pageFallbackFont();
+// Where in the active list the latest redraw found the element it numbered
+// `number`, or noElement. The list may have changed since (an element placed
+// or moved without a redraw): the caller checks the element it finds there.
+size_t shownElementPosition(int32_t number);
 // The font a text of `family` at `points` is drawn in: that one, or when it
 // cannot be had the fallback, or else the toolkit's sans-serif at 10 points.
 TextFont textFontOrStandIn(const std::string& family, long long points, const FallbackFont& fallback);
@@ -61,9 +65,10 @@ std::string blankExportPagePath();
 // fallback, same turning with its white box, same mask file and failures).
 // Records no hit cell and changes no element. An element whose file cannot be
 // had comes back as false with the file in `failure`, and the target may hold
-// part of the symbol.
+// part of the symbol. `changedRows`, when given, becomes the rows of `target`
+// a highlight that was drawn may have changed.
 bool drawHighlighted(const DrawingElement& element, Raster& target, uint32_t colour, const FallbackFont& fallback,
-                     FileFailure& failure);
+                     FileFailure& failure, RowSpan* changedRows = nullptr);
 
 // Path of a symbol's mask file under the symbol folder.
 std::string symbolMaskPath(const std::string& library, const std::string& kind, int32_t variant);

@@ -262,14 +262,14 @@ static inline uint8_t mulDiv255(unsigned x, unsigned a) {
     return uint8_t((t + (t >> 8)) >> 8);
 }
 
-void drawText(Raster& target, const TextFont& font, const std::string& text, long long x, long long y,
-              uint32_t colour) {
-    if (!font.valid() || target.empty()) return;
+RowSpan drawText(Raster& target, const TextFont& font, const std::string& text, long long x, long long y,
+                 uint32_t colour) {
+    if (!font.valid() || target.empty()) return {};
     const TextPicture& pic = pictureOf(font, text);
     const long long rx0 = std::max(x + pic.boxX0, 0LL), ry0 = std::max(y + pic.boxY0, 0LL);
     const long long rx1 = std::min(x + pic.boxX1, (long long)target.width);
     const long long ry1 = std::min(y + pic.boxY1, (long long)target.height);
-    if (rx0 >= rx1 || ry0 >= ry1) return;
+    if (rx0 >= rx1 || ry0 >= ry1) return {};
     const int w = int(rx1 - rx0), h = int(ry1 - ry0);
 
     // The kept picture, or (a huge text) just the part that lands on the target.
@@ -329,6 +329,7 @@ void drawText(Raster& target, const TextFont& font, const std::string& text, lon
     };
     if (colour == colourBlack) composite(std::true_type{});
     else composite(std::false_type{});
+    return {int(ry0), int(ry1)};
 }
 
 void renderTextCoverage(const TextFont& font, const std::string& text, long long x0, long long y0, int width,

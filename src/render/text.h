@@ -34,8 +34,9 @@ void measureText(const TextFont& font, const std::string& text, int& w, int& h);
 
 // Draws `text` with the top-left corner of its text box at (x, y) in `colour`,
 // blending the glyph coverage over what is there; nothing else changes.
-void drawText(Raster& target, const TextFont& font, const std::string& text, long long x, long long y,
-              uint32_t colour);
+// Returns the rows of `target` it may have changed.
+RowSpan drawText(Raster& target, const TextFont& font, const std::string& text, long long x, long long y,
+                 uint32_t colour);
 
 // Texts once drawn are kept as glyph coverage (bounded in memory) and drawn
 // again from there; this lets them go, for example to measure a first drawing.

@@ -203,6 +203,10 @@ TEST_F(Hover, EveryKindIsDrawnInGreenOverTheCleanPage) {
              onlyGreen({{99, 100}, {101, 100}, {100, 101}, {99, 102}, {101, 102}})(s);
              EXPECT_NE(getPixel(s.page, 100, 100), colourWhite);
          }},
+        {"symbol cut by the page's lower edge", element("kreuz", 99, 573, 0, 0, "", "", "pruef"), 100, 574,
+         onlyGreen({{99, 573}, {101, 573}, {100, 574}})},
+        {"text cut by the page's upper edge", element("Text", 300, -6, 0, 0, "I     K1", "DejaVu Sans", "14"), 302, 2,
+         textCheck(300, 0, tw, th - 6)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,6 +224,27 @@ TEST_F(Hover, EveryKindIsDrawnInGreenOverTheCleanPage) {
         EXPECT_TRUE(samePixels(displayImage, page));   // and the next pass starts from it
         c.check(Shown{page, fakeUi.shownPicture});
     }
+}
+
+// A tool draws straight onto the page; the highlight that follows in Pointer
+// mode shows the page with what was just drawn, and leaves it clean.
+TEST_F(Hover, AHighlightRightAfterDrawingShowsWhatWasDrawn) {
+    showPage({element("Rechteck", 400, 300, 500, 400, "gerade", "Linie")});
+    canvas.toolMode = toolStraightLine;
+    move(20, 20);
+    canvasLeftClick();
+    move(120, 20);
+    canvasLeftClick();
+    dispatchCommand(cmdPointer);
+    move(450, 300);
+    ASSERT_EQ(canvas.hoveredNumber, 1);
+    for (int x = 20; x <= 120; ++x) EXPECT_EQ(getPixel(fakeUi.shownPicture, x, 20), colourBlack) << x;
+    EXPECT_EQ(pixelsOf(fakeUi.shownPicture, colourGreen), outline(400, 300, 500, 400));
+    EXPECT_TRUE(samePixels(displayImage, pageImage));
+    move(70, 20);  // the new line, numbered without a redraw
+    EXPECT_EQ(canvas.hoveredNumber, 2);
+    EXPECT_EQ(pixelsOf(fakeUi.shownPicture, colourGreen), outline(20, 20, 120, 20));
+    EXPECT_TRUE(samePixels(displayImage, pageImage));
 }
 
 TEST_F(Hover, HighlightStaysOverEmptyCellsAndOffTheCanvas) {
