@@ -82,21 +82,29 @@ int integer(sqlite3_stmt* st, int col) {
     return int(v);
 }
 
+// The rows `sql` selects on an open connection, each handed to `onRow`; a
+// statement of fewer than `columns` columns is a damaged table.
+template <class Row>
+void queryOn(sqlite3* db, const std::string& sql, int columns, Row onRow) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) databaseFailure(db);
+    if (sqlite3_column_count(st) < columns) {
+        sqlite3_finalize(st);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        throw DatabaseFailure{SQLITE_MISMATCH, "column count"};
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) onRow(st);
+    if (rc != SQLITE_DONE) databaseFailure(db, st);
+    sqlite3_finalize(st);
+}
+
 template <class Row>
 bool query(FileFailure& failure, const std::string& sql, int columns, Row onRow) {
     return guarded(failure, [&] {
         sqlite3* db = openDatabase();
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) databaseFailure(db);
-        if (sqlite3_column_count(st) < columns) {
-            sqlite3_finalize(st);
-            sqlite3_close(db);
-            throw DatabaseFailure{SQLITE_MISMATCH, "column count"};
-        }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) onRow(st);
-        if (rc != SQLITE_DONE) databaseFailure(db, st);
-        sqlite3_finalize(st);
+        queryOn(db, sql, columns, onRow);
         sqlite3_close(db);
     });
 }
@@ -161,22 +169,12 @@ CatalogueEntry catalogueRow(sqlite3_stmt* st) {
     return e;
 }
 
+std::string inDisplayOrder(const std::string& table) { return "select * from " + table + " order by Platzierung"; }
+
 // The rows of a catalogue table on an open connection, in display order.
 std::vector<CatalogueEntry> readCatalogueRows(sqlite3* db, const std::string& table) {
     std::vector<CatalogueEntry> rows;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, ("select * from " + table + " order by Platzierung").c_str(), -1, &st, nullptr) != SQLITE_OK)
-        databaseFailure(db);
-    if (sqlite3_column_count(st) < 9) {
-        sqlite3_finalize(st);
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        throw DatabaseFailure{SQLITE_MISMATCH, "column count"};
-    }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) rows.push_back(catalogueRow(st));
-    if (rc != SQLITE_DONE) databaseFailure(db, st);
-    sqlite3_finalize(st);
+    queryOn(db, inDisplayOrder(table), 9, [&](sqlite3_stmt* st) { rows.push_back(catalogueRow(st)); });
     return rows;
 }
 
@@ -185,8 +183,7 @@ std::vector<CatalogueEntry> readCatalogueRows(sqlite3* db, const std::string& ta
 bool loadCatalogue(const std::string& source, FileFailure& failure) {
     if (source != "Treealle" && source != "Treealle_Cache") return true;
     std::vector<CatalogueEntry> rows;
-    if (!query(failure, "select * from " + source + " order by Platzierung", 9,
-               [&](sqlite3_stmt* st) { rows.push_back(catalogueRow(st)); }))
+    if (!query(failure, inDisplayOrder(source), 9, [&](sqlite3_stmt* st) { rows.push_back(catalogueRow(st)); }))
         return false;
     catalogueEntries = std::move(rows);
     return true;
@@ -195,7 +192,7 @@ bool loadCatalogue(const std::string& source, FileFailure& failure) {
 bool loadFavourites(const std::string& source, FileFailure& failure) {
     if (source != "Treeoft" && source != "Treeoft_Cache") return true;
     std::vector<FavouriteEntry> rows;
-    if (!query(failure, "select * from " + source + " order by Platzierung", 6, [&](sqlite3_stmt* st) {
+    if (!query(failure, inDisplayOrder(source), 6, [&](sqlite3_stmt* st) {
         FavouriteEntry e;
         e.Id = integer(st, 0);
         e.Bezeichnung = text(st, 1);
