@@ -111,8 +111,7 @@ bool isStaleTemporaryFile(const std::string& name) {
 
 }  // namespace
 
-namespace {
-FileStamp stampOf(const struct stat& st) {
+FileStamp fileStampOfStat(const struct stat& st) {
     FileStamp s;
     s.size = (long long)st.st_size;
     s.modifiedNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
@@ -120,18 +119,17 @@ FileStamp stampOf(const struct stat& st) {
     s.device = (unsigned long long)st.st_dev;
     return s;
 }
-}  // namespace
 
 FileStamp fileStampOf(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return FileStamp{};
-    return stampOf(st);
+    return fileStampOfStat(st);
 }
 
 FileStamp fileStampOfOpenFile(int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return FileStamp{};
-    return stampOf(st);
+    return fileStampOfStat(st);
 }
 
 bool writeFileAtomically(const std::string& path, const std::function<bool(const ByteSink&)>& produce,

@@ -20,9 +20,12 @@ struct FileStamp {
     unsigned long long device = 0;
     bool operator==(const FileStamp&) const = default;
 };
-// The stamp of the file at `path` (size -1 when there is none), or of an open file.
+// The stamp of the file at `path` (size -1 when there is none), of an open
+// file, or of what stat told of one.
 FileStamp fileStampOf(const std::string& path);
 FileStamp fileStampOfOpenFile(int fd);
+struct stat;
+FileStamp fileStampOfStat(const struct stat& st);
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 

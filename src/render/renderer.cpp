@@ -1,5 +1,6 @@
 #include "render/renderer.h"
 
+#include "base/atomic_file.h"
 #include "base/messages.h"
 #include "base/resets.h"
 #include "base/shell.h"
@@ -28,26 +29,6 @@ namespace {
 // identity (device, inode, size, modification time), and the file is decoded
 // again whenever any of them differs, so a repainted or replaced file is seen
 // at once, and so is a missing one.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    long long mtimeSec = 0;
-    long long mtimeNsec = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-bool stampOf(const std::string& path, FileStamp& s) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    s.device = st.st_dev;
-    s.inode = st.st_ino;
-    s.size = st.st_size;
-    s.mtimeSec = st.st_mtim.tv_sec;
-    s.mtimeNsec = st.st_mtim.tv_nsec;
-    return true;
-}
-
 struct CachedImage {
     std::string path;
     FileStamp stamp;
@@ -61,8 +42,8 @@ CachedImage textBaseCache;
 
 // The picture of the file, or nullptr when it cannot be loaded.
 const Raster* tryFixedImage(CachedImage& cache, const std::string& path) {
-    FileStamp now;
-    bool known = stampOf(path, now);
+    const FileStamp now = fileStampOf(path);
+    const bool known = now.size >= 0;
     if (known && cache.loaded && cache.path == path && cache.stamp == now) return &cache.image;
     cache.loaded = false;
     Raster r;
@@ -224,6 +205,18 @@ constexpr long long maskValuesReadAtOnce = 1LL << 20;
 // FileFailure, which drawElement and drawHighlighted hand to their caller.
 [[noreturn]] void maskUnreadable(const std::string& path) { throw FileFailure{FatalReport::FileRead, path}; }
 
+// One visible row of a mask, from `p` on: the `held` values the file has for
+// it at `v` (1 sets a pixel), then the file's last value repeated to the
+// row's visible end.
+void paintMaskRow(uint8_t* p, const int32_t* v, long long held, long long visible, bool lastSet, const Ink& ink,
+                  uint32_t colour) {
+    for (long long x = 0; x < held; ++x, p += 3)
+        if (v[x] == 1) ink.put(p);
+    if (!lastSet || held >= visible) return;
+    if (colour == colourBlack) std::memset(p, 0, size_t(visible - held) * 3);
+    else for (long long x = held; x < visible; ++x, p += 3) ink.put(p);
+}
+
 // A mask file too large to keep: read as it is drawn. Returns the rows of
 // `target` it may have changed.
 RowSpan drawSymbolFromFile(const DrawingElement& e, const std::string& path, Raster& target, bool hitsOn,
@@ -278,18 +271,11 @@ RowSpan drawSymbolFromFile(const DrawingElement& e, const std::string& path, Ras
         const Ink ink(colour);
         for (long long y = ys; y < ye; ++y) {
             const long long rowFirst = y * w + xs;
-            // The part of the row the file holds, then the repeated last value.
             const long long held = std::clamp(valueCount - rowFirst, 0LL, xe - xs);
             const int32_t* v = values.data();
             if (atOnce) v += std::min(rowFirst, wanted);
             else if (held > 0) fetch(rowFirst, held, values.data());
-            uint8_t* p = target.at(int(x1 + xs), int(y1 + y));
-            for (long long x = 0; x < held; ++x, p += 3)
-                if (v[x] == 1) ink.put(p);
-            if (lastSet && held < xe - xs) {
-                if (colour == colourBlack) std::memset(p, 0, size_t(xe - xs - held) * 3);
-                else for (long long x = held; x < xe - xs; ++x, p += 3) ink.put(p);
-            }
+            paintMaskRow(target.at(int(x1 + xs), int(y1 + y)), v, held, xe - xs, lastSet, ink, colour);
         }
     }
     if (hitsOn) hitMapSetBox(x1, y1, x1 + w - 1, y1 + h - 1, e.number);
@@ -310,16 +296,9 @@ RowSpan drawKeptMask(const SymbolMaskFile& m, const DrawingElement& e, Raster& t
         const Ink ink(colour);
         for (long long y = ys; y < ye; ++y) {
             const long long rowFirst = y * w + xs;
-            // The part of the row the file holds, then the repeated last value.
             const long long held = std::clamp(valueCount - rowFirst, 0LL, xe - xs);
-            const int32_t* v = m.values.data() + std::min(rowFirst, valueCount);
-            uint8_t* p = target.at(int(x1 + xs), int(y1 + y));
-            for (long long x = 0; x < held; ++x, p += 3)
-                if (v[x] == 1) ink.put(p);
-            if (lastSet && held < xe - xs) {
-                if (colour == colourBlack) std::memset(p, 0, size_t(xe - xs - held) * 3);
-                else for (long long x = held; x < xe - xs; ++x, p += 3) ink.put(p);
-            }
+            paintMaskRow(target.at(int(x1 + xs), int(y1 + y)), m.values.data() + std::min(rowFirst, valueCount), held,
+                         xe - xs, lastSet, ink, colour);
         }
     }
     if (hitsOn) hitMapSetBox(x1, y1, x1 + w - 1, y1 + h - 1, e.number);

@@ -1,5 +1,6 @@
 #include "render/symbol_files.h"
 
+#include "base/atomic_file.h"
 #include "base/resets.h"
 
 #include <fcntl.h>
@@ -13,20 +14,17 @@
 
 namespace {
 
+// The file's stamp and its change time: a copy that keeps the modification
+// time of what it replaces still changes that.
 struct Stamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    long long modifiedNs = 0;
+    FileStamp file;
     long long changedNs = 0;
     bool operator==(const Stamp&) const = default;
 };
 
 long long nanoseconds(const timespec& t) { return (long long)t.tv_sec * 1000000000LL + t.tv_nsec; }
 
-Stamp stampOf(const struct stat& st) {
-    return Stamp{st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
-}
+Stamp stampOf(const struct stat& st) { return Stamp{fileStampOfStat(st), nanoseconds(st.st_ctim)}; }
 
 // The coarsest step file times advance in on the file systems a program
 // folder may live on (two seconds: FAT); a file last changed less than this
@@ -93,7 +91,7 @@ Entry* usable(std::unordered_map<std::string, Entry>& map, const std::string& pa
 Entry& store(std::unordered_map<std::string, Entry>& map, const std::string& path, Entry&& e, long long readStartNs) {
     forget(map, path);
     budget(e.bytes);
-    e.settled = std::max(e.stamp.modifiedNs, e.stamp.changedNs) + timeStepNs < readStartNs;
+    e.settled = std::max(e.stamp.file.modifiedNs, e.stamp.changedNs) + timeStepNs < readStartNs;
     e.checkedInPass = keep.pass;
     keep.bytes += e.bytes;
     ++keep.reads;
