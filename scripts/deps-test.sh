@@ -6,4 +6,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/install-missing.sh"
 install_missing googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool openbox x11-utils \
   imagemagick x11-apps fonts-dejavu-core wmctrl procps libchm-bin poppler-utils \
-  clang libclang-rt-14-dev xxd pngcheck
+  clang libclang-rt-14-dev xxd pngcheck qpdf

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # vorquill-export without any X display: a project of three pages as one PDF
 # of three A4 landscape vector pages with title, author and creator, embedded
-# fonts and text a reader finds; A3 paper; one SVG per page; the same bytes
-# on every run; exports of one project at once; --version and the refusal of
-# a damaged project.
+# fonts and text a reader finds, whole to an outside checker; A3 paper; one
+# SVG per page; the same bytes on every run; exports of one project at once;
+# --version and the refusal of a damaged project.
 set -euo pipefail
 built=$1
 work=$(mktemp -d)
@@ -28,6 +28,8 @@ grep -q '^Author: *M. Ohm$' <<<"$info" || fail "author: $info"
 grep -q '^Creator: *Vorquill' <<<"$info" || fail "creator: $info"
 grep -Eq '^Page size: *841.8[0-9]* x 595.2[0-9]* pts' <<<"$info" || fail "not A4 landscape: $info"
 ls -A "$work/out" | grep -qv '^werk_1.pdf$' && fail "left behind: $(ls -A "$work/out")"
+# An outside reader of the whole file: its structure, cross references and streams.
+qpdf --check "$pdf" >"$work/qpdf.log" 2>&1 || fail "qpdf --check: $(cat "$work/qpdf.log")"
 # Vector pages: no picture anywhere, the fonts embedded, the words findable.
 [ "$(pdfimages -list "$pdf" | awk 'NR > 2' | wc -l)" = 0 ] || fail "pictures in the PDF: $(pdfimages -list "$pdf")"
 fonts=$(pdffonts "$pdf" | awk 'NR > 2')
@@ -44,6 +46,7 @@ env -u DISPLAY "$cli" --format pdf --paper a3 --pages 2 --out "$work/a3" "$proje
 info=$(pdfinfo "$work/a3/werk_1.pdf")
 grep -Eq '^Page size: *1190.5[0-9]* x 841.8[0-9]* pts' <<<"$info" || fail "not A3 landscape: $info"
 grep -q '^Pages: *1$' <<<"$info" || fail "--pages 2 gave: $info"
+qpdf --check "$work/a3/werk_1.pdf" >"$work/qpdf.log" 2>&1 || fail "qpdf --check (A3): $(cat "$work/qpdf.log")"
 if env -u DISPLAY "$cli" --format pdf --paper letter "$project" 2>/dev/null; then fail "an unknown paper was taken"; fi
 # One SVG per page, again the same bytes on a second run.
 env -u DISPLAY "$cli" --format svg --out "$work/svg" "$project" || fail "svg export failed"
