@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -109,6 +110,44 @@ bool isStaleTemporaryFile(const std::string& name) {
     return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// A fixed place for a test to kill a writer at, which a kill timed from
+// outside meets only by chance: VQ_TEST_STOP_WRITE="<file name>@<point>"
+// stops the process (SIGSTOP) in the atomic write of a file of that name,
+// where <point> is a number of bytes in the temporary file, "complete" (all
+// bytes written and forced to disk, not yet renamed) or "renamed" (just
+// after the rename). The test then finds the process stopped and kills it.
+struct StopPoint {
+    std::string name;
+    long long bytes = -1;
+    bool complete = false;
+    bool renamed = false;
+};
+
+StopPoint readStopPoint() {
+    StopPoint p;
+    const char* text = std::getenv("VQ_TEST_STOP_WRITE");
+    if (!text) return p;
+    const std::string spec = text;
+    const size_t at = spec.rfind('@');
+    if (at == std::string::npos || at == 0) return p;
+    const std::string point = spec.substr(at + 1);
+    if (point == "complete") p.complete = true;
+    else if (point == "renamed") p.renamed = true;
+    else if (allDigits(point) && point.size() < 16) p.bytes = std::stoll(point);
+    else return p;
+    p.name = spec.substr(0, at);
+    return p;
+}
+
+const StopPoint& stopPoint() {
+    static const StopPoint p = readStopPoint();
+    return p;
+}
+
+bool stopsHere(const std::string& name) { return !stopPoint().name.empty() && stopPoint().name == name; }
+
+void stopForTest() { ::raise(SIGSTOP); }
+
 }  // namespace
 
 FileStamp fileStampOfStat(const struct stat& st) {
@@ -147,7 +186,21 @@ bool writeFileAtomically(const std::string& path, const std::function<bool(const
     if (!createTemporary(folder, name, replaces ? 0600 : 0666, tmp)) return false;
 
     const int fd = tmp.fd;
-    const ByteSink sink = [fd](const char* bytes, size_t size) { return writeAll(fd, bytes, size); };
+    const bool stopping = stopsHere(name);
+    long long handed = 0;
+    const ByteSink sink = [fd, stopping, &handed](const char* bytes, size_t size) {
+        const long long stopAt = stopping ? stopPoint().bytes : -1;
+        if (stopAt >= handed && stopAt < handed + (long long)size) {
+            const size_t before = size_t(stopAt - handed);
+            if (!writeAll(fd, bytes, before)) return false;
+            stopForTest();
+            bytes += before;
+            size -= before;
+            handed += (long long)before;
+        }
+        handed += (long long)size;
+        return writeAll(fd, bytes, size);
+    };
     if (!produce(sink)) return false;
     // After the writes, which clear set-id bits on the way.
     if (replaces && ::fchmod(fd, st.st_mode & 07777) != 0) {}  // a file system without modes keeps 0600
@@ -157,9 +210,11 @@ bool writeFileAtomically(const std::string& path, const std::function<bool(const
     if (written) *written = fileStampOfOpenFile(fd);
     tmp.fd = -1;
     if (::close(fd) != 0) return false;
+    if (stopping && stopPoint().complete) stopForTest();
     if (::rename(tmp.path.c_str(), path.c_str()) != 0) return false;
     tmp.renamed = true;
     if (durable) syncFolder(folder);
+    if (stopping && stopPoint().renamed) stopForTest();
     return true;
 }
 

@@ -1,16 +1,26 @@
-# Crash safety on a project of 100,000 elements. First the program is killed
-# (SIGKILL) at a random moment around a save: the project file must then be
-# the old bytes or the complete new file, never a torn one, and the temporary
-# file of an unfinished save must not pass for the project. Then edits that
-# were never saved must come back after a kill: the next start asks, Yes
-# restores them into the project (saved only on Save), No throws them away.
-# VQ_CRASH_TRIALS kills around a save (20 unless set), VQ_RECOVERY_TRIALS
-# kills after unsaved edits (5 unless set) and one more that discards.
+# Crash safety. First the program is killed (SIGKILL) in the middle of a
+# save: the project file must then be the old bytes or the complete new file,
+# never a torn one, and the temporary file of an unfinished save must not pass
+# for the project. Then edits that were never saved must come back after a
+# kill: the next start asks, Yes restores them into the project (saved only on
+# Save), No throws them away. Then exports killed half-way, two program
+# folders on one project file, and a recovery state cut short.
+#
+# The gate kills at fixed places: the program's atomic writer stops itself
+# where VQ_TEST_STOP_WRITE says (a byte of the temporary file, all bytes
+# forced but not renamed, or just renamed), and the test kills it there. With
+# VQ_CRASH_SOAK=1 (scripts/soak.sh) the same sections run on a project of
+# 100,000 elements with kills at random moments around a save instead:
+# VQ_CRASH_TRIALS of them (20 unless set) and VQ_RECOVERY_TRIALS kills after
+# unsaved edits (5 unless set), each after a random pause.
 start_x 1280x1024
 first_run
 main="Vorquill 2.0 Beta 1"
 project="$VQ_DIR/Projects/gross.vql"
-elements=100000
+soak=${VQ_CRASH_SOAK:-0}
+# The gate's project is large enough that its save hands the writer many
+# pieces, so a stop at a byte in the middle leaves a torn temporary file.
+if [ "$soak" = 1 ]; then elements=100000; else elements=2000; fi
 crash_trials=${VQ_CRASH_TRIALS:-20}
 recovery_trials=${VQ_RECOVERY_TRIALS:-5}
 session="$VQ_DIR/Rescent/Sitzung"
@@ -46,10 +56,13 @@ element_count() { echo $((($(wc -l <"$1") - 8) / 13)); }
 # element number (the page an element is added to is numbered afresh).
 blocks() { tail -n +9 "$1" | awk '{ i = (NR - 1) % 13; if (i != 1) printf "%s,", $0; if (i == 12) printf "\n" }'; }
 
-# launch: starts the program and finds its own process id (the child of the
-# subshell start_app runs it in), the one the kills are aimed at.
+# launch [STOP]: starts the program and finds its own process id (the child
+# of the subshell start_app runs it in), the one the kills are aimed at. STOP,
+# when given, is where its atomic writer stops itself ("<file>@<point>").
 launch() {
+  if [ -n "${1:-}" ]; then export VQ_TEST_STOP_WRITE=$1; fi
   start_app
+  unset VQ_TEST_STOP_WRITE
   local sub=${VQ_PIDS[-1]}
   VQ_PID=
   for _ in $(seq 1 $((limit * 20))); do
@@ -59,6 +72,9 @@ launch() {
   done
   fail "the program's process did not appear"
 }
+
+# stopped PID: true while the process stands stopped (at its stop point).
+stopped() { [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" = T ]; }
 
 kill_app() {
   kill -KILL "$VQ_PID" 2>/dev/null || fail "the program had ended before the kill"
@@ -153,6 +169,11 @@ save_from_menu() {
       kill -KILL "$VQ_PID"
       wait "$xdo" || true
       ;;
+    stopped)
+      xdotool key --delay 0 Return
+      wait_for "the save did not reach its stop point ${stop_at:-}" stopped "$VQ_PID"
+      kill -KILL "$VQ_PID"
+      ;;
     *) xdotool key --delay 0 Return sleep "$(ms_to_s "$1")" exec kill -KILL "$VQ_PID" ;;
   esac
   local rc
@@ -223,29 +244,66 @@ ls -A "$VQ_DIR/Projects" | grep -v '^gross\.vql$' && fail "a finished save left 
 window=$((save_ms * 3 / 2))
 pass "a finished save wrote $(element_count "$project") elements: the file was replaced $save_ms ms after the key (a temporary file seen after ${begun_ms:-?} ms); kills fall 0 to $window ms after the key"
 
-olds=0 news=0 times=""
-for trial in $(seq 1 "$crash_trials"); do
-  t_start=$(now_ms)
+# stopped_save POINT WANT: the save stops at POINT of the new project file
+# and is killed there; the project file must then be the WANT ("old" or
+# "new") one, and a torn temporary file must not pass for it.
+stopped_save() {
+  local point=$1 want=$2 tmp
+  stop_at="gross.vql@$point"
   cp "$project" "$VQ_TMP/old.vql"
-  launch
+  launch "$stop_at"
   shown discard
-  t_shown=$(now_ms)
   draw_line 100 1
-  if [ "$trial" = 1 ]; then shot edited_before_save; fi
   touch "$VQ_TMP/mark"
-  # Every third kill waits for the save's own file to appear; the others fall
-  # at random from the key to half again the time a whole save takes.
-  if [ $((trial % 3)) = 0 ]; then when=writing; else when=$((RANDOM % (window + 1))); fi
-  save_from_menu "$when"
+  save_from_menu stopped
+  tmp=$(compgen -G "$VQ_DIR/Projects/.gross.vql.*.vqtmp" | head -n1 || true)
+  if [ "$want" = old ]; then
+    [ -n "$tmp" ] || fail "a save stopped at $point left no temporary file (it did not stop inside the save)"
+    case "$point" in
+      complete) [ "$(element_count "$tmp")" = $(($(element_count "$VQ_TMP/old.vql") + 1)) ] ||
+                  fail "the save stopped before its rename holds $(element_count "$tmp") elements" ;;
+      *) [ "$(stat -c %s "$tmp")" = "$point" ] || fail "the save stopped at byte $point holds $(stat -c %s "$tmp") bytes" ;;
+    esac
+  fi
   check_project "$VQ_TMP/old.vql"
   no_stand_in
-  if [ "$outcome" = old ]; then olds=$((olds + 1)); else news=$((news + 1)); fi
-  t_end=$(now_ms)
-  times="$times $((t_end - t_start))"
-  [ "$when" = writing ] && when="when ${seen##*/} appeared:" || when="$when ms after the key:"
-  echo "trial $trial: killed $when $outcome file (start $((t_shown - t_start)) ms, trial $((t_end - t_start)) ms)"
-done
-pass "$crash_trials kills around a save: $olds left the old file, $news the complete new one; trial times (ms):$times"
+  [ "$outcome" = "$want" ] || fail "a save killed at $point left the $outcome file, not the $want one"
+  echo "save killed at $point: $outcome file"
+}
+
+olds=0 news=0 times=""
+if [ "$soak" = 1 ]; then
+  for trial in $(seq 1 "$crash_trials"); do
+    t_start=$(now_ms)
+    cp "$project" "$VQ_TMP/old.vql"
+    launch
+    shown discard
+    t_shown=$(now_ms)
+    draw_line 100 1
+    if [ "$trial" = 1 ]; then shot edited_before_save; fi
+    touch "$VQ_TMP/mark"
+    # Every third kill waits for the save's own file to appear; the others fall
+    # at random from the key to half again the time a whole save takes.
+    if [ $((trial % 3)) = 0 ]; then when=writing; else when=$((RANDOM % (window + 1))); fi
+    save_from_menu "$when"
+    check_project "$VQ_TMP/old.vql"
+    no_stand_in
+    if [ "$outcome" = old ]; then olds=$((olds + 1)); else news=$((news + 1)); fi
+    t_end=$(now_ms)
+    times="$times $((t_end - t_start))"
+    [ "$when" = writing ] && when="when ${seen##*/} appeared:" || when="$when ms after the key:"
+    echo "trial $trial: killed $when $outcome file (start $((t_shown - t_start)) ms, trial $((t_end - t_start)) ms)"
+  done
+  pass "$crash_trials kills around a save: $olds left the old file, $news the complete new one; trial times (ms):$times"
+else
+  # Before the first byte, in the middle, with every byte forced to disk but
+  # not renamed: the old file; just after the rename: the new one.
+  stopped_save 0 old
+  stopped_save $(($(stat -c %s "$project") / 2)) old
+  stopped_save complete old
+  stopped_save renamed new
+  pass "saves killed at the first byte, in the middle, before and after the rename: old, old, old and the complete new file"
+fi
 
 # ---- Unsaved edits after a kill ----
 
@@ -264,9 +322,14 @@ recovery_trial() {
     # The record follows the snapshot at once: no need to wait the full limit.
     wait_s=30 wait_for "edit $e did not reach the session record $session" written_since "$session" "$before"
   done
-  # The kill comes at a random moment after the last edit: a pause by design.
-  delay=$((RANDOM % 301))
-  sleep "$(ms_to_s "$delay")"
+  # In the soak the kill comes at a random moment after the last edit: a
+  # pause by design. The gate kills at once, when the record has just been
+  # written, the moment nearest to losing the edit.
+  delay=0
+  if [ "$soak" = 1 ]; then
+    delay=$((RANDOM % 301))
+    sleep "$(ms_to_s "$delay")"
+  fi
   kill_app
   [ "$(md5sum <"$project")" = "$old_md5" ] || fail "unsaved edits changed the project file"
 
@@ -308,9 +371,16 @@ shown discard
 end_app
 [ ! -e "$session" ] || fail "a clean exit left the session record behind"
 
-for trial in $(seq 1 "$recovery_trials"); do
-  recovery_trial $((1 + RANDOM % 3)) yes
-done
+if [ "$soak" = 1 ]; then
+  for trial in $(seq 1 "$recovery_trials"); do
+    recovery_trial $((1 + RANDOM % 3)) yes
+  done
+else
+  # One edit and several: the record then names the newest of several states.
+  recovery_trials=2
+  recovery_trial 1 yes
+  recovery_trial 3 yes
+fi
 pass "$recovery_trials kills after unsaved edits: Yes at the next start brought every finished edit back"
 
 recovery_trial 1 no
@@ -337,15 +407,22 @@ exports_killed_halfway() {
   # The tool on two processes; the kill falls as soon as its work folder is
   # there (polled without starting a process), long before the sheets of
   # 100,000 elements are made and bound.
-  env -u DISPLAY "$cli" --format pdf -j 2 "$project" 2>>"$VQ_TMP/cli.log" &
-  pid=$!
-  now_us
-  t0=$us
-  until work_seen sheets; do
-    kill -0 "$pid" 2>/dev/null || fail "the PDF export ended before its work folder was seen"
+  if [ "$soak" = 1 ]; then
+    env -u DISPLAY "$cli" --format pdf -j 2 "$project" 2>>"$VQ_TMP/cli.log" &
+    pid=$!
     now_us
-    [ $((us - t0)) -gt $((limit * 1000000)) ] && fail "the PDF export made no work folder"
-  done
+    t0=$us
+    until work_seen sheets; do
+      kill -0 "$pid" 2>/dev/null || fail "the PDF export ended before its work folder was seen"
+      now_us
+      [ $((us - t0)) -gt $((limit * 1000000)) ] && fail "the PDF export made no work folder"
+    done
+  else
+    # The gate stops it as it begins to write the PDF, its work folder made.
+    env -u DISPLAY VQ_TEST_STOP_WRITE=bound.pdf@0 "$cli" --format pdf -j 2 "$project" 2>>"$VQ_TMP/cli.log" &
+    pid=$!
+    wait_for "the PDF export did not stop as it began to write" stopped "$pid"
+  fi
   kill -KILL "$pid"
   rc=0
   wait "$pid" || rc=$?
@@ -373,7 +450,7 @@ exports_killed_halfway() {
   # export_from_menu WHICH: the editor started with its export begun from the
   # File menu and the announcement answered.
   export_from_menu() {
-    launch
+    launch "${2:-}"
     shown discard
     xdotool mousemove --window "$win" 29 12 click 1
     wait_for "the File menu did not open" menu_open
@@ -381,8 +458,16 @@ exports_killed_halfway() {
     wait_window "$(entry 61)" "$limit" >/dev/null || fail "the $1 export did not announce itself"
     xdotool key Return
   }
-  export_from_menu first
-  wait_for "the editor's export did not begin" export_begun
+  if [ "$soak" = 1 ]; then
+    export_from_menu first
+    wait_for "the editor's export did not begin" export_begun
+  else
+    # The gate stops it as it begins to write the second page.
+    export_from_menu first 2.png@0
+    wait_for "the editor's export did not stop at its second page" stopped "$VQ_PID"
+    [ "$(ls "$finished"/.gross*.export~/ | tr '\n' ' ')" = "1.png " ] ||
+      fail "the export stopped at its second page holds: $(ls -A "$finished"/.gross*.export~/)"
+  fi
   kill_app
   compgen -G "$finished/gross_[0-9]*" | grep -qv 'gross_1\.pdf$' &&
     fail "the killed export left a folder that passes for finished: $(ls -A "$finished" | tr '\n' ' ')"
@@ -510,7 +595,7 @@ truncated_state_section() {
   # One project open: its entry's fourth line (the record's sixth) names the state.
   state=$(sed -n 6p "$session")
   [ -n "$state" ] && [ -f "$VQ_DIR/Rescent/$state" ] || fail "the session record names no state file: \"$state\""
-  truncate -s 50000 "$VQ_DIR/Rescent/$state"
+  truncate -s $(($(stat -c %s "$VQ_DIR/Rescent/$state") / 2)) "$VQ_DIR/Rescent/$state"
   cp "$VQ_DIR/Rescent/$state" "$VQ_TMP/torn.vql"
 
   launch
@@ -539,6 +624,6 @@ truncated_state_section() {
   hidden "$lost_title" && hidden "$question" || fail "the start after that said something again"
   end_app
   [ -f "$aside" ] || fail "the next start removed the state kept aside"
-  pass "a state cut short to 50,000 bytes was told, not offered, and kept aside; the project file stayed as it was"
+  pass "a state cut to half its length was told, not offered, and kept aside; the project file stayed as it was"
 }
 truncated_state_section
