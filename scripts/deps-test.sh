@@ -5,5 +5,5 @@ here=$(cd "$(dirname "$0")" && pwd)
 "$here/deps-build.sh"
 . "$here/install-missing.sh"
 install_missing googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool openbox x11-utils \
-  imagemagick x11-apps fonts-dejavu-core wmctrl procps libchm-bin poppler-utils \
-  clang libclang-rt-14-dev xxd pngcheck qpdf
+  imagemagick x11-apps fonts-dejavu-core wmctrl procps poppler-utils \
+  clang libclang-rt-14-dev xxd pngcheck qpdf libchm-dev

@@ -5,9 +5,12 @@
 # With "with-screenshots" (the build had the tools to take them) every
 # picture a page marks is in the file as a real PNG of a window and the page
 # shows it; in any case no page points to a picture the file lacks.
+#
+# Usage: check_help.sh <help file> <with-screenshots|without-screenshots> <chm_lookup>
 set -euo pipefail
 chm=$1
 shots=${2:-without-screenshots}
+lookup=$3
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -15,9 +18,7 @@ trap 'rm -rf "$out"' EXIT
 # through chmlib's lookup by name, which is what the viewer does: chmlib's
 # own enumeration skips the first directory chunk of a file with as many
 # entries as the symbol overview brings.
-chmls -n -p list "$chm" | grep '^/[^/#$:][^/]*$' | while read -r name; do
-  test_chmLib "$chm" "$name" "$out$name" >/dev/null || echo "cannot look up $name"
-done
+chmls -n -p list "$chm" | grep '^/[^/#$:][^/]*$' | "$lookup" "$chm" "$out" || true
 topics=$(grep -ohE '[hH]elpTopic = "[A-Za-z]*"' "$src/src/app/commands.cpp" "$src/src/symedit/symbol_editor.h" |
   sed 's/.*"\(.*\)"/\1/' | sort -u)
 [ "$(echo "$topics" | wc -l)" -ge 12 ] || { echo "found only these topics: $topics"; exit 1; }
@@ -58,21 +59,39 @@ else
   grep -q 'Local" value="Symbole.html"' "$out/vorquill.hhc" || { echo "the contents tree lacks the symbol overview"; missing=1; }
   grep -q 'href="Symbole.html"' "$out/index.html" || { echo "the index does not link the symbol overview"; missing=1; }
   lib="$(dirname "$(dirname "$chm")")/Objects/original"
-  symbols=$(sed -n 's/^ \{4,\}\([A-Za-z0-9_-]*\) = .*/\1/p' "$src/data/catalogue/catalogue.txt")
-  [ "$(echo "$symbols" | wc -l)" -ge 100 ] || { echo "found only $(echo "$symbols" | wc -l) catalogue symbols"; missing=1; }
-  shown=$(grep -o '<img src="symbol_[^"]*"' "$overview" | wc -l)
-  [ "$shown" = "$(echo "$symbols" | wc -l)" ] || { echo "the overview shows $shown pictures for $(echo "$symbols" | wc -l) symbols"; missing=1; }
-  for s in $symbols; do
-    row=$(grep "<img src=\"symbol_$s.png\"" "$overview" || true)
-    if [ -z "$row" ]; then echo "the overview lacks $s"; missing=1; continue; fi
-    name=$(sed -n "s/^ \{4,\}$s = //p" "$src/data/catalogue/catalogue.txt" | iconv -f UTF-8 -t WINDOWS-1252)
-    # The page is in the help's code page; names come as character references.
-    printf '%s' "$row" | perl -CS -pe 's/&#(\d+);/chr($1)/ge; s/&amp;/&/g' | iconv -f UTF-8 -t WINDOWS-1252 2>/dev/null |
-      grep -qF "<td>$name</td>" || { echo "the overview's row of $s does not name it $name"; missing=1; }
-    read -r w h < <(od -An -t d4 -N 8 "$lib/$s/1.lst")
-    read -r pw ph < <(identify -format '%w %h\n' "png:$out/symbol_$s.png" 2>/dev/null || echo 0 0)
-    [ "$pw" = $((2 * w)) ] && [ "$ph" = $((2 * h)) ] || { echo "symbol_$s.png is ${pw}x$ph, the symbol ${w}x$h"; missing=1; }
-  done
+  # One pass over every catalogue symbol: its row, its name in the help's
+  # code page (names as character references), and its picture's size
+  # against the installed mask's (PNG header and mask header read directly).
+  perl -MEncode -e '
+    my ($catalogue, $overview, $out, $lib) = @ARGV;
+    sub slurp { local $/; open(my $f, "<:raw", $_[0]) or return undef; my $b = <$f>; close $f; $b }
+    my @symbols;
+    for (split /\n/, slurp($catalogue)) { push @symbols, [$1, decode("UTF-8", $2)] if /^ {4,}([A-Za-z0-9_-]*) = (.*)$/ }
+    my $bad = 0;
+    sub fault { print "$_[0]\n"; $bad = 1 }
+    fault("found only " . scalar(@symbols) . " catalogue symbols") if @symbols < 100;
+    my $page = slurp($overview);
+    my @rows = split /\n/, $page;
+    my $shown = () = $page =~ /<img src="symbol_[^"]*"/g;
+    fault("the overview shows $shown pictures for " . scalar(@symbols) . " symbols") if $shown != @symbols;
+    for my $s (@symbols) {
+      my ($folder, $name) = @$s;
+      my ($row) = grep { index($_, "<img src=\"symbol_$folder.png\"") >= 0 } @rows;
+      if (!defined $row) { fault("the overview lacks $folder"); next }
+      my $text = decode("cp1252", $row);
+      $text =~ s/&#(\d+);/chr($1)/ge;
+      $text =~ s/&amp;/&/g;
+      fault("the overview\x27s row of $folder does not name it " . encode("UTF-8", $name))
+        if index($text, "<td>$name</td>") < 0;
+      my $mask = slurp("$lib/$folder/1.lst");
+      my ($w, $h) = defined $mask && length($mask) >= 8 ? unpack("l<l<", $mask) : (0, 0);
+      my $png = slurp("$out/symbol_$folder.png");
+      my ($pw, $ph) = defined $png && length($png) >= 24 && substr($png, 0, 8) eq "\x89PNG\r\n\x1a\n"
+        ? unpack("NN", substr($png, 16, 8)) : (0, 0);
+      fault("symbol_$folder.png is ${pw}x$ph, the symbol ${w}x$h") unless $pw == 2 * $w && $ph == 2 * $h;
+    }
+    exit $bad;
+  ' "$src/data/catalogue/catalogue.txt" "$overview" "$out" "$lib" || missing=1
 fi
 for f in "$out"/*.html; do
   for p in $(grep -o '<img src="[^"]*"' "$f" | sed 's/.*"\(.*\)"/\1/'); do
