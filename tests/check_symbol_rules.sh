@@ -2,13 +2,14 @@
 # The symbol generator refuses a label that touches a stroke or another label
 # in any variant, naming the file and line, and accepts one a single blank
 # pixel away. Each case replaces the resistor's description in a copy of the
-# data folder and runs the generator on it.
+# data folder and runs the generator on it, building that symbol alone.
 set -euo pipefail
 gen=$1
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$src/data" "$work/data"
+mkdir -p "$work/data"
+cp -r "$src/data/symbols" "$src/data/catalogue" "$work/data/"
 sym="$work/data/symbols/widerstand.sym"
 failed=0
 
@@ -16,7 +17,7 @@ failed=0
 expect() {
   local want=$1 out rc=0
   printf '%s\n' "$2" >"$sym"
-  out=$("$gen" "$work/data" "$work/program" 2>&1) || rc=$?
+  out=$("$gen" --symbol "$work/data" "$work/program" widerstand 2>&1) || rc=$?
   if [ "$want" = ok ]; then
     [ "$rc" = 0 ] || { echo "refused, should pass: $2 -> $out"; failed=1; }
   else

@@ -46,10 +46,11 @@ std::vector<std::string> listFiles(const std::string& folder, const std::string&
 // `programDir` the program folder; both end in "/".
 void makeFixedImages(const std::string& dataDir, const std::string& programDir);
 
-// Builds every symbol named in `folderNames` and fails when a description is
-// missing or when data/symbols holds a description nobody lists.
+// Builds every symbol named in `folderNames` (or only the one named `only`)
+// and fails when a description is missing or when data/symbols holds a
+// description nobody lists.
 void makeSymbolLibrary(const std::string& dataDir, const std::string& programDir,
-                       const std::vector<std::string>& folderNames);
+                       const std::vector<std::string>& folderNames, const std::string& only = {});
 
 // Reads data/catalogue/ and returns the symbol folder names it lists, in order.
 std::vector<std::string> readCatalogueSymbols(const std::string& dataDir);

@@ -1,10 +1,13 @@
 // gen_data <data source folder> <program folder>
 // gen_data --help-page <data source folder> <program folder> <help stage folder>
+// gen_data --symbol <data source folder> <program folder> <symbol>
 //
 // Writes the fixed images into Data/Bilder, the symbol library "original"
 // into Objects/original and the catalogue database Objects/main.obj. With
 // --help-page it fills the symbol overview of the staged help sources from
-// the catalogue and the symbols of a program folder made before. Any fault
+// the catalogue and the symbols of a program folder made before. With
+// --symbol it builds that one symbol of the library alone, which is all a
+// check of the symbol rules on one description needs. Any fault
 // in a source ends the run with a message and a non-zero exit status.
 #include "gen_data.h"
 #include "base/shell.h"
@@ -24,9 +27,20 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (argc == 5 && std::string(argv[1]) == "--symbol") {
+        try {
+            const std::string dataDir = asFolder(argv[2]);
+            makeSymbolLibrary(dataDir, asFolder(argv[3]), readCatalogueSymbols(dataDir), argv[4]);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "gen_data: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: gen_data <data source folder> <program folder>\n"
-                             "       gen_data --help-page <data source folder> <program folder> <help stage folder>\n");
+                             "       gen_data --help-page <data source folder> <program folder> <help stage folder>\n"
+                             "       gen_data --symbol <data source folder> <program folder> <symbol>\n");
         return 2;
     }
     std::string dataDir = asFolder(argv[1]);

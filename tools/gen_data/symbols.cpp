@@ -63,7 +63,7 @@ SymbolDrawing readSymbol(const std::string& path) {
 }  // namespace
 
 void makeSymbolLibrary(const std::string& dataDir, const std::string& programDir,
-                       const std::vector<std::string>& folderNames) {
+                       const std::vector<std::string>& folderNames, const std::string& only) {
     std::string sourceDir = dataDir + "symbols/";
 
     std::set<std::string> described;
@@ -75,8 +75,10 @@ void makeSymbolLibrary(const std::string& dataDir, const std::string& programDir
     for (const std::string& name : folderNames)
         if (!described.count(name)) throw GenError(sourceDir + name + ".sym: missing description of a catalogue symbol");
 
+    if (!only.empty() && !listed.count(only)) throw GenError(sourceDir + only + ".sym: symbol is not listed in the catalogue");
     std::string libraryDir = programDir + "Objects/original/";
     for (const std::string& name : folderNames) {
+        if (!only.empty() && name != only) continue;
         const SymbolDrawing drawing = readSymbol(sourceDir + name + ".sym");
         const std::string folder = libraryDir + name + "/";
         makeFolders(folder);
