@@ -65,19 +65,21 @@ if [ -z "$libs" ]; then
   exit 2
 fi
 # The linker itself provides these two to every object.
+# One nm for all of them: its header line per library has no three fields.
 { printf '%s\n' __dso_handle _GLOBAL_OFFSET_TABLE_
-  for lib in $libs; do nm -D --defined-only "$lib" | awk 'NF == 3 { sub(/@.*/, "", $3); print $3 }'; done
+  # shellcheck disable=SC2086
+  nm -D --defined-only $libs | awk 'NF == 3 { sub(/@.*/, "", $3); print $3 }'
 } | sort -u > "$tmp/system"
 
 violations=0
 for name in $(printf '%s\n' "${!archive[@]}" | sort); do
-  # What this layer may take: itself and every layer of a lower rank.
-  cat "$tmp/def.$name" > "$tmp/allowed"
+  # What this layer may take: itself and every layer of a lower rank (each
+  # list is sorted already, so they are merged, not sorted again).
+  lists=("$tmp/def.$name" "$tmp/seam" "$tmp/system")
   for other in "${!archive[@]}"; do
-    if [ "${rank[$other]}" -lt "${rank[$name]}" ]; then cat "$tmp/def.$other" >> "$tmp/allowed"; fi
+    if [ "${rank[$other]}" -lt "${rank[$name]}" ]; then lists+=("$tmp/def.$other"); fi
   done
-  cat "$tmp/seam" "$tmp/system" >> "$tmp/allowed"
-  sort -u -o "$tmp/allowed" "$tmp/allowed"
+  sort -m -u "${lists[@]}" > "$tmp/allowed"
   while read -r symbol; do
     [ -n "$symbol" ] || continue
     where=""
