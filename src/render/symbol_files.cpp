@@ -29,7 +29,7 @@ Stamp stampOf(const struct stat& st) { return Stamp{fileStampOfStat(st), nanosec
 // The coarsest step file times advance in on the file systems a program
 // folder may live on (two seconds: FAT); a file last changed less than this
 // before it was read may change again without changing its stamp.
-constexpr long long timeStepNs = 2000000000LL;
+constexpr long long timeStepNs = symbolFileTimeStepNs;
 
 long long nowNs() {
     timespec t;
@@ -57,6 +57,7 @@ struct SymbolFileKeep {
     long long reads = 0;
     unsigned long long pass = 0;  // the pass running, when depth > 0
     int depth = 0;
+    long long clockAheadNs = 0;   // see moveSymbolFileClockAhead
 };
 SymbolFileKeep keep;
 
@@ -151,7 +152,7 @@ KeptFile keptSymbolMask(const std::string& path, const SymbolMaskFile*& mask) {
 
     // The stamp is taken from the open file before it is read: a change
     // while it is read gives the next use another stamp, and a new reading.
-    const long long readStart = nowNs();
+    const long long readStart = nowNs() + keep.clockAheadNs;
     OpenFile file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat opened;
@@ -192,7 +193,7 @@ const Raster* keptSymbolPicture(const std::string& path) {
     // The loader opens the file by its path: the stamp taken before it may
     // belong to an older version than the picture, which only costs a
     // reading more at the next use.
-    const long long readStart = nowNs();
+    const long long readStart = nowNs() + keep.clockAheadNs;
     Entry e;
     e.stamp = stampOf(now);
     if (!loadImageFile(path, e.picture)) {
@@ -210,6 +211,8 @@ SymbolFilePass::SymbolFilePass() {
 SymbolFilePass::~SymbolFilePass() { --keep.depth; }
 
 long long symbolFileReads() { return keep.reads; }
+
+void moveSymbolFileClockAhead(long long ns) { keep.clockAheadNs += ns; }
 
 void dropKeptSymbolFiles() {
     const int depth = keep.depth;

@@ -52,3 +52,9 @@ struct SymbolFilePass {
 long long symbolFileReads();
 // Empties the keep (the registered reset of this state).
 void dropKeptSymbolFiles();
+// The time step a file needs to settle, in nanoseconds, and a way for tests
+// to let files settle without waiting for it: the keep's clock runs this far
+// ahead of the system's from now on (a file's change time, which no one can
+// set back, is always the system's).
+inline constexpr long long symbolFileTimeStepNs = 2000000000LL;
+void moveSymbolFileClockAhead(long long ns);

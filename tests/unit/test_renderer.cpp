@@ -685,17 +685,18 @@ TEST_F(RendererTest, AMaskRewrittenOnDiskIsDrawnNewAtTheNextRedraw) {
         EXPECT_EQ(getPixel(pageImage, 101, 100), getPixel(blank, 101, 100));
     }
 
-    // Once its file has settled, a mask is no longer read, however often
-    // and wherever it is drawn; a rewrite then changes the file's times.
+    // Fresh from its rewrite, the file is read at every redraw; once the
+    // keep's clock is past its time step, one more reading settles it, and
+    // it is no longer read, however often and wherever it is drawn; a
+    // rewrite then changes the file's times.
     long long reads = symbolFileReads();
-    for (int round = 0; round < 200; ++round) {  // about 2 s of file time, polled
-        redrawPage();
-        if (symbolFileReads() == reads) break;
-        reads = symbolFileReads();
-        usleep(50000);
-    }
-    ASSERT_EQ(symbolFileReads(), reads) << "the file never settled";
+    redrawPage();
+    EXPECT_EQ(symbolFileReads(), reads + 1) << "a file just written is trusted";
+    moveSymbolFileClockAhead(symbolFileTimeStepNs + 1000000000LL);
+    redrawPage();
+    reads = symbolFileReads();
     for (int i = 0; i < 3; ++i) redrawPage();
+    ASSERT_EQ(symbolFileReads(), reads) << "the file never settled";
     Raster target = makeRaster(40, 40, colourWhite);
     FileFailure failure;
     EXPECT_TRUE(drawHighlighted(make("Schalter", 1, 1), target, colourGreen, FallbackFont{}, failure));
