@@ -2,8 +2,9 @@
 # fresh copy of the program folder, and ways to wait for and look at windows.
 VQ_TMP=$(mktemp -d /tmp/vqgui.XXXXXX)
 # The bound of every wait, in seconds: what takes a blink on an idle machine
-# may take many seconds beside other builds or under the sanitizers.
-VQ_WAIT=${VQ_WAIT:-60}
+# may take many seconds beside other builds, beside the other tests the gate
+# runs at the same time, or under the sanitizers. Only a failing wait lasts it.
+VQ_WAIT=${VQ_WAIT:-120}
 VQ_PIDS=()
 vq_cleanup() {
   pkill -f "$VQ_TMP/prog" 2>/dev/null || true
@@ -272,18 +273,27 @@ client_origin() {
 }
 
 # page_origin WIN: "x y" of page pixel (0,0) on the screen, found from the first
-# pure blue grid dot, which lies at page (10,10).
+# pure blue grid dot, which lies at page (10,10). The window's area is read as
+# one binary picture and searched in one process: a text dump of its 680,000
+# pixels costs seconds on a busy machine, and this runs in every poll.
 page_origin() {
   local ox oy
   read -r ox oy < <(client_origin "$1")
-  import -window root -crop "1020x670+$ox+$oy" -depth 8 txt:- 2>/dev/null |
-    awk -F'[,: ()]+' -v ox="$ox" -v oy="$oy" '
-      /#0000FF/ { blue[$1 "," $2] = 1; if (!n++) first = $1 "," $2 }
-      END {
-        # The first blue pixel is the page only with the grid dots to its
-        # right and below it: a lone one belongs to a half-drawn window.
-        if (n == 0) exit
-        split(first, p, ",")
-        if (blue[(p[1] + 10) "," p[2]] && blue[p[1] "," (p[2] + 10)]) print ox + p[1] - 10, oy + p[2] - 10
-      }'
+  import -window root -crop "1020x670+$ox+$oy" -depth 8 ppm:- 2>/dev/null | perl -e '
+    my ($ox, $oy) = @ARGV;
+    binmode STDIN;
+    local $/;
+    my $ppm = <STDIN> // exit;
+    $ppm =~ s/\AP6\s+(\d+)\s+(\d+)\s+255\s//s or exit;
+    my ($w, $h) = ($1, $2);
+    my $blue = "\x00\x00\xff";
+    sub blue_at { my ($x, $y) = @_; $x < $w && $y < $h && substr($ppm, 3 * ($y * $w + $x), 3) eq $blue }
+    my $at = -1;
+    while (($at = index($ppm, $blue, $at + 1)) >= 0) { last if $at % 3 == 0 }
+    exit if $at < 0;
+    my ($x, $y) = (($at / 3) % $w, int($at / 3 / $w));
+    # The first blue pixel is the page only with the grid dots to its right
+    # and below it: a lone one belongs to a half-drawn window.
+    print $ox + $x - 10, " ", $oy + $y - 10, "\n" if blue_at($x + 10, $y) && blue_at($x, $y + 10);
+  ' "$ox" "$oy"
 }
