@@ -223,6 +223,32 @@ sig() { stat -c '%i %y' "$1" 2>/dev/null || echo -; }
 # written_since FILE SIG: true once FILE has been written anew since its sig was SIG.
 written_since() { [ "$(sig "$1")" != "$2" ] && [ -e "$1" ]; }
 
+# A click on the canvas takes the pointer where the program finds it when it
+# handles the click, not where the click was (the canvas samples the pointer).
+# On a busy machine that can be much later: a test must not move the pointer
+# on before the program has handled a click whose place matters.
+# snapshots_sig: the undo snapshots as they are; every finished edit writes
+# one anew (renamed into place), which changes it.
+snapshots_sig() { stat -c '%n %i %y' "$VQ_DIR"/Rescent/[0-9]*.vql 2>/dev/null | md5sum; }
+snapshots_changed() { [ "$(snapshots_sig)" != "$1" ]; }
+# edit_click WHAT [XDOTOOL CLICK ARGS...]: a click that finishes an edit
+# (button 1 unless given), returning once the program has handled it.
+edit_click() {
+  local what=$1 before
+  shift
+  before=$(snapshots_sig)
+  xdotool click "${@:-1}"
+  wait_for "$what (no undo snapshot was written)" snapshots_changed "$before"
+}
+# first_point X Y: the first click of a line at page (X,Y), a grid point,
+# from just beside it; returns once the program shows the red rubber band's
+# start there.
+first_point() {
+  click_at $(($1 + 1)) $(($2 - 1))
+  wait_for "the first point at ($1,$2) was not taken" first_point_shown "$1" "$2"
+}
+first_point_shown() { [ "$(pixel $((ox + $1)) $((oy + $2)))" = 255,0,0 ]; }
+
 # pixel_is X Y COLOUR: true when the screen pixel has the colour "r,g,b".
 pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
 

@@ -130,8 +130,7 @@ draw_line() {
   local y=$1 snap="$VQ_DIR/Rescent/$2.vql" before
   before=$(sig "$snap")  # a killed run leaves its snapshots behind
   xdotool key alt+l
-  at 101 $((y - 1))
-  xdotool click 1
+  first_point 100 "$y"
   at 297 $((y + 3))
   # The rubber band from the first point proves where that point was taken.
   wait_for "no rubber band from (100,$y)" red_at 110 "$y"

@@ -29,13 +29,13 @@ expect_px_now() {
 # Straight line: first point, then the pointer moves and a red rubber band
 # follows it, snapped to the grid and made horizontal.
 xdotool key alt+l
-click_at 101 99
+first_point 100 100
 at 297 103
 at 298 104
 shot rubber_band
 for x in 100 101 150 200 299 300; do expect_px $x 100 255,0,0 "rubber band"; done
 expect_px 200 104 255,255,255 "beside the rubber band"
-xdotool click 1
+edit_click "the straight line was not drawn"
 at 200 200
 for x in 100 200 300; do expect_px $x 100 0,0,0 "finished straight line"; done
 expect_px 301 100 255,255,255 "past the line's end"
@@ -57,8 +57,9 @@ visible "$(entry 97)" || fail "closing the disabled main window hid the line win
 wait_focus "$lw"
 xdotool key Return
 wait_for "Return did not hide the line window" hidden "$(entry 97)"
-click_at 402 203
-click_at 405 348
+first_point 400 200
+at 405 348
+edit_click "the line of the line window's tool was not drawn"
 expect_px 400 305 0,0,0 "line of the line tool"
 expect_px 400 200 0,0,0 "line start"
 # A right click brings the window back; Escape leaves it without a tool.
@@ -93,7 +94,7 @@ at 601 401
 text_there() { [ "$(dark_pixels 600 400 90 20)" -gt 10 ]; }
 wait_for "no text preview under the pointer" text_there
 shot text_preview
-xdotool click 1
+edit_click "the text was not placed"
 at 700 500
 # The preview looked like the placed text: the canvas must have followed the
 # pointer away before the text left behind counts.
@@ -125,7 +126,7 @@ wait_focus "$win"
 xdotool key alt+v
 at 704 103
 at 703 104
-xdotool click --repeat 2 --delay 80 1
+edit_click "the double click placed no point" --repeat 2 --delay 80 1
 at 650 150
 expect_px 700 100 0,0,0 "point"
 pass "double click placed a point"

@@ -20,7 +20,7 @@ read -r ox oy < <(wait_page "$win")
 [ -n "$ox" ] || fail "no grid dot found on the screen"
 
 off_canvas() { xdotool mousemove $((ox + 950)) $((oy + 600)); }
-black=0,0,0 white=255,255,255 blue=0,0,255 green=0,255,0
+black=0,0,0 white=255,255,255 blue=0,0,255 green=0,255,0 red=255,0,0
 # expect_px COLOUR WHAT X,Y...: each page pixel has the colour, once the
 # program has drawn what it was asked for.
 expect_px() { eventually expect_px_now "$@"; }
@@ -66,10 +66,13 @@ save_from_menu() {  # File menu: New, Open, Save
 
 # The two elements: a straight line snapped to the grid and a point.
 xdotool key alt+l
-click_at 101 99
-click_at 298 104
+first_point 100 100
+at 298 104
+expect_px $red "rubber band of the line" 200,100
+edit_click "the line was not drawn"
 xdotool key alt+v
-click_at 203 154
+at 203 154
+edit_click "the point was not placed"
 xdotool key Escape
 off_canvas
 drawing_px $black "drawn elements" 0 0
@@ -86,12 +89,14 @@ pass "line and point drawn and saved"
 # second stays where it is clicked.
 xdotool key F10 Right Down Return
 click_at 97 96
+expect_px $blue "the frame's first corner" 95,90
 at 310 160
 at 312 163
 shot frame_rubber_band
 expect_px $blue "rubber band" 95,90 205,90 312,125 205,163 90,125 90,160
 expect_px $white "inside the rubber band" 97,96 205,125 311,125
 xdotool click 1
+drawing_px $green "caught elements under the pointer" 0 0
 off_canvas
 shot frame_selected
 drawing_px $green "caught elements" 0 0
@@ -114,7 +119,7 @@ drawing_px $blue "pasted elements in the preview" 410 210
 expect_px $white "preview background over grid dots and page" 500,300 520,320 720,370 505,310 608,358
 expect_px $blue "grid dots beside the preview" 490,300 730,370 720,380
 # The tool stays armed after the click; the preview follows the pointer.
-xdotool click 1
+edit_click "the paste was not made"
 at 304 405
 at 303 406
 drawing_px $blue "preview after the paste" 210 310

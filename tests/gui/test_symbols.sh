@@ -104,7 +104,7 @@ at 305 306
 at 303 307
 expect_picture 300 300 "$symbol/1000.bmp" "moving preview differs from 1000.bmp"
 shot moving
-xdotool click 1
+edit_click "the copy was not dropped"
 off_canvas
 expect_mask 300 300 1 '#000000' "moved copy"
 shot moved
