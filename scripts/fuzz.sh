@@ -1,29 +1,47 @@
 #!/usr/bin/env bash
 # Fuzzes every reader of outside input with libFuzzer (clang, AddressSanitizer
-# and UndefinedBehaviorSanitizer) in a build of its own.
+# and UndefinedBehaviorSanitizer).
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]
+#   scripts/fuzz.sh [--build DIR] [--seeds PROGRAM_FOLDER] [SECONDS] [TARGET...]
 #
 # SECONDS per target (default 5, as the test script runs it; give 600 or more
 # for a real search). Each target first runs its kept regression inputs, then
 # searches from the seed corpus: the committed seeds in tests/fuzz/seeds and
-# real files of the built program folder (language file, masks, pictures,
+# real files of a built program folder (language file, masks, pictures,
 # catalogue database). A crash, leak, timeout or memory blow-up fails the run
-# and its input is left in build-fuzz/findings/TARGET/: fix the reader and
+# and its input is left in <build>/findings/TARGET/: fix the reader and
 # keep the input in tests/fuzz/regress/TARGET/ (as .hex for binary inputs).
+#
+# Without --build the targets are built in build-fuzz (clang, the sanitizers
+# and the fuzzer's coverage) with its own program folder; --build takes a
+# build folder configured with -DVQ_FUZZ=ON already (the test script's
+# sanitizer build) and --seeds the program folder whose files seed the search.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz" own_build=1 prog=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$(cd "$2" && pwd) own_build=0; shift 2 ;;
+    --seeds) prog=$(cd "$2" && pwd); shift 2 ;;
+    *) break ;;
+  esac
+done
 seconds=${1:-5}
 shift || true
-build="$root/build-fuzz"
 
-command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is not installed" >&2; exit 1; }
-# VQ_WERROR=ON (as the test script sets it) makes a warning an error here too.
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_FUZZ=ON -DVQ_TESTS=OFF \
-  -DVQ_BENCH=OFF -DVQ_WERROR="${VQ_WERROR:-OFF}" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_targets program_folder >/dev/null
+if [ "$own_build" = 1 ]; then
+  command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is not installed" >&2; exit 1; }
+  # VQ_WERROR=ON makes a warning an error here too.
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_FUZZ=ON -DVQ_TESTS=OFF \
+    -DVQ_BENCH=OFF -DVQ_WERROR="${VQ_WERROR:-OFF}" >/dev/null
+fi
+if [ -z "$prog" ]; then
+  cmake --build "$build" -j"$(nproc)" --target fuzz_targets program_folder >/dev/null
+  prog="$build/Vorquill"
+else
+  cmake --build "$build" -j"$(nproc)" --target fuzz_targets >/dev/null
+fi
 
-prog="$build/Vorquill"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in "$root"/tests/fuzz/fuzz_*.cpp; do t=$(basename "$f" .cpp); targets+=("${t#fuzz_}"); done
