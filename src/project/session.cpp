@@ -238,12 +238,12 @@ OpenOutcome sessionOpen(const std::string& P, OpenReason reason) {
     }
     ProjectRecord& record = projectSlots[size_t(slot)];
     ElementList& list = elementLists[size_t(slot)];
-    const size_t cut = readProjectBytes(bytes.view(), P, record, list);
+    const ReadCuts cut = readProjectBytes(bytes.view(), P, record, list);
     session.diskStamps[size_t(slot)] = bytes.stamp;
     session.stampedPaths[size_t(slot)] = P;
     bytes = ProjectBytes{};
     showLoadedSlot(slot, false);
-    tellCutTexts(cut);
+    tellCuts(cut);
     return OpenOutcome::Shown;
 }
 
@@ -267,13 +267,13 @@ bool sessionOpenRecovered(const std::string& stateFile, const std::string& proje
     startHistoryForNextProject();
     loadBlankPages();
     // The project's own file stays as it is until the user saves.
-    const size_t cut =
+    const ReadCuts cut =
         readProjectBytes(bytes.view(), projectPath, projectSlots[size_t(slot)], elementLists[size_t(slot)]);
     // The restored state is meant to replace the file as it is now.
     session.diskStamps[size_t(slot)] = fileStampOf(projectPath);
     session.stampedPaths[size_t(slot)] = projectPath;
     showLoadedSlot(slot, true);
-    tellCutTexts(cut);
+    tellCuts(cut);
     return true;
 }
 
