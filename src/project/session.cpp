@@ -247,7 +247,8 @@ OpenOutcome sessionOpen(const std::string& P, OpenReason reason) {
     return OpenOutcome::Shown;
 }
 
-bool sessionOpenRecovered(const std::string& stateFile, const std::string& projectPath) {
+bool sessionOpenRecovered(const std::string& stateFile, const std::string& projectPath,
+                          const FileStamp& projectStamp) {
     int slot = 0;
     for (int s = slotCount; s >= 1; --s) {
         const ProjectRecord& r = projectSlots[size_t(s)];
@@ -269,8 +270,9 @@ bool sessionOpenRecovered(const std::string& stateFile, const std::string& proje
     // The project's own file stays as it is until the user saves.
     const ReadCuts cut =
         readProjectBytes(bytes.view(), projectPath, projectSlots[size_t(slot)], elementLists[size_t(slot)]);
-    // The restored state is meant to replace the file as it is now.
-    session.diskStamps[size_t(slot)] = fileStampOf(projectPath);
+    // The restored state was made from the file as the crashed run knew it;
+    // a file written since (before or after the crash) is asked about.
+    session.diskStamps[size_t(slot)] = projectStamp;
     session.stampedPaths[size_t(slot)] = projectPath;
     showLoadedSlot(slot, true);
     tellCuts(cut);
@@ -336,6 +338,7 @@ bool sessionFileChangedElsewhere() {
     const std::string& target = activeRecord().path;
     if (session.stampedPaths[slot] != target) return false;
     const FileStamp now = fileStampOf(target);
+    // A stamp not known (a state recovered without one) differs from any file.
     return now.size >= 0 && now != session.diskStamps[slot];
 }
 
