@@ -647,3 +647,35 @@ FileFailure saveSymbolFolder(const std::string& libraryFolder, const std::string
     syncFolder(library);
     return {};
 }
+
+void removeStaleSymbolWorkInEveryLibrary() {
+    std::vector<std::string> libraries;
+    if (DIR* dir = ::opendir(shell.symbolFolder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.' && isRealFolder(shell.symbolFolder + entry->d_name))
+                libraries.push_back(shell.symbolFolder + entry->d_name + "/");
+        ::closedir(dir);
+    }
+    for (const std::string& library : libraries) removeStaleSymbolWork(library);
+}
+
+bool symbolFolderWhole(const std::string& libraryFolder, const std::string& kind) {
+    if (!isSymbolFolderName(kind)) return false;
+    const std::string folder = withTrailingSlash(libraryFolder) + kind + "/";
+    const long long size = fileSize(folder + kind + ".sym");
+    std::string description;
+    SymbolDrawing drawing;
+    if (size < 0 || size > maxSymbolDescriptionBytes || !readWholeFile(folder + kind + ".sym", description) ||
+        !readSymbolDrawing(description, drawing) || !checkSymbolRules(drawing).empty())
+        return false;
+    for (const SymbolFile& f : symbolFileSet(drawing, kind, description, colourBlack)) {
+        const std::string path = folder + f.name;
+        if (f.name.size() > 4 && f.name.compare(f.name.size() - 4, 4, ".bmp") == 0) {
+            if (fileSize(path) != (long long)f.bytes.size()) return false;
+            continue;
+        }
+        std::string bytes;
+        if (!readWholeFile(path, bytes) || bytes != f.bytes) return false;
+    }
+    return true;
+}
