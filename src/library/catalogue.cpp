@@ -418,13 +418,15 @@ bool recordable(const std::string& name) {
     return !name.empty() && name.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
 }
 
-std::vector<std::string> linesOf(std::string_view bytes) {
+// The lines of a text whose every line ends in LF, the last one included:
+// an empty line is a line too. Nothing for an empty text.
+std::vector<std::string> linesOf(std::string_view text) {
     std::vector<std::string> lines;
-    while (!bytes.empty()) {
-        const size_t end = bytes.find('\n');
-        lines.emplace_back(bytes.substr(0, end));
+    for (size_t from = 0; from < text.size();) {
+        const size_t end = text.find('\n', from);
+        lines.emplace_back(text.substr(from, end - from));
         if (end == std::string_view::npos) break;
-        bytes.remove_prefix(end + 1);
+        from = end + 1;
     }
     return lines;
 }
@@ -462,7 +464,7 @@ std::string symbolPlaceBytes(const SymbolPlace& place) {
 bool readSymbolPlace(std::string_view bytes, SymbolPlace& place) {
     // A place is a few names: anything far larger is no place file.
     if (bytes.size() > 64 * 1024 || bytes.empty() || bytes.back() != '\n') return false;
-    std::vector<std::string> lines = linesOf(bytes.substr(0, bytes.size() - 1));
+    std::vector<std::string> lines = linesOf(bytes);
     if (lines.size() < 2 || lines[0] != symbolPlaceHeader) return false;
     for (size_t i = 1; i < lines.size(); ++i)
         if (!recordable(lines[i])) return false;
