@@ -5,11 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <string>
 
+#include "base/atomic_file.h"
 #include "base/resets.h"
 #include "fake_ui.h"
 #include "render/raster.h"
 #include "symedit/symbol_editor.h"
+#include "quick.h"
+#include "test_env.h"
 
 namespace {
 
@@ -73,5 +78,44 @@ void BM_SymbolEditorMotion(benchmark::State& state) {
     state.counters["ratio_to_copy"] = perMotion / perCopy;
 }
 BENCHMARK(BM_SymbolEditorMotion);
+
+// Opening a description of one filled polygon of 90,000 corners (a star of
+// alternating radii in a 20 x 20 box, about 630 KB), from the file to the
+// painted view, its variants and its rule check, against reading the same
+// description alone in the same run. The open should stay within a second.
+void BM_SymbolEditorOpenLargePolygon(benchmark::State& state) {
+    startEditor();
+    const int corners = 90000;
+    std::string text = "size 20 20\nvariants 8\nsolid";
+    for (int k = 0; k < corners; ++k) {
+        const double a = 2 * M_PI * k / corners, r = k % 2 == 0 ? 95 : 40;
+        text += " " + std::to_string(100 + int(std::lround(r * std::cos(a)))) + " " +
+                std::to_string(100 + int(std::lround(r * std::sin(a))));
+    }
+    text += "\npin 0 100\n";
+    const std::string folder = makeTempFolder();
+    const std::string path = folder + "stern.sym";
+    if (!writeFileAtomically(path, text)) state.SkipWithError("description not written");
+    double open = 0, read = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        SymbolDrawing d;
+        const bool readable = readSymbolDrawing(text, d);
+        read += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        t0 = std::chrono::steady_clock::now();
+        const bool opened = editorOpen(path);
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        open += t;
+        state.SetIterationTime(t);
+        if (!readable || !opened) state.SkipWithError("the description was refused");
+    }
+    const double n = double(state.iterations());
+    state.counters["bytes"] = double(text.size());
+    state.counters["open_s"] = open / n;
+    state.counters["read_s"] = read / n;
+    state.counters["ratio_to_read"] = open / read;
+    removeTree(folder);
+}
+BENCHMARK(BM_SymbolEditorOpenLargePolygon)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchRepeat(3));
 
 }  // namespace

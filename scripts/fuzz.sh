@@ -58,7 +58,8 @@ seeds() {
     symbol_description) for s in widerstand lampe erde; do cp "$prog/Objects/original/$s/$s.txt" "$dir/"; done ;;
     symbol_drawing) for s in motor diode amperemeter drehschalter; do cp "$root/data/symbols/$s.sym" "$dir/"; done ;;
     picture) cp "$prog/Objects/original/diode/1000.bmp" "$prog/Data/Bilder/karte.bmp" "$dir/" 2>/dev/null || true ;;
-    image) cp "$prog/Data/Bilder/ordner.png" "$prog/Data/Bilder/vorquill.png" "$dir/" ;;
+    image) cp "$prog/Data/Bilder/ordner.png" "$prog/Data/Bilder/vorquill.png" "$dir/"
+      "$build/tests/fuzz/fuzz_image_seeds" "$dir" ;;
     catalogue) cp "$prog/Objects/main.obj" "$dir/" ;;
   esac
   return 0

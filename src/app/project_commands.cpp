@@ -14,6 +14,7 @@
 #include "settings/pref_keys.h"
 #include "settings/preferences.h"
 
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -38,7 +39,51 @@ static std::string recoveryProjectText(const SessionEntry& e) {
            Q + NL;
 }
 
+namespace {
+
+// When a file was last written, as the user reads dates: "DD.MM.YYYY HH:MM".
+std::string writtenAt(const std::string& path) {
+    const FileStamp stamp = fileStampOf(path);
+    const time_t seconds = time_t(stamp.modifiedNs / 1000000000LL);
+    tm local{};
+    char text[32] = "";
+    if (stamp.size >= 0 && localtime_r(&seconds, &local)) std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local);
+    return text;
+}
+
+// A state found without a record: opened, deleted or kept aside, as the
+// user says; one that cannot be opened now is kept aside and told so.
+void offerFoundState(const SessionEntry& e) {
+    const std::string state = recoveredStatePath(e);
+    const std::string aside = nextKeptAsidePath();
+    const Answer answer =
+        showMessage(lang(Text::RecoveryTitle),
+                    recoveryProjectText(e) + lang(Text::RecoveryFoundWritten) + " " + writtenAt(state) + NL +
+                        lang(Text::RecoveryFoundQuestion) + NL + Q + aside + Q,
+                    MessageKind::Choice);
+    if (answer == Answer::Yes && sessionOpenRecovered(state, e.projectPath, e.projectStamp)) {
+        settleOffer(e, true);
+        return;
+    }
+    if (answer == Answer::No) {
+        settleOffer(e, false);
+        return;
+    }
+    const std::string kept = keepOfferAside(e);
+    if (answer == Answer::Yes)
+        showMessage(lang(Text::RecoveryTitle), lang(Text::RecoveryFoundKept) + NL + Q + (kept.empty() ? state : kept) + Q,
+                    MessageKind::Notice);
+}
+
+}  // namespace
+
 void offerRecovery() {
+    std::string keptAs;
+    if (takeUnreadableRecord(keptAs)) {
+        std::string text = lang(Text::RecoveryRecordUnreadable);
+        if (!keptAs.empty()) text += NL + Q + keptAs + Q;
+        showMessage(lang(Text::RecoveryRecordUnreadableTitle), text, MessageKind::Notice);
+    }
     // What cannot be restored is told first: the project file stays as it is.
     for (const SessionEntry& e : takeUnrecoverableStates()) {
         std::string text = recoveryProjectText(e);
@@ -48,12 +93,16 @@ void offerRecovery() {
     }
     const std::vector<SessionEntry> offers = recovery.pending;
     for (const SessionEntry& e : offers) {
+        if (isFoundState(e)) {
+            offerFoundState(e);
+            continue;
+        }
         const bool restore = showMessage(lang(Text::RecoveryTitle), recoveryProjectText(e) + lang(Text::RecoveryQuestion),
                                          MessageKind::Question) == Answer::Yes;
         // Still named by the record while it opens: a state that cannot be
         // opened (the reason has been shown) is offered again at the next
         // start rather than thrown away.
-        if (restore && !sessionOpenRecovered(recoveredStatePath(e), e.projectPath)) continue;
+        if (restore && !sessionOpenRecovered(recoveredStatePath(e), e.projectPath, e.projectStamp)) continue;
         settleOffer(e, restore);
     }
 }

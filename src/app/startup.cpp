@@ -30,7 +30,6 @@
 #include "settings/pref_keys.h"
 #include "settings/preferences.h"
 
-#include <dirent.h>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <climits>
@@ -154,14 +153,7 @@ void runStartup(const std::string& programFolder) {
         removeStaleTemporaryFiles(*folder, levels);
     // Symbol folders whose save was cut short, in every library; an old
     // folder a replace had moved aside goes back under its name.
-    if (DIR* dir = ::opendir(shell.symbolFolder.c_str())) {
-        std::vector<std::string> libraries;
-        while (const dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.' && isFolder(shell.symbolFolder + entry->d_name))
-                libraries.push_back(shell.symbolFolder + entry->d_name + "/");
-        ::closedir(dir);
-        for (const std::string& library : libraries) removeStaleSymbolWork(library);
-    }
+    removeStaleSymbolWorkInEveryLibrary();
 
     // What an unexpected end of the last run left to recover, moved out of
     // the way of this run's snapshots before any is written.
@@ -206,8 +198,17 @@ void runStartup(const std::string& programFolder) {
             fatalFileWrite(shell.preferencesFile);
     }
 
-    // The project slots are empty from the reset; the catalogue lists.
+    // A symbol the symbol editor saved and could not enter into the
+    // catalogue before it ended is entered now, before the lists are read;
+    // one that cannot be is told below, once. A catalogue that cannot be
+    // read is reported by the loaders next.
+    std::vector<UnlistedSymbol> unlistedSymbols;
     FileFailure unreadable;
+    enterUnlistedSymbols([](const std::string& library,
+                            const std::string& kind) { return symbolFolderWhole(shell.symbolFolder + library, kind); },
+                         unlistedSymbols, unreadable);
+
+    // The project slots are empty from the reset; the catalogue lists.
     if (!loadCatalogue("Treealle", unreadable) || !loadFavourites("Treeoft", unreadable)) fatalDatabase(unreadable.file);
 
     // A repaint of the grid colour that the last run did not finish.
@@ -234,6 +235,12 @@ void runStartup(const std::string& programFolder) {
     // No project yet: the project commands are off; the splash gives way to the main window.
     disableProjectCommands();
     uiFinishSplash(2000);
+
+    if (!unlistedSymbols.empty()) {
+        std::string text = lang(Text::SymbolsUnlistedText);
+        for (const UnlistedSymbol& u : unlistedSymbols) text += "\n" + shell.symbolFolder + u.library + "/" + u.kind;
+        showMessage(lang(Text::SymbolsUnlistedTitle), text, MessageKind::Notice);
+    }
 
     // Unsaved work of a run that ended unexpectedly, before the last project
     // is opened again: restored, that one is shown rather than its file.

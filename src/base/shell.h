@@ -9,7 +9,7 @@
 #include "base/text_ids.h"
 
 inline constexpr const char* appTitle = "Vorquill 2.0 Beta 1";
-inline constexpr int languageSlots = 522;
+inline constexpr int languageSlots = 532;
 
 struct ShellState {
     // Folder layout; every folder ends with "/".

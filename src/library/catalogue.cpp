@@ -6,6 +6,11 @@
 
 #include <sqlite3.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -403,4 +408,114 @@ bool registerCatalogueSymbol(const std::vector<std::string>& folderPath, const s
         exec(db, "commit");
         sqlite3_close(db);
     });
+}
+
+namespace {
+
+constexpr std::string_view symbolPlaceHeader = "Vorquill-Katalogplatz 1";
+
+bool recordable(const std::string& name) {
+    return !name.empty() && name.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+}
+
+// The lines of a text whose every line ends in LF, the last one included:
+// an empty line is a line too. Nothing for an empty text.
+std::vector<std::string> linesOf(std::string_view text) {
+    std::vector<std::string> lines;
+    for (size_t from = 0; from < text.size();) {
+        const size_t end = text.find('\n', from);
+        lines.emplace_back(text.substr(from, end - from));
+        if (end == std::string_view::npos) break;
+        from = end + 1;
+    }
+    return lines;
+}
+
+std::string toldListPath() { return shell.symbolFolder + "Ohne_Katalogeintrag"; }
+
+std::vector<std::string> subfolders(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            struct stat st;
+            if (name[0] != '.' && ::lstat((folder + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+std::string symbolPlaceBytes(const SymbolPlace& place) {
+    if (!recordable(place.bezeichnung)) return "";
+    std::string out(symbolPlaceHeader);
+    out += "\n" + place.bezeichnung + "\n";
+    for (const std::string& folder : place.folderPath) {
+        if (!recordable(folder)) return "";
+        out += folder + "\n";
+    }
+    return out;
+}
+
+bool readSymbolPlace(std::string_view bytes, SymbolPlace& place) {
+    // A place is a few names: anything far larger is no place file.
+    if (bytes.size() > 64 * 1024 || bytes.empty() || bytes.back() != '\n') return false;
+    std::vector<std::string> lines = linesOf(bytes);
+    if (lines.size() < 2 || lines[0] != symbolPlaceHeader) return false;
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (!recordable(lines[i])) return false;
+    place.bezeichnung = lines[1];
+    place.folderPath.assign(lines.begin() + 2, lines.end());
+    return true;
+}
+
+bool enterUnlistedSymbols(const std::function<bool(const std::string& library, const std::string& kind)>& whole,
+                          std::vector<UnlistedSymbol>& unlisted, FileFailure& failure) {
+    unlisted.clear();
+    if (!databaseThere(failure)) return false;
+    std::vector<std::string> libraries;
+    std::vector<CatalogueEntry> entries;
+    if (!readLibraryNames(libraries, failure) || !guarded(failure, [&] {
+            sqlite3* db = openDatabase();
+            entries = readCatalogueRows(db, "Treealle");
+            sqlite3_close(db);
+        }))
+        return false;
+    std::string toldBytes;
+    readWholeFile(toldListPath(), toldBytes);
+    const std::vector<std::string> told = linesOf(toldBytes);
+    std::vector<std::string> stillUnlisted;
+    bool toldMore = false;
+    for (const std::string& library : libraries) {
+        if (!isPlainName(library)) continue;
+        const std::string libraryFolder = shell.symbolFolder + library + "/";
+        for (const std::string& kind : subfolders(libraryFolder)) {
+            if (isBuiltInKind(kind) || !isPlainName(kind) || holdsSymbol(entries, library, kind)) continue;
+            std::string placeBytes;
+            SymbolPlace place;
+            if (whole(library, kind) && readWholeFile(libraryFolder + kind + "/" + symbolPlaceFileName, placeBytes) &&
+                readSymbolPlace(placeBytes, place)) {
+                if (!registerCatalogueSymbol(place.folderPath, place.bezeichnung, kind, library, failure)) return false;
+                continue;
+            }
+            const std::string name = library + "/" + kind;
+            stillUnlisted.push_back(name);
+            if (std::find(told.begin(), told.end(), name) != told.end()) continue;
+            unlisted.push_back({library, kind});
+            toldMore = true;
+        }
+    }
+    // Only the folders still unlisted are remembered: one entered or removed
+    // since is told again should it ever be unlisted anew.
+    if (toldMore || stillUnlisted.size() != told.size()) {
+        std::string out;
+        for (const std::string& name : stillUnlisted) out += name + "\n";
+        if (stillUnlisted.empty()) ::unlink(toldListPath().c_str());
+        else writeFileAtomically(toldListPath(), out);
+    }
+    return true;
 }

@@ -1,6 +1,8 @@
 // The symbol catalogue: tree and favourites as loaded from "main.obj".
 #pragma once
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // isBuiltInKind tells the four built-in entries that give the drawing tools
@@ -92,3 +94,33 @@ bool readCatalogueFolders(std::vector<CatalogueFolder>& folders, FileFailure& fa
 // (FatalReport::FileWrite naming the database, code EINVAL).
 bool registerCatalogueSymbol(const std::vector<std::string>& folderPath, const std::string& bezeichnung,
                              const std::string& datei, const std::string& library, FileFailure& failure);
+
+// Where a symbol save means its new symbol to stand in the catalogue: the
+// names of the catalogue folder from the top (empty: the top level) and the
+// name it is shown by. The save writes it into the symbol folder, beside the
+// files the program reads, before the folder takes its name; should the save
+// end before the catalogue entry is made, the next start makes it from there.
+struct SymbolPlace {
+    std::vector<std::string> folderPath;
+    std::string bezeichnung;
+};
+inline constexpr const char* symbolPlaceFileName = "Katalogplatz";
+// The file's bytes: a header line, the shown name, then one line per folder.
+// "" when a name holds a line break or is empty and so cannot be recorded.
+std::string symbolPlaceBytes(const SymbolPlace& place);
+bool readSymbolPlace(std::string_view bytes, SymbolPlace& place);
+
+// A symbol folder of a library that no catalogue entry names.
+struct UnlistedSymbol {
+    std::string library;
+    std::string kind;  // the folder's name
+};
+// Looks at every symbol folder of every library of the catalogue (its
+// Libraries table) that no symbol entry of "Treealle" names: one that
+// `whole` accepts and that records its place is entered there
+// (registerCatalogueSymbol); the others come back in `unlisted` once: the
+// names already handed out are kept in `symbolFolder` + "Ohne_Katalogeintrag"
+// and left out at later starts. Hidden folders (the saves' work folders) are
+// none. False with `failure` when the catalogue cannot be read or written.
+bool enterUnlistedSymbols(const std::function<bool(const std::string& library, const std::string& kind)>& whole,
+                          std::vector<UnlistedSymbol>& unlisted, FileFailure& failure);

@@ -135,14 +135,37 @@ bool libraryKnown(std::string_view library, const std::vector<std::string>& name
     return false;
 }
 
-void readRecord(LineReader& lines, ProjectRecord& record) {
-    record.name = lines.nextLine();
-    record.path = lines.nextLine();
-    record.drafter = lines.nextLine();
-    record.currentPage = lines.nextLine();
-    record.pageCount = lines.nextLine();
-    record.createdDate = lines.nextLine();
-    record.openedDate = lines.nextLine();
+// A text line, cut to `limit` bytes without splitting a UTF-8 character;
+// true when it was cut.
+bool takeText(std::string_view line, std::string& to, size_t limit = maxTextBytes) {
+    if (line.size() <= limit) {
+        to = line;
+        return false;
+    }
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+    to = line.substr(0, end);
+    return true;
+}
+
+// The seven fields of the record, in file order; answers which were cut, one
+// bit per field from the lowest (name) on.
+constexpr unsigned pathFieldBit = 1u << 1, openedDateFieldBit = 1u << 6;
+unsigned readRecord(LineReader& lines, ProjectRecord& record) {
+    struct Field {
+        std::string ProjectRecord::*field;
+        size_t limit;
+    };
+    static constexpr Field fields[] = {
+        {&ProjectRecord::name, maxNameBytes},         {&ProjectRecord::path, maxPathBytes},
+        {&ProjectRecord::drafter, maxNameBytes},      {&ProjectRecord::currentPage, maxShortFieldBytes},
+        {&ProjectRecord::pageCount, maxShortFieldBytes}, {&ProjectRecord::createdDate, maxShortFieldBytes},
+        {&ProjectRecord::openedDate, maxShortFieldBytes},
+    };
+    unsigned cut = 0;
+    for (size_t k = 0; k < std::size(fields); ++k)
+        if (takeText(lines.nextLine(), record.*fields[k].field, fields[k].limit)) cut |= 1u << k;
+    return cut;
 }
 
 size_t readElements(LineReader& lines, ElementList& list) {
@@ -155,18 +178,6 @@ size_t readElements(LineReader& lines, ElementList& list) {
         if (readElementBlock(lines, list.back())) ++cut;
     }
     return cut;
-}
-
-// A text line, cut to maxTextBytes without splitting a UTF-8 character.
-bool takeText(std::string_view line, std::string& to) {
-    if (line.size() <= maxTextBytes) {
-        to = line;
-        return false;
-    }
-    size_t end = maxTextBytes;
-    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
-    to = line.substr(0, end);
-    return true;
 }
 
 }  // namespace
@@ -194,6 +205,16 @@ bool readElementBlock(LineReader& lines, DrawingElement& e) {
     cut |= takeText(lines.nextLine(), e.styleOrFont);
     cut |= takeText(lines.nextLine(), e.sizeOrLibrary);
     return cut;
+}
+
+void tellCuts(const ReadCuts& cuts) {
+    tellCutTexts(cuts.texts);
+    if (cuts.headerFields == 0) return;
+    showMessage(lang(Text::TextsShortenedTitle),
+                lang(Text::HeaderShortenedText) + std::to_string(maxNameBytes) + lang(Text::HeaderShortenedShortFields) +
+                    std::to_string(maxShortFieldBytes) + "\n" + lang(Text::HeaderShortenedCount) +
+                    std::to_string(cuts.headerFields),
+                MessageKind::Notice);
 }
 
 void tellCutTexts(size_t count) {
@@ -393,24 +414,29 @@ ProjectCheck checkElementBytes(std::string_view bytes, const std::vector<std::st
     return checkElements(lines, libraryNames, rejection);
 }
 
-bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList& list, size_t* textsCut) {
+bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList& list, ReadCuts* cuts) {
     // `path` may well be the record's own path field, which the file overwrites.
     const std::string opened = path;
     ProjectBytes file;
     if (!loadProjectBytes(opened, file)) return false;
-    const size_t cut = readProjectBytes(file.view(), opened, record, list);
-    if (textsCut) *textsCut = cut;
+    const ReadCuts cut = readProjectBytes(file.view(), opened, record, list);
+    if (cuts) *cuts = cut;
     return true;
 }
 
-size_t readProjectBytes(std::string_view bytes, const std::string& path, ProjectRecord& record, ElementList& list) {
+ReadCuts readProjectBytes(std::string_view bytes, const std::string& path, ProjectRecord& record,
+                          ElementList& list) {
     const std::string opened = path;
     LineReader lines(bytes);
     lines.nextLine();
-    readRecord(lines, record);
+    ReadCuts cuts;
+    // The path and the opened date are replaced: a cut there loses nothing.
+    const unsigned cut = readRecord(lines, record) & ~(pathFieldBit | openedDateFieldBit);
+    cuts.headerFields = size_t(std::popcount(cut));
     record.path = opened;
     record.openedDate = todayDotted();
-    return readElements(lines, list);
+    cuts.texts = readElements(lines, list);
+    return cuts;
 }
 
 bool readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list, ByteCheck* check) {

@@ -56,12 +56,33 @@ void writeElementBlock(std::string& out, const DrawingElement& element);
 // hostile file with a text of megabytes would exhaust the memory instead.
 inline constexpr size_t maxTextBytes = 4096;
 
+// The longest header fields a project keeps when read: its name and drafter,
+// and the short fields (the page, the page count and the two dates, a few
+// characters each when written by this program). Each is shown in the title
+// bar, the open-projects list or the properties window and drawn into every
+// exported sheet's title block: a damaged or hostile file with a name of
+// megabytes would cost memory and time out of all proportion there. The
+// path, replaced when a project is opened, is kept to the longest path the
+// system opens, for the snapshots that keep it as written.
+inline constexpr size_t maxNameBytes = 256;
+inline constexpr size_t maxShortFieldBytes = 32;
+inline constexpr size_t maxPathBytes = 4096;
+
 // Reads the thirteen lines of one element; lines missing at the end of the
 // buffer give "" and 0. A text field longer than maxTextBytes is cut to it
 // (at a character's start); true when one was.
 bool readElementBlock(LineReader& lines, DrawingElement& element);
 // Tells that `count` texts were cut while reading (nothing when 0).
 void tellCutTexts(size_t count);
+
+// What reading a project cut to the limits above: element texts, and header
+// fields (name, drafter, path, page, page count, dates).
+struct ReadCuts {
+    size_t texts = 0;
+    size_t headerFields = 0;
+};
+// Tells both kinds, each in the words of its own (nothing for none).
+void tellCuts(const ReadCuts& cuts);
 
 // Writes the project file atomically (the target is either the old file or the
 // complete new one) and forces it to disk before it replaces the old one.
@@ -115,13 +136,13 @@ ProjectCheck checkElementBytes(std::string_view bytes, const std::vector<std::st
 // path opened and `openedDate` to today; the list replaced by the file's
 // elements in file order. False, with record and list untouched, when the
 // file cannot be read.
-bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList& list, size_t* textsCut = nullptr);
-// The loading pass on bytes already read from `path`; answers how many texts
-// were cut to maxTextBytes.
-size_t readProjectBytes(std::string_view bytes, const std::string& path, ProjectRecord& record, ElementList& list);
+bool readProjectFile(const std::string& path, ProjectRecord& record, ElementList& list, ReadCuts* cuts = nullptr);
+// The loading pass on bytes already read from `path`; answers what was cut
+// to the limits above.
+ReadCuts readProjectBytes(std::string_view bytes, const std::string& path, ProjectRecord& record, ElementList& list);
 
 // Loads an undo snapshot as stored (path and opened date from the file, no
-// checks). False when the file cannot be read: nothing is changed then, and
+// checks; fields longer than the limits above are cut as when opening). False when the file cannot be read: nothing is changed then, and
 // the caller decides what follows (undo switches itself off). `check`, when
 // given, receives the check of the bytes read.
 bool readSnapshotFile(const std::string& path, ProjectRecord& record, ElementList& list, ByteCheck* check = nullptr);

@@ -5,9 +5,12 @@
 #include "base/messages.h"
 #include "base/shell.h"
 #include "project/projectfile.h"
+#include "project/session.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <tuple>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,14 +21,24 @@ void resetRecovery() { recovery = RecoveryState{}; }
 
 namespace {
 
-constexpr std::string_view recordHeader = "Vorquill-Sitzung 2";
+constexpr std::string_view recordHeader = "Vorquill-Sitzung 3";
+constexpr std::string_view unstampedRecordHeader = "Vorquill-Sitzung 2";
 constexpr std::string_view olderRecordHeader = "Vorquill-Sitzung 1";
 constexpr std::string_view recordEnd = "Ende";
 constexpr const char* keptPrefix = "Sicherung";
 constexpr const char* recoveredPrefix = "Wiederherstellung";
-// Damaged states put aside: no record can name one, and no sweep removes one.
+// States found without a record that could be read, while they wait for
+// their question; never swept, only an answer moves or removes one.
+constexpr const char* foundPrefix = "Fund";
+constexpr int foundNumbers = 20;
+// Damaged states and records, and states the user kept aside: no record can
+// name one, and no sweep removes one.
 constexpr const char* damagedPrefix = "Beschaedigt";
-constexpr int damagedNumbers = 9999;
+constexpr const char* damagedRecordPrefix = "BeschaedigteSitzung";
+constexpr const char* asidePrefix = "Beiseite";
+constexpr int asideNumbers = 9999;
+// Open slots, projects still waiting from an earlier crash, and found states.
+constexpr int maxRecordEntries = 2 * slotCount + foundNumbers;
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -62,20 +75,54 @@ bool allDigits(std::string_view s) {
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// "<number>.vql", "Sicherung<slot>.vql" or "Wiederherstellung<n>.vql": only
-// files of the snapshot folder's own kinds can be read or removed through a
-// record, whatever the record says.
+// A number from 1 to `most` written plainly, no leading zero.
+bool numberUpTo(std::string_view n, int most) {
+    if (!allDigits(n) || n[0] == '0' || n.size() > 4) return false;
+    return numberFromLine(n) <= most;
+}
+
+// "<number>.vql", "Sicherung<slot>.vql", "Wiederherstellung<n>.vql" or
+// "Fund<n>.vql": only files of the snapshot folder's own kinds can be read
+// or removed through a record, whatever the record says.
 bool isStateFileName(std::string_view name) {
     if (name.size() < 5 || name.substr(name.size() - 4) != ".vql") return false;
     std::string_view stem = name.substr(0, name.size() - 4);
     if (allDigits(stem)) return true;
-    for (std::string_view prefix : {std::string_view(keptPrefix), std::string_view(recoveredPrefix)}) {
-        if (startsWith(stem, prefix)) {
-            std::string_view n = stem.substr(prefix.size());
-            return n.size() == 1 && n[0] >= '1' && n[0] <= char('0' + slotCount);
-        }
-    }
+    for (std::string_view prefix : {std::string_view(keptPrefix), std::string_view(recoveredPrefix)})
+        if (startsWith(stem, prefix)) return numberUpTo(stem.substr(prefix.size()), slotCount);
+    if (startsWith(stem, foundPrefix)) return numberUpTo(stem.substr(std::string_view(foundPrefix).size()), foundNumbers);
     return false;
+}
+
+// The stamp line: size, modification time, inode and device; "" for a stamp
+// not known.
+std::string stampText(const FileStamp& stamp) {
+    if (stamp == unknownFileStamp()) return "";
+    return std::to_string(stamp.size) + " " + std::to_string(stamp.modifiedNs) + " " + std::to_string(stamp.inode) +
+           " " + std::to_string(stamp.device);
+}
+
+bool readStamp(std::string_view line, FileStamp& stamp) {
+    if (line.empty()) {
+        stamp = unknownFileStamp();
+        return true;
+    }
+    long long size = 0, modified = 0;
+    unsigned long long inode = 0, device = 0;
+    int used = 0;
+    const std::string text(line);
+    if (text.size() > 100 || std::sscanf(text.c_str(), "%lld %lld %llu %llu%n", &size, &modified, &inode, &device, &used) != 4 ||
+        size_t(used) != text.size() || size < -1 || text != stampText(FileStamp{size, modified, inode, device}))
+        return false;
+    stamp = FileStamp{size, modified, inode, device};
+    return true;
+}
+
+// The stamp of the project file now, unless it was written after `sinceNs`
+// (the time of the record or state that knew no stamp): then not known.
+FileStamp stampUnlessNewer(const std::string& path, long long sinceNs) {
+    const FileStamp now = fileStampOf(path);
+    return now.size >= 0 && now.modifiedNs > sinceNs ? unknownFileStamp() : now;
 }
 
 std::string keptFileName(int slot) { return std::string(keptPrefix) + std::to_string(slot) + ".vql"; }
@@ -92,6 +139,7 @@ std::vector<SessionEntry> currentEntries() {
         e.name = r.name;
         e.projectPath = r.path;
         e.active = s == activeSlot ? 1 : 0;
+        if (session.stampedPaths[size_t(s)] == r.path) e.projectStamp = session.diskStamps[size_t(s)];
         if (s == activeSlot && recovery.activeStateNumber >= 0) {
             e.stateFile = std::to_string(recovery.activeStateNumber) + ".vql";
             e.stateCheck = recovery.activeStateCheck;
@@ -124,6 +172,7 @@ void removeUnnamedStates(const std::vector<SessionEntry>& named) {
     std::vector<std::string> doomed;
     while (dirent* d = ::readdir(dir)) {
         std::string name = d->d_name;
+        // Found states wait for an answer however the record fares.
         if (!isStateFileName(name) || !(startsWith(name, keptPrefix) || startsWith(name, recoveredPrefix))) continue;
         bool used = false;
         for (const SessionEntry& e : named) used = used || e.stateFile == name;
@@ -161,15 +210,141 @@ StateFound examineState(const SessionEntry& e) {
     return byteCheckOf(bytes.view()) == e.stateCheck ? StateFound::Intact : StateFound::Damaged;
 }
 
-// Moves a damaged state to a name of its own; that name, "" when none was free.
-std::string putAside(const std::string& stateFile) {
-    for (int n = 1; n <= damagedNumbers; ++n) {
-        std::string name = std::string(damagedPrefix) + std::to_string(n) + ".vql";
-        if (nameTaken(inSnapshotFolder(name))) continue;
-        if (::rename(inSnapshotFolder(stateFile).c_str(), inSnapshotFolder(name).c_str()) == 0) return name;
-        return "";
+// The first name `prefix` + n + `ending` no file of the folder takes; "" when
+// none up to `most` is free.
+std::string freeName(const char* prefix, const char* ending, int most) {
+    for (int n = 1; n <= most; ++n) {
+        std::string name = std::string(prefix) + std::to_string(n) + ending;
+        if (!nameTaken(inSnapshotFolder(name))) return name;
     }
     return "";
+}
+
+// Moves a state to the first free name of a kind; that name, "" when none
+// was free or the move failed (the state then stays where it was).
+std::string moveState(const std::string& stateFile, const char* prefix, int most) {
+    const std::string name = freeName(prefix, ".vql", most);
+    if (name.empty() || renameWithoutReplacing(inSnapshotFolder(stateFile), inSnapshotFolder(name)) != 0) return "";
+    return name;
+}
+
+// Moves a damaged state to a name of its own; that name, "" when none was free.
+std::string putAside(const std::string& stateFile) { return moveState(stateFile, damagedPrefix, asideNumbers); }
+
+long long modifiedNsOf(const std::string& path) {
+    const FileStamp stamp = fileStampOf(path);
+    return stamp.size >= 0 ? stamp.modifiedNs : 0;
+}
+
+// Whether the bytes are a project file as the writer leaves it: the header
+// line, the seven fields and whole element blocks, every line ended by LF.
+// A state cut short by a power cut ends inside a line or a block.
+bool wholeProjectFile(std::string_view bytes) {
+    if (bytes.empty() || bytes.back() != '\n') return false;
+    LineReader lines(bytes);
+    if (lines.nextLine() != projectFileHeader) return false;
+    const size_t count = size_t(std::count(bytes.begin(), bytes.end(), '\n'));
+    return count >= 8 && (count - 8) % 13 == 0 && bytes.find('\r') == std::string_view::npos;
+}
+
+// The project path on the third line of a state, read from its start only:
+// a history holds many snapshots of a large project.
+std::string projectPathOfState(const std::string& file) {
+    std::string head(2 * maxNameBytes + maxPathBytes + 64, '\0');
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return "";
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    std::fclose(f);
+    LineReader lines(head);
+    lines.skipLines(2);
+    return std::string(lines.nextLine());
+}
+
+// A record that cannot be read: its bytes are kept aside for a look, and
+// every state of the folder that no record names is offered in its place.
+void gatherFoundStates(const std::string& recordBytes, bool recordRead) {
+    recovery.recordUnreadable = true;
+    const std::string aside = freeName(damagedRecordPrefix, "", asideNumbers);
+    // Copied, not moved: until the new record names the states gathered
+    // below, a start that ends here finds the same record again.
+    if (!aside.empty() && recordRead && writeFileAtomically(inSnapshotFolder(aside), recordBytes))
+        recovery.unreadableRecord = inSnapshotFolder(aside);
+    else if (!aside.empty() && !recordRead &&
+             ::rename(sessionRecordPath().c_str(), inSnapshotFolder(aside).c_str()) == 0)
+        recovery.unreadableRecord = inSnapshotFolder(aside);
+
+    // Of the undo snapshots, the newest of each project (the path on its
+    // third line): the older ones are steps of a history.
+    struct Candidate {
+        std::string file;
+        long long modifiedNs;
+        int kind;  // of two written in one tick: a snapshot after the kept state it followed
+    };
+    std::vector<Candidate> candidates;
+    std::map<std::string, std::pair<Candidate, long long>> newestSnapshot;  // by project path, with its number
+    auto later = [](const Candidate& a, const Candidate& b) {
+        return std::tie(a.modifiedNs, a.kind, a.file) > std::tie(b.modifiedNs, b.kind, b.file);
+    };
+    if (DIR* dir = ::opendir(shell.snapshotFolder.c_str())) {
+        while (dirent* d = ::readdir(dir)) {
+            const std::string name = d->d_name;
+            if (!isStateFileName(name)) continue;
+            const long long t = modifiedNsOf(inSnapshotFolder(name));
+            const std::string stem = name.substr(0, name.size() - 4);
+            if (!allDigits(stem)) {
+                candidates.push_back({name, t, startsWith(name, keptPrefix) ? 1 : 0});
+                continue;
+            }
+            // Within one history a higher number is a later edit.
+            const Candidate c{name, t, 2};
+            const long long number = numberFromLine(stem);
+            auto [it, added] = newestSnapshot.try_emplace(projectPathOfState(inSnapshotFolder(name)), c, number);
+            if (!added && std::tie(t, number) > std::tie(it->second.first.modifiedNs, it->second.second))
+                it->second = {c, number};
+        }
+        ::closedir(dir);
+    }
+    for (const auto& [path, newest] : newestSnapshot) candidates.push_back(newest.first);
+    // The newest first: the last work is asked about first.
+    std::sort(candidates.begin(), candidates.end(), later);
+    std::vector<ByteCheck> taken;
+    for (const Candidate& c : candidates) {
+        const std::string file = inSnapshotFolder(c.file);
+        ProjectBytes state;
+        if (!loadProjectBytes(file, state)) continue;
+        LineReader lines(state.view());
+        if (lines.nextLine() != projectFileHeader) continue;  // not a state this program wrote
+        SessionEntry e;
+        e.modified = 1;
+        e.name = std::string(lines.nextLine().substr(0, maxNameBytes));
+        e.projectPath = std::string(lines.nextLine().substr(0, maxPathBytes));
+        if (!wholeProjectFile(state.view()) || e.projectPath.empty()) {
+            e.stateFile = putAside(c.file);
+            recovery.unrecoverable.push_back(e);
+            continue;
+        }
+        ProjectBytes project;
+        if (loadProjectBytes(e.projectPath, project) && project.view() == state.view()) continue;  // nothing unsaved
+        e.stateCheck = byteCheckOf(state.view());
+        // The same state twice (a kept state and the snapshot it was kept
+        // from) is asked about once.
+        if (std::find(taken.begin(), taken.end(), e.stateCheck) != taken.end()) continue;
+        taken.push_back(e.stateCheck);
+        e.projectStamp = stampUnlessNewer(e.projectPath, c.modifiedNs);
+        if (!startsWith(c.file, foundPrefix)) {
+            e.stateFile = moveState(c.file, foundPrefix, foundNumbers);
+            // More found states than names for them: the rest are kept
+            // aside unasked rather than left where a sweep or a snapshot
+            // would take them.
+            if (e.stateFile.empty()) {
+                moveState(c.file, asidePrefix, asideNumbers);
+                continue;
+            }
+        } else {
+            e.stateFile = c.file;
+        }
+        recovery.pending.push_back(std::move(e));
+    }
 }
 
 }  // namespace
@@ -191,6 +366,7 @@ std::string sessionRecordText(const std::vector<SessionEntry>& entries) {
         } else {
             out += "\n\n";
         }
+        out += stampText(e.projectStamp) + '\n';
     }
     size_t active = 0;
     for (size_t i = 0; i < entries.size() && active == 0; ++i)
@@ -201,17 +377,18 @@ std::string sessionRecordText(const std::vector<SessionEntry>& entries) {
     return out;
 }
 
-bool parseSessionRecord(std::string_view bytes, std::vector<SessionEntry>& entries) {
+bool parseSessionRecord(std::string_view bytes, std::vector<SessionEntry>& entries, int* version) {
     entries.clear();
     LineReader lines(bytes);
     const std::string_view header = lines.nextLine();
     const bool older = header == olderRecordHeader;
-    if (!older && header != recordHeader) return false;
+    const bool stamped = header == recordHeader;
+    if (!older && !stamped && header != unstampedRecordHeader) return false;
+    if (version) *version = older ? 1 : stamped ? 3 : 2;
     std::string_view count = lines.nextLine();
     if (!allDigits(count) || count.size() > 2) return false;
     const int n = int(numberFromLine(count));
-    // Open slots and projects still waiting from an earlier crash.
-    if (n > 2 * slotCount) return false;
+    if (n > maxRecordEntries) return false;
     for (int i = 0; i < n; ++i) {
         if (lines.atEnd()) return false;
         std::string_view modified = lines.nextLine();
@@ -233,6 +410,7 @@ bool parseSessionRecord(std::string_view bytes, std::vector<SessionEntry>& entri
                     !readByteCheckDigits(check, e.stateCheck))
                     return false;
             }
+            if (stamped && (lines.atEnd() || !readStamp(lines.nextLine(), e.projectStamp))) return false;
         }
         entries.push_back(std::move(e));
     }
@@ -269,10 +447,18 @@ void refreshSessionRecord() {
     }
     std::string text = sessionRecordText(entries);
     if (text == recovery.written) return;
-    // Not forced to disk, like the snapshots it names: it guards against the
-    // program ending, and every edit rewrites it.
-    if (writeFileAtomically(path, [&](const ByteSink& sink) { return sink(text.data(), text.size()); }, false))
+    // Written whole and renamed over the old one, so a kill leaves one or the
+    // other. Forcing it to disk (file and folder) costs more than the
+    // snapshot an edit writes (BM_EditWithRecovery: about 15 ms an edit
+    // against a 10 ms snapshot), so only the first record of a run is
+    // forced: a power cut later may still cut the newest short, and a record
+    // that cannot be read is kept aside and the states it would have named
+    // are offered all the same (prepareRecovery).
+    const bool force = !recovery.recordForced;
+    if (writeFileAtomically(path, [&](const ByteSink& sink) { return sink(text.data(), text.size()); }, force)) {
         recovery.written = std::move(text);
+        recovery.recordForced = true;
+    }
 }
 
 void noteActiveState(int number, const ByteCheck& check) {
@@ -329,19 +515,39 @@ void prepareRecovery() {
     recovery.pending.clear();
     recovery.unrecoverable.clear();
     recovery.written.clear();
+    recovery.unreadableRecord.clear();
+    recovery.recordUnreadable = false;
+    const std::string recordPath = sessionRecordPath();
+    if (!nameTaken(recordPath)) {
+        removeUnnamedStates({});
+        return;
+    }
     std::string bytes;
     std::vector<SessionEntry> entries;
-    if (!readWholeFile(sessionRecordPath(), bytes) || !parseSessionRecord(bytes, entries)) {
-        ::unlink(sessionRecordPath().c_str());
-        removeUnnamedStates({});
+    int version = 0;
+    const bool read = readWholeFile(recordPath, bytes);
+    if (!read || !parseSessionRecord(bytes, entries, &version)) {
+        gatherFoundStates(bytes, read);
+        removeUnnamedStates(recovery.pending);
+        // The record kept aside is replaced by one naming the found states.
+        if (recovery.pending.empty()) ::unlink(recordPath.c_str());
+        else refreshSessionRecord();
         return;
     }
     // The record on disk is rewritten or removed below, whatever is left of it.
     recovery.written = bytes;
+    // A record without stamps: a project file written after it may hold
+    // changes made elsewhere since the crash.
+    if (version < 3) {
+        const long long recordTime = modifiedNsOf(recordPath);
+        for (SessionEntry& e : entries) e.projectStamp = stampUnlessNewer(e.projectPath, recordTime);
+    }
     // Only modified projects whose state is on disk as it was written can be
-    // offered; one offer per project file. A damaged state is put aside
-    // before anything else can remove or overwrite it.
+    // offered; one offer per project file (found states aside, each its own
+    // question). A damaged state is put aside before anything else can
+    // remove or overwrite it.
     std::vector<SessionEntry> offered, lost;
+    size_t recovered = 0;
     for (SessionEntry& e : entries) {
         if (e.modified == 0 || e.stateFile.empty()) continue;
         // A second entry naming a state already offered (no run writes one)
@@ -355,9 +561,16 @@ void prepareRecovery() {
             lost.push_back(e);
             continue;
         }
+        if (isFoundState(e)) {
+            offered.push_back(e);
+            continue;
+        }
         bool twice = false;
-        for (const SessionEntry& o : offered) twice = twice || o.projectPath == e.projectPath;
-        if (!twice && offered.size() < size_t(slotCount)) offered.push_back(e);
+        for (const SessionEntry& o : offered) twice = twice || (!isFoundState(o) && o.projectPath == e.projectPath);
+        if (!twice && recovered < size_t(slotCount)) {
+            offered.push_back(e);
+            ++recovered;
+        }
     }
     // Told once per project, and not for one whose intact state is offered.
     for (const SessionEntry& e : lost) {
@@ -374,7 +587,7 @@ void prepareRecovery() {
         return false;
     };
     for (SessionEntry& e : offered) {
-        if (startsWith(e.stateFile, recoveredPrefix)) continue;
+        if (startsWith(e.stateFile, recoveredPrefix) || isFoundState(e)) continue;
         for (int n = 1; n <= slotCount; ++n) {
             std::string name = recoveredFileName(n);
             if (taken(name)) continue;
@@ -387,6 +600,31 @@ void prepareRecovery() {
         if (!e.stateFile.empty()) recovery.pending.push_back(e);
     removeUnnamedStates(recovery.pending);
     refreshSessionRecord();
+}
+
+bool takeUnreadableRecord(std::string& keptAs) {
+    const bool unreadable = recovery.recordUnreadable;
+    keptAs = std::move(recovery.unreadableRecord);
+    recovery.unreadableRecord.clear();
+    recovery.recordUnreadable = false;
+    return unreadable;
+}
+
+bool isFoundState(const SessionEntry& e) { return startsWith(e.stateFile, foundPrefix); }
+
+std::string nextKeptAsidePath() {
+    const std::string name = freeName(asidePrefix, ".vql", asideNumbers);
+    return name.empty() ? "" : inSnapshotFolder(name);
+}
+
+std::string keepOfferAside(const SessionEntry& e) {
+    const std::string name = moveState(e.stateFile, asidePrefix, asideNumbers);
+    if (name.empty()) return "";
+    auto it = std::find_if(recovery.pending.begin(), recovery.pending.end(),
+                           [&](const SessionEntry& p) { return p.stateFile == e.stateFile; });
+    if (it != recovery.pending.end()) recovery.pending.erase(it);
+    refreshSessionRecord();
+    return inSnapshotFolder(name);
 }
 
 std::vector<SessionEntry> takeUnrecoverableStates() {

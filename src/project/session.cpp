@@ -238,16 +238,17 @@ OpenOutcome sessionOpen(const std::string& P, OpenReason reason) {
     }
     ProjectRecord& record = projectSlots[size_t(slot)];
     ElementList& list = elementLists[size_t(slot)];
-    const size_t cut = readProjectBytes(bytes.view(), P, record, list);
+    const ReadCuts cut = readProjectBytes(bytes.view(), P, record, list);
     session.diskStamps[size_t(slot)] = bytes.stamp;
     session.stampedPaths[size_t(slot)] = P;
     bytes = ProjectBytes{};
     showLoadedSlot(slot, false);
-    tellCutTexts(cut);
+    tellCuts(cut);
     return OpenOutcome::Shown;
 }
 
-bool sessionOpenRecovered(const std::string& stateFile, const std::string& projectPath) {
+bool sessionOpenRecovered(const std::string& stateFile, const std::string& projectPath,
+                          const FileStamp& projectStamp) {
     int slot = 0;
     for (int s = slotCount; s >= 1; --s) {
         const ProjectRecord& r = projectSlots[size_t(s)];
@@ -267,13 +268,14 @@ bool sessionOpenRecovered(const std::string& stateFile, const std::string& proje
     startHistoryForNextProject();
     loadBlankPages();
     // The project's own file stays as it is until the user saves.
-    const size_t cut =
+    const ReadCuts cut =
         readProjectBytes(bytes.view(), projectPath, projectSlots[size_t(slot)], elementLists[size_t(slot)]);
-    // The restored state is meant to replace the file as it is now.
-    session.diskStamps[size_t(slot)] = fileStampOf(projectPath);
+    // The restored state was made from the file as the crashed run knew it;
+    // a file written since (before or after the crash) is asked about.
+    session.diskStamps[size_t(slot)] = projectStamp;
     session.stampedPaths[size_t(slot)] = projectPath;
     showLoadedSlot(slot, true);
-    tellCutTexts(cut);
+    tellCuts(cut);
     return true;
 }
 
@@ -336,6 +338,7 @@ bool sessionFileChangedElsewhere() {
     const std::string& target = activeRecord().path;
     if (session.stampedPaths[slot] != target) return false;
     const FileStamp now = fileStampOf(target);
+    // A stamp not known (a state recovered without one) differs from any file.
     return now.size >= 0 && now != session.diskStamps[slot];
 }
 

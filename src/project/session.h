@@ -77,11 +77,13 @@ int projectListSlot(int row);
 // The row of the active project is the highlighted one.
 void highlightActiveProject();
 // Opens the state kept by crash recovery as the project at `projectPath`,
-// marked modified; the project's own file is not touched. False when it is
-// not opened: silently when that project is open already or no slot is free,
-// with the reason shown when the state cannot be read or the check an open
-// makes refuses it.
-bool sessionOpenRecovered(const std::string& stateFile, const std::string& projectPath);
+// marked modified; the project's own file is not touched. `projectStamp` is
+// the file as the crashed run last read or wrote it: the first save asks
+// when the file is no longer that one. False when it is not opened: silently
+// when that project is open already or no slot is free, with the reason
+// shown when the state cannot be read or the check an open makes refuses it.
+bool sessionOpenRecovered(const std::string& stateFile, const std::string& projectPath,
+                          const FileStamp& projectStamp);
 // The check opening a project makes, on the page clipboard's element blocks:
 // false, after its message, when a symbol's library is not installed or a
 // name could lead out of the library.

@@ -210,6 +210,15 @@ bool loadBmp(const std::string& path, Raster& out) {
 bool loadImageFile(const std::string& path, Raster& out) {
     size_t dot = path.rfind('.');
     if (dot != std::string::npos && g_ascii_strcasecmp(path.c_str() + dot, ".bmp") == 0) return loadBmp(path, out);
+    // The platform's decoder goes by the bytes, not by the name: a BMP under
+    // another name takes the BMP reader's checks too, or a header claiming
+    // its pixels lie gigabytes into the file has the decoder reserve that.
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char signature[2] = {};
+        const bool bmp = std::fread(signature, 1, 2, f) == 2 && signature[0] == 'B' && signature[1] == 'M';
+        std::fclose(f);
+        if (bmp) return loadBmp(path, out);
+    }
     // The decoders reserve the whole picture before they read a pixel: a
     // header claiming more than any installed picture has is refused first.
     int width = 0, height = 0;

@@ -78,20 +78,83 @@ double offsetAngle(int dx, int dy) {
     return a < 0 ? a + 360.0 : a;
 }
 
-bool insidePolygon(const Points& poly, int px, int py) {
-    bool inside = false;
+// The smallest integer not below num / den (den != 0), exactly.
+long long ceilDiv(long long num, long long den) {
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const long long q = num / den;
+    return q + (num % den > 0 ? 1 : 0);
+}
+
+// The inside of a polygon by the even-odd rule, row by row: a pixel (px, py)
+// is inside when an odd number of the edges that cross row py (one end above
+// it, y > py, the other not) cross it to the right of px, compared exactly
+// in integers. An edge crosses to the right of px for every px below the
+// smallest integer t at or past its crossing, so each edge flips the parity
+// of the pixels left of its t: one flip per crossing marked in the row, and
+// the runs read off in one pass. Only edges spanning the row are looked at
+// (an active list), so a polygon of many corners costs its crossings and its
+// pixels, not corners times pixels. `fill` gets each run of inside pixels
+// from x0 to x1, rows from the top, runs from the left.
+template <typename Fill>
+void fillPolygonRows(const Points& poly, Fill&& fill) {
+    struct Edge {
+        int top, bottom;  // the rows py it crosses: top <= py < bottom
+        int xi, yi, xj, yj;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(poly.size());
+    int left = poly.front().first, right = left;
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
         auto [xi, yi] = poly[i];
         auto [xj, yj] = poly[j];
-        if ((yi > py) != (yj > py)) {
-            // x of the edge at row py, compared exactly in integers
-            long long num = (long long)(xj - xi) * (py - yi);
-            long long den = yj - yi;
-            long long lhs = (long long)(px - xi) * den;
-            if (den > 0 ? lhs < num : lhs > num) inside = !inside;
-        }
+        left = std::min(left, xi);
+        right = std::max(right, xi);
+        if (yi == yj) continue;  // never one end above a row and the other not
+        edges.push_back({std::min(yi, yj), std::max(yi, yj), xi, yi, xj, yj});
     }
-    return inside;
+    if (edges.empty()) return;
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.top < b.top; });
+    // flips[k]: the parity of edges whose t is left + k; the last slot holds
+    // those right of every corner. The pixels inside a polygon lie between
+    // its leftmost and rightmost corner.
+    const size_t width = size_t((long long)right - left + 1);
+    std::vector<uint8_t> flips(width + 1);
+    std::vector<const Edge*> active;
+    size_t next = 0;
+    long long y = edges.front().top;
+    while (next < edges.size() || !active.empty()) {
+        if (active.empty() && edges[next].top > y) y = edges[next].top;
+        while (next < edges.size() && edges[next].top <= y) active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->bottom <= y; }),
+                     active.end());
+        std::fill(flips.begin(), flips.end(), 0);
+        uint8_t all = 0;
+        for (const Edge* e : active) {
+            const long long num = (long long)(e->xj - e->xi) * (y - e->yi);
+            const long long t = e->xi + ceilDiv(num, (long long)e->yj - e->yi);
+            if (t <= left) continue;  // right of no pixel of the row
+            flips[t > right ? width : size_t(t - left)] ^= 1;
+            all ^= 1;
+        }
+        // Pixel k has the flips of the slots after it: all of them but the
+        // ones up to its own.
+        uint8_t upTo = 0;
+        long long runFrom = -1;
+        for (size_t k = 0; k < width; ++k) {
+            upTo ^= flips[k];
+            const bool inside = (all ^ upTo) != 0;
+            if (inside && runFrom < 0) runFrom = left + (long long)k;
+            if (!inside && runFrom >= 0) {
+                fill(runFrom, left + (long long)k - 1, y);
+                runFrom = -1;
+            }
+        }
+        if (runFrom >= 0) fill(runFrom, (long long)right, y);
+        ++y;
+    }
 }
 
 Points pointsOf(const std::vector<int>& v) {
@@ -127,16 +190,9 @@ void drawShape(const SymbolShape& s, Ink&& ink) {
     case ShapeKind::Solid: {  // filled polygon with its outline
         if (v.size() < 6) break;
         const Points pts = pointsOf(v);
-        int x0 = pts[0].first, x1 = x0, y0 = pts[0].second, y1 = y0;
-        for (auto [x, y] : pts) {
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y);
-        }
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                if (insidePolygon(pts, x, y)) ink(x, y);
+        fillPolygonRows(pts, [&](long long from, long long to, long long y) {
+            for (long long x = from; x <= to; ++x) ink(int(x), int(y));
+        });
         outline(pts, ink);
         break;
     }
@@ -590,4 +646,36 @@ FileFailure saveSymbolFolder(const std::string& libraryFolder, const std::string
     }
     syncFolder(library);
     return {};
+}
+
+void removeStaleSymbolWorkInEveryLibrary() {
+    std::vector<std::string> libraries;
+    if (DIR* dir = ::opendir(shell.symbolFolder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.' && isRealFolder(shell.symbolFolder + entry->d_name))
+                libraries.push_back(shell.symbolFolder + entry->d_name + "/");
+        ::closedir(dir);
+    }
+    for (const std::string& library : libraries) removeStaleSymbolWork(library);
+}
+
+bool symbolFolderWhole(const std::string& libraryFolder, const std::string& kind) {
+    if (!isSymbolFolderName(kind)) return false;
+    const std::string folder = withTrailingSlash(libraryFolder) + kind + "/";
+    const long long size = fileSize(folder + kind + ".sym");
+    std::string description;
+    SymbolDrawing drawing;
+    if (size < 0 || size > maxSymbolDescriptionBytes || !readWholeFile(folder + kind + ".sym", description) ||
+        !readSymbolDrawing(description, drawing) || !checkSymbolRules(drawing).empty())
+        return false;
+    for (const SymbolFile& f : symbolFileSet(drawing, kind, description, colourBlack)) {
+        const std::string path = folder + f.name;
+        if (f.name.size() > 4 && f.name.compare(f.name.size() - 4, 4, ".bmp") == 0) {
+            if (fileSize(path) != (long long)f.bytes.size()) return false;
+            continue;
+        }
+        std::string bytes;
+        if (!readWholeFile(path, bytes) || bytes != f.bytes) return false;
+    }
+    return true;
 }

@@ -93,3 +93,12 @@ FileFailure saveSymbolFolder(const std::string& libraryFolder, const std::string
 // save does this first; a program also does it at its start. Answers how
 // many were cleared.
 int removeStaleSymbolWork(const std::string& libraryFolder);
+
+// The same in every library folder of the symbol folder (a program's start).
+void removeStaleSymbolWorkInEveryLibrary();
+
+// Whether symbol folder `kind` of `libraryFolder` is whole: its description
+// reads and keeps the library's rules, and every file of the set it gives is
+// there with the bytes it gives (the pictures, whose grid dots take the
+// preferences' colour, with its size).
+bool symbolFolderWhole(const std::string& libraryFolder, const std::string& kind);

@@ -66,6 +66,10 @@ bool layOutLabel(std::string_view text, int scale, SymbolLabel& label, std::stri
 template <typename Fn>
 void forEachLabelRun(const SymbolLabel& label, long long x, long long y, Fn&& fn);
 
+// The largest description a reader takes in: a symbol's is a few hundred
+// bytes, and a file far larger is none.
+inline constexpr long long maxSymbolDescriptionBytes = 1 << 20;
+
 // Reads a description; false when any line is not understood or a value
 // lies outside what a symbol box can hold, with the line and what is wrong in
 // `problem` when given. The rules a library symbol keeps are not checked

@@ -840,8 +840,14 @@ SaveOutcome editorSaveAs() {
     }
 
     ::mkdir(libraryFolder.c_str(), 0777);
-    const std::vector<SymbolFile> files =
+    std::vector<SymbolFile> files =
         symbolFileSet(state.drawing, name, writeSymbolDrawing(state.drawing), preferredGridColour());
+    // The folder arrives with its intended place, so that a save ended
+    // between the folder and its catalogue entry is entered at the next start.
+    if (!listed) {
+        const std::string place = symbolPlaceBytes({folderPath, shownName});
+        if (!place.empty()) files.push_back({symbolPlaceFileName, place});
+    }
     failure = saveSymbolFolder(libraryFolder, name, files, replace);
     if (failure.failed()) {
         tellSaveFailure(lang(Text::SymEdSaveFailed) + "\n" + noticeReportText(failure.report, failure.file).text);
@@ -859,6 +865,22 @@ SaveOutcome editorSaveAs() {
     return SaveOutcome::Saved;
 }
 
+void settleSymbolLibraries() {
+    // What saves of either program that ended half-way left: their work
+    // folders, and symbol folders whose catalogue entry was never made.
+    removeStaleSymbolWorkInEveryLibrary();
+    std::vector<UnlistedSymbol> unlisted;
+    FileFailure failure;
+    // A catalogue that cannot be read is told by the save that needs it.
+    if (!enterUnlistedSymbols([](const std::string& library, const std::string& kind) {
+            return symbolFolderWhole(shell.symbolFolder + library, kind);
+        }, unlisted, failure) || unlisted.empty())
+        return;
+    std::string text = lang(Text::SymbolsUnlistedText);
+    for (const UnlistedSymbol& u : unlisted) text += "\n" + shell.symbolFolder + u.library + "/" + u.kind;
+    showMessage(lang(Text::SymbolsUnlistedTitle), text, MessageKind::Notice);
+}
+
 bool startSymbolEditor(const std::string& programFolder, const std::string& argument) {
     setProgramFolder(programFolder);
     // Without its captions the editor would show blank buttons and messages.
@@ -867,6 +889,7 @@ bool startSymbolEditor(const std::string& programFolder, const std::string& argu
     for (const EditorToolRow& row : editorToolTable())
         tools.push_back({lang(row.caption), lang(row.hint), firstToolCommand + int(row.tool), row.shortcut});
     if (!uiOpenEditorWindow(lang(Text::SymEdTitle), editorMenus(), tools)) return false;
+    settleSymbolLibraries();
     editorNewDrawing(6, 4);
     editorSetTool(EditorTool::Line);
     if (!argument.empty()) editorOpen(argument);

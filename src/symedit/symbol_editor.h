@@ -87,7 +87,7 @@ extern const SymbolEditorState& symbolEditor;
 
 inline constexpr int editorMaxCells = 40;      // columns or rows of a box
 inline constexpr int editorUndoDepth = 200;    // drawings kept for undo
-inline constexpr long long editorMaxDescriptionBytes = 1 << 20;
+inline constexpr long long editorMaxDescriptionBytes = maxSymbolDescriptionBytes;
 inline constexpr int editorViewWidth = 640;    // the enlarged box fits into this many view pixels
 inline constexpr int editorViewHeight = 400;
 inline constexpr int editorMinZoom = 2, editorMaxZoom = 16;
@@ -108,6 +108,12 @@ inline constexpr uint32_t editorMarginColour = rgbColour(236, 236, 236);
 // The view pixel where box pixel (0, 0) starts: a margin around the box
 // shows the marks of pins on its edge whole.
 int editorViewOffset();
+
+// At the start: the work folders of symbol saves whose process ended are
+// swept from every library, and a symbol folder no catalogue entry names is
+// entered where its save meant it to go, or told once when it is not whole
+// or records no place (enterUnlistedSymbols, symbolFolderWhole).
+void settleSymbolLibraries();
 
 // Starts the editor in the program folder `programFolder`: language table,
 // window, and the symbol folder or description `argument` when not empty.

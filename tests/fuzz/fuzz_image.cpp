@@ -1,5 +1,7 @@
 // The pictures that are not BMP (the PNG icons and toolbar pictures): any
-// bytes under a PNG name, through the header check and the platform's decoder.
+// bytes under a PNG name, through the header check and the platform's decoder,
+// which goes by the bytes: the seeds (image_seeds.cpp) give it a tiny picture
+// of every format it reads, so the search starts inside each decoder.
 #include "fuzz_common.h"
 #include "render/raster.h"
 

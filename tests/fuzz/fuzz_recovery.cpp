@@ -6,7 +6,8 @@
 // the line "#STAND#": the k-th state goes to the file the k-th entry naming
 // one names. Flag bit k writes the true length and check of that state into
 // the record (when it reads as one), so that intact states are reached as
-// often as damaged ones.
+// often as damaged ones. A record that does not read leaves its states under
+// names of each kind the folder holds, for the states found without a record.
 //
 // What must hold: nothing outside the snapshot folder is touched; every state
 // offered is what its record says it is; a state that fails is kept aside
@@ -81,6 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool fixed = false;
         for (SessionEntry& e : entries) fixed = fixed || e.stateCheck.taken();
         if (fixed) record = sessionRecordText(entries);
+    } else {
+        const char* names[] = {"1.vql", "Sicherung2.vql", "Wiederherstellung1.vql", "Fund3.vql", "7.vql"};
+        for (size_t k = 1; k < parts.size() && k <= std::size(names); ++k) written[names[k - 1]] = parts[k];
+        for (const auto& [name, bytes] : written)
+            inputAsFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "Rescent/" + name);
     }
     // A guard file beside the snapshot folder that no record may touch.
     inputAsFile(reinterpret_cast<const uint8_t*>("x"), 1, "Data/Preferences");

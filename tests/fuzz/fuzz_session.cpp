@@ -4,11 +4,19 @@
 #include "fuzz_common.h"
 #include "project/recovery.h"
 
+#include <dirent.h>
+
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = fuzzFolder();
     ::mkdir((folder + "Rescent").c_str(), 0755);
+    // What the last run kept aside (an unreadable record's copy) goes first.
+    if (DIR* d = ::opendir((folder + "Rescent").c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.') ::unlink((folder + "Rescent/" + e->d_name).c_str());
+        ::closedir(d);
+    }
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     std::vector<SessionEntry> entries;
@@ -19,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < entries.size(); ++i)
             if (again[i].projectPath != entries[i].projectPath || again[i].name != entries[i].name ||
                 again[i].stateFile != entries[i].stateFile || again[i].modified != entries[i].modified ||
-                !(again[i].stateCheck == entries[i].stateCheck))
+                !(again[i].stateCheck == entries[i].stateCheck) || !(again[i].projectStamp == entries[i].projectStamp))
                 std::abort();
     }
 

@@ -16,6 +16,8 @@
 #include "model/model.h"
 #include "render/raster.h"
 #include "render/symbol_build.h"
+#include "app/startup.h"
+#include "symedit/symbol_editor.h"
 #include "test_env.h"
 
 #include <sqlite3.h>
@@ -277,4 +279,59 @@ TEST_F(CatalogueRegistration, TwoProgramsAddingAtOnceKeepEveryEntry) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
     sqlite3_finalize(st);
     sqlite3_close(db);
+}
+
+// A symbol save that ended between its folder and its catalogue entry: the
+// next start of either program enters the folder at the end of the
+// catalogue folder its save recorded, when the folder is whole. A folder no
+// entry names that is not whole (a file missing, a rule broken) or records
+// no place is told once, by whichever program starts first, and never again.
+TEST_F(CatalogueRegistration, SymbolFoldersNoEntryNamesAreEnteredAtStartOrToldOnce) {
+    const std::string mainProgram = "main program first", editor = "symbol editor first";
+    for (const std::string& first : {mainProgram, editor}) {
+        SCOPED_TRACE(first);
+        removeTree(dir);
+        dir = startFreshProgram();
+        const std::string library = shell.symbolFolder + "original/";
+        auto save = [&](const std::string& kind, const char* text, const SymbolPlace* place) {
+            SymbolDrawing d;
+            ASSERT_TRUE(readSymbolDrawing(text, d));
+            std::vector<SymbolFile> files = symbolFileSet(d, kind, writeSymbolDrawing(d), colourBlue);
+            if (place) files.push_back({symbolPlaceFileName, symbolPlaceBytes(*place)});
+            ASSERT_FALSE(saveSymbolFolder(library, kind, files, false).failed());
+        };
+        const char* good = "size 4 2\nvariants 2\nline 0 10 40 10\ncircle 20 10 6\npin 0 10\npin 40 10\n";
+        const SymbolPlace place{{"Kondensatoren"}, "Gerettet"};
+        save("gerettet", good, &place);
+        save("ohne_platz", good, nullptr);
+        save("luecke", good, &place);
+        std::remove((library + "luecke/2.lst").c_str());
+        save("regelbruch", "size 4 2\nvariants 2\nline 0 10 40 10\npin 0 10\npin 40 15\n", &place);
+        const std::vector<CatalogueEntry> before = tableRows();
+
+        auto start = [&](const std::string& which) {
+            resetFakeUi();
+            if (which == mainProgram) runStartup(dir);
+            else ASSERT_TRUE(startSymbolEditor(dir, ""));
+        };
+        start(first);
+        const std::vector<CatalogueEntry> after = tableRows();
+        ASSERT_EQ(after.size(), before.size() + 1);
+        const int added = entryOf(after, "gerettet");
+        ASSERT_GE(added, 1);
+        EXPECT_EQ(after[size_t(added)].Bezeichnung, "Gerettet");
+        EXPECT_EQ(after[size_t(folderOfEntry(after, added))].Bezeichnung, "Kondensatoren");
+        EXPECT_EQ(after[size_t(added - 1)].Datei, "kondensator_einstellbar") << "last in its folder";
+        std::vector<ShownMessage> told;
+        for (const ShownMessage& m : fakeUi.messages)
+            if (m.title == lang(Text::SymbolsUnlistedTitle)) told.push_back(m);
+        ASSERT_EQ(told.size(), 1u);
+        for (const char* kind : {"ohne_platz", "luecke", "regelbruch"})
+            EXPECT_NE(told[0].text.find("\n" + library + kind), std::string::npos) << kind;
+        EXPECT_EQ(told[0].text.find("gerettet"), std::string::npos);
+
+        start(first == mainProgram ? editor : mainProgram);
+        for (const ShownMessage& m : fakeUi.messages) EXPECT_NE(m.title, lang(Text::SymbolsUnlistedTitle));
+        EXPECT_EQ(tableRows(), after);
+    }
 }

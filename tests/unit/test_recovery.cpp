@@ -18,6 +18,7 @@
 #include "test_env.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -456,12 +457,20 @@ TEST_F(Recovery, ADamagedStateIsToldOnce) {
     EXPECT_TRUE(pathExists(dir + "Rescent/Beschaedigt1.vql"));
 }
 
-TEST_F(Recovery, ADamagedRecordOffersNothingAndIsRemoved) {
-    writeTextFile(record(), "Vorquill-Sitzung 1\n1\n1\nA\n/a.vql\n../../Data/Preferences\n");
+// A record naming a file outside the folder reaches nothing there: it is
+// kept aside as it was, told once, and the start after it finds nothing.
+TEST_F(Recovery, ADamagedRecordIsKeptAsideAndToldAndReachesNothingOutside) {
+    const std::string damaged = "Vorquill-Sitzung 1\n1\n1\nA\n/a.vql\n../../Data/Preferences\n";
+    writeTextFile(record(), damaged);
     crashAndRestart({});
     EXPECT_EQ(questions(), 0);
+    ASSERT_EQ(fakeUi.messages.size(), 1u);
+    EXPECT_EQ(fakeUi.messages[0].title, lang(Text::RecoveryRecordUnreadableTitle));
     EXPECT_FALSE(pathExists(record()));
+    EXPECT_EQ(readTextFile(dir + "Rescent/BeschaedigteSitzung1"), damaged);
     EXPECT_TRUE(pathExists(dir + "Data/Preferences"));
+    crashAndRestart({});
+    EXPECT_TRUE(fakeUi.messages.empty());
 }
 
 // A snapshot that cannot be written: the edit stays, undo goes off with one
@@ -594,3 +603,225 @@ TEST_F(Recovery, ASaveThatFailsOnCloseKeepsTheProjectAndTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// The project file as another program leaves it: a rectangle appended, and
+// its time a second past the session record's, so that it reads as written
+// after the record however coarse the clock.
+void changeElsewhere(const std::string& file, const std::string& record) {
+    writeTextFile(file, readTextFile(file) + "1\n0\nRechteck\nRechteck\n1\n10\n10\n50\n50\n10\ngerade\nLinie\n\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(record.c_str(), &st), 0);
+    const timespec times[2] = {st.st_mtim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// A record as the build before stamps wrote it: version 2, six lines per entry.
+std::string withoutStamps(const std::string& record) {
+    std::vector<std::string> lines;
+    for (size_t from = 0; from < record.size();) {
+        const size_t end = record.find('\n', from);
+        lines.push_back(record.substr(from, end - from));
+        from = end + 1;
+    }
+    std::string out = "Vorquill-Sitzung 2\n" + lines[1] + "\n";
+    const size_t n = std::stoul(lines[1]);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t k = 0; k < 6; ++k) out += lines[2 + 7 * i + k] + "\n";
+    for (size_t k = 2 + 7 * n; k < lines.size(); ++k) out += lines[k] + "\n";
+    return out;
+}
+
+int shown(Text title) {
+    int n = 0;
+    for (const ShownMessage& m : fakeUi.messages) n += m.title == lang(title);
+    return n;
+}
+
+}  // namespace
+
+// The stamp of the project file travels with each entry; a stamp not known
+// is an empty line, and anything else in its place is no record.
+TEST(SessionRecord, CarriesTheProjectFilesStampAndReadsOlderRecordsWithoutOne) {
+    std::vector<SessionEntry> entries = {
+        {1, "Haus", "/p/haus.vql", "3.vql", 1, byteCheckOf("x"), FileStamp{1234, 1700000000123456789, 42, 2049}},
+        {1, "Neu", "/p/neu.vql", "Sicherung2.vql", 0, byteCheckOf("y"), FileStamp{}},  // no file there
+        {1, "Alt", "/p/alt.vql", "Wiederherstellung1.vql", 0, {}, unknownFileStamp()},
+    };
+    std::vector<SessionEntry> back;
+    int version = 0;
+    ASSERT_TRUE(parseSessionRecord(sessionRecordText(entries), back, &version));
+    EXPECT_EQ(version, 3);
+    ASSERT_EQ(back.size(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(back[i].projectStamp, entries[i].projectStamp) << i;
+    ASSERT_TRUE(parseSessionRecord(withoutStamps(sessionRecordText(entries)), back, &version));
+    EXPECT_EQ(version, 2);
+    ASSERT_EQ(back.size(), entries.size());
+    for (const SessionEntry& e : back) EXPECT_EQ(e.projectStamp, unknownFileStamp());
+
+    const std::string head = "Vorquill-Sitzung 3\n1\n1\nA\n/a.vql\n1.vql\n1\n" + byteCheckDigits(byteCheckOf("x")) + "\n";
+    EXPECT_TRUE(parseSessionRecord(head + "5 6 7 8\n1\nEnde\n", back));
+    struct Case { const char* why; std::string stamp; };
+    const Case refused[] = {
+        {"three numbers", "5 6 7"},   {"five numbers", "5 6 7 8 9"}, {"not a number", "5 x 7 8"},
+        {"size below -1", "-2 6 7 8"}, {"a leading space", " 5 6 7 8"}, {"a leading zero", "05 6 7 8"},
+    };
+    for (const Case& c : refused) EXPECT_FALSE(parseSessionRecord(head + c.stamp + "\n1\nEnde\n", back)) << c.why;
+    EXPECT_FALSE(parseSessionRecord(head + "1\nEnde\n", back)) << "stamp line missing";
+}
+
+// A restored project's first save asks when its file was written by another
+// program since the crashed run last read or wrote it, in every order of
+// crash, outside change and restore, and from a record of every kind: one
+// with stamps, one of the build before them (version 2: a file newer than the
+// record is taken as changed), and one that cannot be read (the state found
+// in its place: a file newer than the state). Cancel leaves the file as the
+// other program wrote it; without a change the save writes at once.
+TEST_F(Recovery, ARestoredProjectsSaveAsksWhenItsFileChangedElsewhere) {
+    enum class Record { Stamped, Unstamped, Unreadable };
+    enum class Change { None, BeforeLastEdit, AfterCrash, AfterRestore };
+    struct Case { const char* why; Record record; Change change; };
+    const Case cases[] = {
+        {"stamped, unchanged", Record::Stamped, Change::None},
+        {"stamped, changed before the last edit", Record::Stamped, Change::BeforeLastEdit},
+        {"stamped, changed after the crash", Record::Stamped, Change::AfterCrash},
+        {"stamped, changed after the restore", Record::Stamped, Change::AfterRestore},
+        {"version 2, unchanged", Record::Unstamped, Change::None},
+        {"version 2, changed after the crash", Record::Unstamped, Change::AfterCrash},
+        {"version 2, changed after the restore", Record::Unstamped, Change::AfterRestore},
+        {"unreadable, unchanged", Record::Unreadable, Change::None},
+        {"unreadable, changed after the crash", Record::Unreadable, Change::AfterCrash},
+        {"unreadable, changed after the restore", Record::Unreadable, Change::AfterRestore},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        removeTree(dir);
+        dir = startFreshProgram();
+        const std::string file = project("haus.vql");
+        create("Haus", "haus.vql");
+        edit(100);
+        if (c.change == Change::BeforeLastEdit) changeElsewhere(file, record());
+        edit(200);
+        if (c.record == Record::Unstamped) writeTextFile(record(), withoutStamps(readTextFile(record())));
+        if (c.record == Record::Unreadable) writeTextFile(record(), readTextFile(record()).substr(0, 30));
+        if (c.change == Change::AfterCrash) changeElsewhere(file, record());
+
+        crashAndRestart({});  // every question Yes: restored
+        const int s = slotOf(file);
+        ASSERT_NE(s, 0);
+        ASSERT_EQ(elementLists[size_t(s)].size(), 2u);
+        activeSlot = s;
+        if (c.change == Change::AfterRestore) changeElsewhere(file, record());
+        const std::string before = readTextFile(file);
+        fakeUi.messages.clear();
+        fakeUi.answers = {Answer::Cancel};
+        dispatchCommand(cmdSave);
+        fakeUi.answers.clear();
+        if (c.change == Change::None) {
+            EXPECT_EQ(shown(Text::ChangedElsewhereTitle), 0);
+            ProjectRecord r;
+            ElementList list;
+            ASSERT_TRUE(readProjectFile(file, r, list));
+            EXPECT_EQ(list.size(), 2u) << "the restored state is saved";
+        } else {
+            EXPECT_EQ(shown(Text::ChangedElsewhereTitle), 1) << "a file written elsewhere was overwritten unasked";
+            EXPECT_EQ(readTextFile(file), before);
+            EXPECT_EQ(modifiedFlags[size_t(s)], 1);
+        }
+    }
+}
+
+// A session record that cannot be read (cut short anywhere, naming more
+// states than a run keeps, naming a state that is no plain name of the
+// folder) is kept aside as it was and told, and the states of the folder are
+// offered in its place, each once: Eins's kept when the user switched to
+// Zwei, and Zwei's newest undo snapshot. Yes to each opens both with every
+// edit, the project files untouched.
+TEST_F(Recovery, ARecordThatCannotBeReadIsKeptAsideAndEveryIntactStateIsOffered) {
+    create("Eins", "eins.vql");
+    edit(100);
+    edit(200);
+    create("Zwei", "zwei.vql");
+    edit(100);
+    const std::string good = readTextFile(record());
+    std::vector<SessionEntry> entries;
+    ASSERT_TRUE(parseSessionRecord(good, entries));
+    ASSERT_EQ(entries.size(), 2u);
+    std::map<std::string, std::string> rescent;
+    for (const std::string& name : folderEntries(dir + "Rescent/"))
+        if (name != "Sitzung") rescent[name] = readTextFile(dir + "Rescent/" + name);
+    const std::string one = readTextFile(project("eins.vql")), two = readTextFile(project("zwei.vql"));
+    const std::string countLine = "\n2\n";
+    ASSERT_EQ(good.find(countLine), good.find('\n'));
+
+    struct Case { std::string why, bytes; };
+    std::vector<Case> cases;
+    for (size_t cut = 0; cut + 1 < good.size(); cut += 8) cases.push_back({"cut at " + std::to_string(cut), good.substr(0, cut)});
+    std::string many = good;
+    many.replace(good.find(countLine), countLine.size(), "\n99\n");
+    cases.push_back({"99 entries", many});
+    for (const std::string& name : {std::string("../x"), dir + "Rescent/" + entries[1].stateFile}) {
+        std::string bytes = good;
+        bytes.replace(bytes.find("\n" + entries[1].stateFile + "\n") + 1, entries[1].stateFile.size(), name);
+        cases.push_back({"state named " + name, bytes});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (const std::string& name : folderEntries(dir + "Rescent/")) std::remove((dir + "Rescent/" + name).c_str());
+        for (const auto& [name, bytes] : rescent) writeTextFile(dir + "Rescent/" + name, bytes);
+        writeTextFile(record(), c.bytes);
+
+        crashAndRestart({});
+        const std::string aside = dir + "Rescent/BeschaedigteSitzung1";
+        ASSERT_EQ(shown(Text::RecoveryRecordUnreadableTitle), 1);
+        EXPECT_NE(fakeUi.messages[0].text.find("\"" + aside + "\""), std::string::npos) << fakeUi.messages[0].text;
+        EXPECT_EQ(readTextFile(aside), c.bytes) << "kept as it was found";
+        EXPECT_EQ(questions(), 2);
+        ASSERT_EQ(openProjectCount, 2);
+        EXPECT_EQ(elementLists[size_t(slotOf(project("eins.vql")))].size(), 2u);
+        EXPECT_EQ(elementLists[size_t(slotOf(project("zwei.vql")))].size(), 1u);
+        for (int s = 1; s <= 2; ++s) EXPECT_EQ(modifiedFlags[size_t(s)], 1);
+        EXPECT_EQ(readTextFile(project("eins.vql")), one);
+        EXPECT_EQ(readTextFile(project("zwei.vql")), two);
+        for (const std::string& name : folderEntries(dir + "Rescent/")) EXPECT_NE(name.rfind("Fund", 0), 0u) << name;
+    }
+}
+
+// Cancel keeps a found state aside under the name its question showed, where
+// no edit of the new run and no later start touches it; No deletes it. The
+// newest state is asked about first.
+TEST_F(Recovery, AFoundStateIsKeptAsideOrDeletedAsAnsweredAndNeverOverwritten) {
+    create("Eins", "eins.vql");
+    edit(100);
+    edit(200);
+    create("Zwei", "zwei.vql");
+    edit(100);
+    std::vector<SessionEntry> entries;
+    ASSERT_TRUE(parseSessionRecord(readTextFile(record()), entries));
+    const std::string zwei = readTextFile(dir + "Rescent/" + entries[1].stateFile);
+    writeTextFile(record(), "Vorquill-Sitzung 3\n");
+
+    crashAndRestart({Answer::Ok, Answer::Cancel, Answer::No});
+    ASSERT_EQ(questions(), 2);
+    const std::string aside = dir + "Rescent/Beiseite1.vql";
+    std::vector<ShownMessage> asked;
+    for (const ShownMessage& m : fakeUi.messages)
+        if (m.title == lang(Text::RecoveryTitle)) asked.push_back(m);
+    EXPECT_NE(asked[0].text.find("\"" + project("zwei.vql") + "\""), std::string::npos);
+    EXPECT_NE(asked[0].text.find("\"" + aside + "\""), std::string::npos) << asked[0].text;
+    EXPECT_NE(asked[1].text.find("\"" + project("eins.vql") + "\""), std::string::npos);
+    EXPECT_EQ(openProjectCount, 0);
+    EXPECT_EQ(readTextFile(aside), zwei);
+    EXPECT_FALSE(pathExists(record())) << "nothing left to offer";
+    for (const std::string& name : folderEntries(dir + "Rescent/"))
+        EXPECT_TRUE(name == "Beiseite1.vql" || name == "BeschaedigteSitzung1" || name.find(".vql") == 1) << name;
+
+    // The new run's edits and the next start leave it as it is.
+    create("Drei", "drei.vql");
+    for (int x = 100; x <= 400; x += 100) edit(x);
+    crashAndRestart({Answer::No});
+    EXPECT_EQ(questions(), 1) << "only Drei's changes";
+    EXPECT_EQ(shown(Text::RecoveryRecordUnreadableTitle), 0);
+    EXPECT_EQ(readTextFile(aside), zwei);
+}

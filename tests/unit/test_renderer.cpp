@@ -6,6 +6,7 @@
 #include "base/shell.h"
 #include "fake_ui.h"
 #include "model/model.h"
+#include "base/atomic_file.h"
 #include "render/raster.h"
 #include "render/renderer.h"
 #include "render/symbol_files.h"
@@ -817,6 +818,11 @@ std::string withColourCount(std::string b, uint32_t count) {
     return b;
 }
 
+std::string withDataOffset(std::string b, uint32_t offset) {
+    for (int i = 0; i < 4; ++i) b[10 + size_t(i)] = char(offset >> (8 * i));
+    return b;
+}
+
 }  // namespace
 
 TEST(BmpHeaders, APictureThatCannotFitItsFileIsRefusedBeforeAnyAllocation) {
@@ -834,6 +840,8 @@ TEST(BmpHeaders, APictureThatCannotFitItsFileIsRefusedBeforeAnyAllocation) {
         {"a colour count of 2^29", withColourCount(bmpHeader(1, 1, 8, 1, 3), 0x1FFFFFFFu)},
         {"more colours than 8 bits address", withColourCount(bmpHeader(1, 1, 8, 1, 1100), 257)},
         {"a palette longer than the file", withColourCount(bmpHeader(1, 1, 8, 1, 12), 16)},
+        // The decoder would reserve the 1.7 GB up to the pixels.
+        {"run-length pixels 1.7 GB into the file", withDataOffset(bmpHeader(4, 4, 4, 2, 50), 0x67616d69u)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -841,11 +849,22 @@ TEST(BmpHeaders, APictureThatCannotFitItsFileIsRefusedBeforeAnyAllocation) {
         Raster r = makeRaster(2, 2, colourRed);
         EXPECT_FALSE(loadBmp(dir + "x.bmp", r));
         EXPECT_EQ(r.width, 2);  // untouched
+        // Under another name the bytes decide, and the same checks hold.
+        writeTextFile(dir + "x.png", c.bytes);
+        EXPECT_FALSE(loadImageFile(dir + "x.png", r));
+        EXPECT_EQ(r.width, 2);
     }
-    // A real small picture still loads, and so does one with a palette that fits.
+    // A real small picture still loads, under its name and under another,
+    // and so does one with a palette that fits.
     ASSERT_TRUE(saveBmp(dir + "ok.bmp", makeRaster(3, 2, colourBlue)));
     Raster ok;
     ASSERT_TRUE(loadBmp(dir + "ok.bmp", ok));
+    EXPECT_EQ(getPixel(ok, 2, 1), colourBlue);
+    std::string okBytes;
+    ASSERT_TRUE(readWholeFile(dir + "ok.bmp", okBytes));
+    writeTextFile(dir + "ok.png", okBytes);
+    ok = Raster{};
+    ASSERT_TRUE(loadImageFile(dir + "ok.png", ok));
     EXPECT_EQ(getPixel(ok, 2, 1), colourBlue);
     std::string paletted = withColourCount(bmpHeader(1, 1, 1, 0, 12), 2);
     paletted[10] = 62;                                     // pixels after the two palette entries

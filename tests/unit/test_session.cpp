@@ -885,6 +885,60 @@ TEST_F(Projects, ATextLongerThanAPageCanShowIsCutWhenOpenedAndEverythingElseKept
     EXPECT_FALSE(modifiedFlags[size_t(activeSlot)]) << "nothing is written until the user saves";
 }
 
+// The header fields have bounds of their own, applied when a project is
+// opened: the name and the drafter, the page fields and the dates are cut at
+// a character's start with one notice that names both limits; the path and
+// the opened date are replaced by the open and are not told.
+TEST_F(Projects, HeaderFieldsLongerThanAnyProjectNeedsAreCutWhenOpened) {
+    const std::string megabytes(10 << 20, 'b');
+    struct Case {
+        const char* why;
+        int line;  // of the header, 2..8
+        std::string value, kept;
+        bool told;
+    };
+    const std::string name(maxNameBytes, 'n'), date(maxShortFieldBytes, '1');
+    const Case cases[] = {
+        {"name at the limit", 2, name, name, false},
+        {"name one byte over", 2, name + "x", name, true},
+        {"name of ten megabytes, a character across the limit", 2,
+         name.substr(1) + "\u00fc" + megabytes, name.substr(1), true},
+        {"drafter", 4, name + megabytes, name, true},
+        {"page", 5, date + "7", date, true},
+        {"page count", 6, date + megabytes, date, true},
+        {"created", 7, date.substr(1) + "\u00fc", date.substr(1), true},
+        {"opened, replaced", 8, megabytes, todayDotted(), false},
+        {"path, replaced", 3, megabytes, project("kopf.vql"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string header[9] = {"", "Vorquill2.01", "Kopf", "x", "A", "1", "1", "01.01.2020", "01.01.2020"};
+        header[c.line] = c.value;
+        std::string bytes;
+        for (int k = 1; k <= 8; ++k) bytes += header[k] + "\n";
+        writeTextFile(project("kopf.vql"), bytes + "1\n1\nPunkt\nPunkt\n1\n10\n10\n0\n0\n1\n\n\n\n");
+        fakeUi.messages.clear();
+        openProject(project("kopf.vql"));
+        ASSERT_EQ(activeList().size(), 1u);
+        const ProjectRecord& r = activeRecord();
+        const std::string fields[9] = {"", "", r.name, r.path, r.drafter, r.currentPage, r.pageCount, r.createdDate,
+                                       r.openedDate};
+        EXPECT_EQ(fields[c.line], c.kept);
+        if (c.told) {
+            ASSERT_EQ(fakeUi.messages.size(), 1u);
+            EXPECT_EQ(fakeUi.messages[0].title, lang(Text::TextsShortenedTitle));
+            EXPECT_EQ(fakeUi.messages[0].text, lang(Text::HeaderShortenedText) + std::to_string(maxNameBytes) +
+                                                   lang(Text::HeaderShortenedShortFields) +
+                                                   std::to_string(maxShortFieldBytes) + "\n" +
+                                                   lang(Text::HeaderShortenedCount) + "1");
+        } else {
+            EXPECT_TRUE(fakeUi.messages.empty());
+        }
+        closeProject();
+        ASSERT_EQ(openProjectCount, 0);
+    }
+}
+
 TEST_F(Projects, FilesAnActionCannotHaveAreToldAndNothingIsHalfDone) {
     const std::string voll = "Vorquill2.01\nVoll\nx\nA\n1\n1\n01.01.2020\n01.01.2020\n";
     struct Case {

@@ -311,6 +311,54 @@ TEST(SymbolBuild, MasksKeepToTheBoxAndKnowTheFirstShapeOfEachPixel) {
     EXPECT_EQ(bytes.substr(8 + 4 * (10 * 41 + 40), 4), std::string("\x01\0\0\0", 4));
 }
 
+// A filled polygon inks exactly the pixels inside it by the even-odd rule,
+// compared exactly in integers (the rule every installed picture was made
+// by), and its outline: checked pixel by pixel against that rule on polygons
+// that cross themselves, have level edges and corners on one row.
+TEST(SymbolBuild, AFilledPolygonInksTheEvenOddInsideAndItsOutline) {
+    auto insideByRule = [](const std::vector<int>& v, int px, int py) {
+        bool inside = false;
+        const size_t n = v.size() / 2;
+        for (size_t i = 0, j = n - 1; i < n; j = i++) {
+            const long long xi = v[2 * i], yi = v[2 * i + 1], xj = v[2 * j], yj = v[2 * j + 1];
+            if ((yi > py) == (yj > py)) continue;
+            const long long num = (xj - xi) * (py - yi), den = yj - yi, lhs = (px - xi) * den;
+            if (den > 0 ? lhs < num : lhs > num) inside = !inside;
+        }
+        return inside;
+    };
+    unsigned seed = 12345;
+    auto next = [&](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % unsigned(below));
+    };
+    std::vector<std::vector<int>> polygons = {
+        {10, 10, 70, 10, 70, 50, 10, 50},                  // a box with level edges
+        {40, 0, 80, 60, 0, 60},                            // a triangle to the box's edge
+        {10, 10, 70, 50, 70, 10, 10, 50},                  // a bow tie crossing itself
+        {10, 30, 20, 10, 30, 30, 40, 10, 50, 30, 60, 10},  // a saw with corners on one row
+    };
+    for (int n = 0; n < 40; ++n) {
+        std::vector<int> v;
+        for (int k = 3 + next(12); k > 0; --k) v.insert(v.end(), {next(81), next(61)});
+        polygons.push_back(v);
+    }
+    for (const std::vector<int>& v : polygons) {
+        std::string corners;
+        for (int c : v) corners += " " + std::to_string(c);
+        SCOPED_TRACE(corners);
+        SymbolDrawing filled, outlined;
+        ASSERT_TRUE(readSymbolDrawing("size 8 6\nsolid" + corners + "\npin 0 30\n", filled));
+        ASSERT_TRUE(readSymbolDrawing("size 8 6\npolygon" + corners + "\npin 0 30\n", outlined));
+        const SymbolMask got = strokeMask(filled), outline = strokeMask(outlined);
+        int differ = 0;
+        for (int y = 0; y < got.height; ++y)
+            for (int x = 0; x < got.width; ++x)
+                differ += got.at(x, y) != (outline.at(x, y) || insideByRule(v, x, y) ? 1 : 0);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 namespace {
 
 // The file set of a small drawing with `variants` variants.

@@ -14,6 +14,7 @@
 #include "test_env.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -356,6 +357,30 @@ TEST_F(SymbolEditor, OpeningTakesADescriptionOrFolderAndNamesTheFaultyLine) {
     removeTree(dir);
 }
 
+// The editor's start sweeps what saves of ended processes left in every
+// library, as the main program's start does: a half-written folder goes, an
+// old folder a replace had moved aside comes back, and the folder of a save
+// still running stays.
+TEST_F(SymbolEditor, ItsStartSweepsTheWorkFoldersOfSavesWhoseProcessEnded) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child), live = std::to_string(::getpid());
+    const std::string other = prog + "Objects/eigene/";
+    ASSERT_EQ(::mkdir(other.c_str(), 0755), 0);
+    const std::string works[] = {library() + ".motor." + dead + ".0.symbol~", other + ".relais." + dead + ".3.symbol~",
+                                 library() + ".motor." + live + ".1.symbol~", library() + ".neu." + dead + ".2.replaced~"};
+    for (const std::string& work : works) {
+        ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);
+        writeTextFile(work + "/x.txt", "x");
+    }
+    ASSERT_TRUE(startSymbolEditor(prog, ""));
+    EXPECT_FALSE(pathExists(works[0]));
+    EXPECT_FALSE(pathExists(works[1]));
+    EXPECT_TRUE(pathExists(works[2] + "/x.txt")) << "a save still running";
+    EXPECT_EQ(readTextFile(library() + "neu/x.txt"), "x");
+}
+
 TEST_F(SymbolEditor, F1OpensTheHelpAtTheEditorsOwnPage) {
     const std::string bin = makeTempFolder();
     writeTextFile(bin + "kchmviewer", "#!/bin/sh\necho \"$*\" > '" + bin + "ran'\n");
@@ -421,6 +446,12 @@ TEST_F(SymbolEditorSave, ANewSymbolIsWrittenWholeAndEnteredUnderTheChosenFolder)
     EXPECT_EQ(readTextFile(dir + "testsym.sym"), written());
     EXPECT_FALSE(symbolEditor.modified);
     EXPECT_EQ(symbolEditor.kind, "testsym");
+    // The folder came with the place it was meant for, should the entry never be made.
+    SymbolPlace place;
+    ASSERT_TRUE(readSymbolPlace(readTextFile(dir + symbolPlaceFileName), place));
+    EXPECT_EQ(place.bezeichnung, "Testsymbol");
+    ASSERT_FALSE(place.folderPath.empty());
+    EXPECT_EQ(place.folderPath.back(), folderName);
 
     // In the catalogue: the last child of the folder, one level deeper, before the built-in entries.
     FileFailure f;

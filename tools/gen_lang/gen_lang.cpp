@@ -37,7 +37,7 @@
 namespace {
 
 constexpr int firstEntry = 1;
-constexpr int lastEntry = 521;
+constexpr int lastEntry = 531;
 
 struct Entry {
     bool present = false;
