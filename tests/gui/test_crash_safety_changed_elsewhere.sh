@@ -1,3 +1,6 @@
+# A section of the crash-safety test in a file of its own, so that it runs
+# beside the other sections rather than after them.
+#
 # A restored project still notices a file changed after the crash: an unsaved
 # line in a small project, the program killed, another program appends a
 # rectangle to the project file, the next start restores the line (Yes), and
@@ -55,8 +58,7 @@ shown
 # One unsaved line with the straight-line tool; the session record names it.
 before=$(sig "$session")
 xdotool key alt+l
-at 101 99
-xdotool click 1
+first_point 100 100
 at 297 103
 wait_for "no rubber band from the first point" red_at 110 100
 xdotool click 1
